@@ -1,0 +1,255 @@
+#include "winprofile.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "atomicfile.h"
+
+namespace {
+
+class ProfileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/fenini.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    m_dir = tmpl;
+    m_file = m_dir + "/Gablestone5.ini";
+  }
+  void TearDown() override {
+    DIR* d = opendir(m_dir.c_str());
+    if (d) {
+      while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        const std::string p = m_dir + "/" + e->d_name;
+        if (rmdir(p.c_str()) != 0) unlink(p.c_str());
+      }
+      closedir(d);
+    }
+    rmdir(m_dir.c_str());
+  }
+  void WriteRaw(const std::string& text) { ASSERT_TRUE(fenplat::WriteFileAtomic(m_file.c_str(), text.data(), text.size())); }
+  std::string ReadRaw() {
+    std::string s;
+    fenplat::ReadWholeFile(m_file.c_str(), s);
+    return s;
+  }
+  std::string Get(const char* app, const char* key, const char* def = "<def>", DWORD size = 256) {
+    std::string buf(size, '\x7f');
+    const DWORD n = GetPrivateProfileStringA(app, key, def, buf.data(), size, m_file.c_str());
+    EXPECT_EQ(buf[n], '\0');
+    return buf.substr(0, n);
+  }
+  int GetInt(const char* app, const char* key, int def = -777) {
+    return static_cast<int>(GetPrivateProfileIntA(app, key, def, m_file.c_str()));
+  }
+  BOOL Put(const char* app, const char* key, const char* value) {
+    return WritePrivateProfileStringA(app, key, value, m_file.c_str());
+  }
+  int CountFiles() {
+    int n = 0;
+    DIR* d = opendir(m_dir.c_str());
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') ++n;
+    closedir(d);
+    return n;
+  }
+
+  std::string m_dir, m_file;
+};
+
+const char kSample[] =
+    "; written by hand\r\n"
+    "[Misc]\r\n"
+    "NumUsers = 3 \r\n"
+    "Name=\"quoted value\"\r\n"
+    "Empty=\r\n"
+    "Neg=-12\r\n"
+    "Plus=+7\r\n"
+    "Hex=0x1F\r\n"
+    "Junk=12abc\r\n"
+    "Abc=abc\r\n"
+    "Spaces=  a b  \r\n"
+    "garbage line without equals\r\n"
+    "\xff\xfe\x01 binary=junk\r\n"
+    "[misc]\r\n"
+    "NumUsers=99\r\n"
+    "[Broken\r\n"
+    "=novalue\r\n"
+    "[Scores]\r\n"
+    "casual_1=abc=def\r\n";
+
+TEST_F(ProfileTest, ReadSemantics) {
+  WriteRaw(kSample);
+  struct Case {
+    const char *app, *key, *text;
+    int number;
+  } cases[] = {
+      {"Misc", "NumUsers", "3", 3},          // trimmed
+      {"MISC", "numusers", "3", 3},          // case-insensitive; the first section wins
+      {"Misc", "Name", "quoted value", 0},   // one pair of quotes dropped
+      {"Misc", "Empty", "", -777},           // an empty value reads as the default number
+      {"Misc", "Neg", "-12", -12},
+      {"Misc", "Plus", "+7", 7},
+      {"Misc", "Hex", "0x1F", 31},
+      {"Misc", "Junk", "12abc", 12},        // digits up to the first other character
+      {"Misc", "Abc", "abc", 0},            // no digits at all
+      {"Misc", "Spaces", "a b", 0},
+      {"Misc", "Missing", "<def>", -777},
+      {"Nowhere", "NumUsers", "<def>", -777},
+      {"Scores", "casual_1", "abc=def", 0},  // the value runs from the first "="
+      {"Broken", "", "<def>", -777},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Get(c.app, c.key), c.text) << c.app << "/" << c.key;
+    EXPECT_EQ(GetInt(c.app, c.key), c.number) << c.app << "/" << c.key;
+  }
+  // Defaults lose trailing blanks; a null default is empty; values are cut to size - 1.
+  EXPECT_EQ(Get("Misc", "Missing", "def  "), "def");
+  EXPECT_EQ(Get("Misc", "Missing", nullptr), "");
+  EXPECT_EQ(Get("Misc", "Name", "", 6), "quote");
+  char one[1] = {'x'};
+  EXPECT_EQ(GetPrivateProfileStringA("Misc", "Name", "", one, 1, m_file.c_str()), 0u);
+  EXPECT_EQ(one[0], '\0');
+  EXPECT_EQ(GetPrivateProfileStringA("Misc", "Name", "", one, 0, m_file.c_str()), 0u);
+}
+
+TEST_F(ProfileTest, MissingFileGivesDefaults) {
+  EXPECT_EQ(Get("Misc", "NumUsers", "5"), "5");
+  EXPECT_EQ(GetInt("Misc", "NumUsers", 42), 42);
+  EXPECT_EQ(CountFiles(), 0);
+}
+
+TEST_F(ProfileTest, ListsSectionAndKeyNames) {
+  WriteRaw("[A]\nk1=1\nK2=2\n[B]\n[C]\nx=y\n");
+  std::string buf(64, 'x');
+  DWORD n = GetPrivateProfileStringA(nullptr, nullptr, "", buf.data(), 64, m_file.c_str());
+  EXPECT_EQ(std::string(buf.data(), n + 1), std::string("A\0B\0C\0", 7));
+  n = GetPrivateProfileStringA("a", nullptr, "", buf.data(), 64, m_file.c_str());
+  EXPECT_EQ(std::string(buf.data(), n + 1), std::string("k1\0K2\0", 7));
+  // Cut lists end in two zeros and report size - 2.
+  n = GetPrivateProfileStringA("A", nullptr, "", buf.data(), 5, m_file.c_str());
+  EXPECT_EQ(n, 3u);
+  EXPECT_EQ(std::string(buf.data(), 5), std::string("k1\0\0\0", 5));
+}
+
+TEST_F(ProfileTest, WritesInPlaceKeepingEverythingElse) {
+  WriteRaw(kSample);
+  ASSERT_TRUE(Put("misc", "NUMUSERS", "4"));     // replaced where it stands, old key spelling kept
+  ASSERT_TRUE(Put("Scores", "casual_2", "zz"));  // appended to its section
+  ASSERT_TRUE(Put("Net", "AlwaysConnected", "0"));  // new section at the end
+  ASSERT_TRUE(Put("Misc", "Neg", nullptr));      // key deleted
+  ASSERT_TRUE(Put("Broken", nullptr, nullptr));  // absent section: nothing to do
+  ASSERT_TRUE(Put("misc", "Absent", nullptr));
+  const std::string expected =
+      "; written by hand\n"
+      "[Misc]\n"
+      "NumUsers=4\n"
+      "Name=\"quoted value\"\n"
+      "Empty=\n"
+      "Plus=+7\n"
+      "Hex=0x1F\n"
+      "Junk=12abc\n"
+      "Abc=abc\n"
+      "Spaces=  a b  \n"
+      "garbage line without equals\n"
+      "\xff\xfe\x01 binary=junk\n"
+      "[misc]\n"
+      "NumUsers=99\n"
+      "[Broken\n"
+      "=novalue\n"
+      "[Scores]\n"
+      "casual_1=abc=def\n"
+      "casual_2=zz\n"
+      "\n"
+      "[Net]\n"
+      "AlwaysConnected=0\n";
+  EXPECT_EQ(ReadRaw(), expected);
+  EXPECT_EQ(GetInt("Misc", "NumUsers"), 4);
+
+  // Deleting a section removes its lines up to the next header only.
+  ASSERT_TRUE(Put("MISC", nullptr, nullptr));
+  EXPECT_EQ(Get("Misc", "Name"), "<def>");
+  EXPECT_EQ(GetInt("Misc", "NumUsers"), 99);  // the duplicate is now the first
+  EXPECT_EQ(Get("Scores", "casual_2"), "zz");
+}
+
+TEST_F(ProfileTest, CreatesFileAndKeepsBlankSeparators) {
+  ASSERT_TRUE(Put("Levels", "LastLevel0", "20"));
+  ASSERT_TRUE(Put("Info", "Game", "x"));
+  ASSERT_TRUE(Put("Levels", "MaxLevel0", "21"));
+  EXPECT_EQ(ReadRaw(), "[Levels]\nLastLevel0=20\nMaxLevel0=21\n\n[Info]\nGame=x\n");
+}
+
+TEST_F(ProfileTest, RefusesTextsThatBreakTheFile) {
+  WriteRaw("[A]\nk=1\n");
+  struct Case {
+    const char *app, *key, *value;
+  } cases[] = {
+      {"A", "k", "1\n[Evil]\nx=y"}, {"A", "k", "1\r2"}, {"A", "k=x", "1"}, {"A", "[k", "1"}, {"A", ";k", "1"},
+      {"A]", "k", "1"},             {"A\nB", "k", "1"}, {"", "k", "1"},    {"A", "", "1"},   {nullptr, "k", "1"},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(Put(c.app, c.key, c.value)) << (c.key ? c.key : "null");
+  EXPECT_EQ(ReadRaw(), "[A]\nk=1\n");
+  EXPECT_FALSE(WritePrivateProfileStringA("A", "k", "1", nullptr));
+  EXPECT_TRUE(Put(nullptr, nullptr, nullptr));  // a flush request
+}
+
+TEST_F(ProfileTest, HugeValuesAndLines) {
+  const std::string big(0xC0000, 'q');
+  ASSERT_TRUE(Put("Scores", "casual_1", big.c_str()));
+  EXPECT_EQ(Get("Scores", "casual_1", "", 0xC0001), big);
+  EXPECT_EQ(Get("Scores", "casual_1", "", 0xC0000), big.substr(0, 0xBFFFF));
+  EXPECT_EQ(GetInt("Scores", "casual_1"), 0);
+  // A huge garbage line before the section does not disturb reading or writing.
+  WriteRaw(std::string(3 << 20, '\x01') + "\n[S]\nk=v\n");
+  EXPECT_EQ(Get("S", "k"), "v");
+  ASSERT_TRUE(Put("S", "k", "w"));
+  EXPECT_EQ(Get("S", "k"), "w");
+  EXPECT_EQ(ReadRaw().size(), (3u << 20) + 9);
+}
+
+TEST_F(ProfileTest, FailedWriteLeavesOldFile) {
+  WriteRaw("[A]\nk=old\n");
+  fenplat::testing::FailNextAtomicWriteAfter(3);
+  EXPECT_FALSE(Put("A", "k", "new"));
+  EXPECT_EQ(ReadRaw(), "[A]\nk=old\n");
+  EXPECT_EQ(CountFiles(), 1);  // no temporary file left behind
+  // A path that exists but is no file is never replaced.
+  const std::string sub = m_dir + "/dir.ini";
+  ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+  EXPECT_FALSE(WritePrivateProfileStringA("A", "k", "1", sub.c_str()));
+  struct stat st;
+  ASSERT_EQ(stat(sub.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+// A reader racing the writer sees the whole old or the whole new file, never a mix or nothing.
+TEST_F(ProfileTest, ConcurrentReaderSeesOldOrNew) {
+  const std::string a(200000, 'a'), b(200000, 'b');
+  const std::string fileA = "[S]\nk=" + a + "\n", fileB = "[S]\nk=" + b + "\n";
+  ASSERT_TRUE(Put("S", "k", a.c_str()));
+  std::atomic<bool> done{false};
+  std::atomic<int> bad{0}, reads{0};
+  std::thread reader([&] {
+    std::string s;
+    while (!done) {
+      if (!fenplat::ReadWholeFile(m_file.c_str(), s) || (s != fileA && s != fileB)) ++bad;
+      ++reads;
+    }
+  });
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(Put("S", "k", (i % 2 ? a : b).c_str()));
+  done = true;
+  reader.join();
+  EXPECT_EQ(bad, 0);
+  EXPECT_GT(reads, 0);
+}
+
+}  // namespace
