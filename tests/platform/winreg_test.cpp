@@ -1,0 +1,141 @@
+#include "winreg.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "fenfile.h"
+
+namespace {
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("fenreg" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    file_ = (dir_ / "registry.ini").string();
+    std::filesystem::remove(file_);
+    fenplat::SetRegistryFile(file_.c_str());
+  }
+  void TearDown() override {
+    fenplat::SetRegistryFile(nullptr);
+    std::filesystem::remove_all(dir_);
+  }
+  bool Write(const char* key, const char* name, const void* data, DWORD size, DWORD type = REG_SZ) {
+    HKEY h = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr) != ERROR_SUCCESS)
+      return false;
+    bool ok = RegSetValueExA(h, name, 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
+    RegFlushKey(h);
+    RegCloseKey(h);
+    return ok;
+  }
+  std::filesystem::path dir_;
+  std::string file_;
+};
+
+TEST_F(RegistryTest, StringRoundTripIsTerminatedAndCaseBlind) {
+  // Stored without its NUL, as the game writes strings; the reader still gets a terminated text.
+  ASSERT_TRUE(Write("Software\\Fenmoor\\Gablestone5", "Version", "v1.1", 4));
+  HKEY h = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "software\\FENMOOR\\gablestone5", 0, KEY_READ, &h), ERROR_SUCCESS);
+  char buf[16];
+  std::memset(buf, 'x', sizeof buf);
+  DWORD type = 0, size = sizeof buf;
+  ASSERT_EQ(RegQueryValueExA(h, "VERSION", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size), ERROR_SUCCESS);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(size, 5u);
+  EXPECT_STREQ(buf, "v1.1");
+  // Too small a buffer reports the size it needs.
+  size = 3;
+  EXPECT_EQ(RegQueryValueExA(h, "Version", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size), ERROR_MORE_DATA);
+  EXPECT_EQ(size, 5u);
+  size = 2;
+  EXPECT_EQ(RegQueryValueExA(h, "Missing", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size),
+            ERROR_FILE_NOT_FOUND);
+  RegCloseKey(h);
+}
+
+TEST_F(RegistryTest, MissingKeysAndOtherRoots) {
+  HKEY h = nullptr;
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Nobody", 0, KEY_READ, &h), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(h, nullptr);
+  ASSERT_TRUE(Write("Software\\Fenmoor\\Gablestone5", "A", "1", 1));
+  // A parent of a stored key exists; other roots never hold anything and refuse writes.
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Fenmoor", 0, KEY_READ, &h), ERROR_SUCCESS);
+  RegCloseKey(h);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", 0, KEY_READ, &h), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Fenmoor\\Gablestone5", 0, KEY_READ, &h),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "X", 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr),
+            ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegCloseKey(reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x7777))), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(RegistryTest, AwkwardTextsSurviveTheFile) {
+  const char tricky[] = "a=b]\\c\nd\re[f]";
+  ASSERT_TRUE(Write("Software\\K", "name=with]odd\\chars", tricky, sizeof tricky - 1));
+  ASSERT_TRUE(Write("Software\\K", "Other", "x", 1));
+  DWORD word = 0x01020304;
+  ASSERT_TRUE(Write("Software\\K", "Word", &word, sizeof word, REG_DWORD));
+  HKEY h = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\K", 0, KEY_READ, &h), ERROR_SUCCESS);
+  char buf[64];
+  DWORD size = sizeof buf, type = 0;
+  ASSERT_EQ(RegQueryValueExA(h, "name=with]odd\\chars", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size),
+            ERROR_SUCCESS);
+  EXPECT_STREQ(buf, tricky);
+  DWORD got = 0;
+  size = sizeof got;
+  ASSERT_EQ(RegQueryValueExA(h, "Word", nullptr, &type, reinterpret_cast<BYTE*>(&got), &size), ERROR_SUCCESS);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+  EXPECT_EQ(got, word);
+  RegCloseKey(h);
+}
+
+TEST_F(RegistryTest, GarbageFileIsReadAsFarAsItMakesSense) {
+  {
+    std::ofstream f(file_, std::ios::binary);
+    f << "junk before any key\n[unclosed\nv=1:lost\n[Software\\G]\nnoequals\nbadtype=1\nhex=4:zz\n"
+      << "Good=1:kept\nGood=1:second ignored\n[]\n";
+  }
+  HKEY h = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\G", 0, KEY_READ, &h), ERROR_SUCCESS);
+  char buf[32];
+  DWORD size = sizeof buf;
+  ASSERT_EQ(RegQueryValueExA(h, "Good", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size), ERROR_SUCCESS);
+  EXPECT_STREQ(buf, "kept");
+  size = sizeof buf;
+  EXPECT_EQ(RegQueryValueExA(h, "hex", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size), ERROR_FILE_NOT_FOUND);
+  RegCloseKey(h);
+}
+
+TEST_F(RegistryTest, NoFileConfiguredFailsCleanly) {
+  fenplat::SetRegistryFile(nullptr);
+  HKEY h = nullptr;
+  EXPECT_NE(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\K", 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\K", 0, KEY_READ, &h), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(FenFile, AtomicWriteReplacesAndLeavesNoTemporaries) {
+  auto dir = std::filesystem::temp_directory_path() / ("fenfile" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / "a.ini").string();
+  ASSERT_TRUE(fenplat::WriteFileAtomic(path.c_str(), "old", 3));
+  ASSERT_TRUE(fenplat::WriteFileAtomic(path.c_str(), "new text", 8));
+  std::string text;
+  ASSERT_TRUE(fenplat::ReadWholeFile(path.c_str(), text, 100));
+  EXPECT_EQ(text, "new text");
+  EXPECT_FALSE(fenplat::ReadWholeFile(path.c_str(), text, 4));  // larger than allowed
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+  // A folder that does not exist: the write fails and nothing is created.
+  EXPECT_FALSE(fenplat::WriteFileAtomic((dir / "no" / "b.ini").string().c_str(), "x", 1));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
