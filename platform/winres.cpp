@@ -29,6 +29,8 @@ Table& GetTable() {
   return table;
 }
 
+bool IsProgram(HMODULE hModule) { return !hModule || hModule == GetModuleHandleA(nullptr); }
+
 Resource* FindLocked(Table& table, const char* type, const char* name) {
   for (auto& item : table.items) {
     if (strcasecmp(item->type.c_str(), type) == 0 && strcasecmp(item->name.c_str(), name) == 0) {
@@ -82,15 +84,21 @@ bool UnregisterResource(const char* type, const char* name) {
 
 }  // namespace fenplat
 
+HMODULE GetModuleHandleA(LPCSTR lpModuleName) {
+  static HMODULE__ program{};
+  // Only the program itself is known; libraries are not modules with resources here.
+  return lpModuleName ? nullptr : &program;
+}
+
 HRSRC FindResourceA(HMODULE hModule, LPCSTR lpName, LPCSTR lpType) {
-  if (hModule || !lpName || !lpType || !*lpName || !*lpType) return nullptr;
+  if (!IsProgram(hModule) || !lpName || !lpType || !*lpName || !*lpType) return nullptr;
   Table& table = GetTable();
   std::lock_guard<std::mutex> lock(table.cs);
   return reinterpret_cast<HRSRC>(FindLocked(table, lpType, lpName));
 }
 
 DWORD SizeofResource(HMODULE hModule, HRSRC hResInfo) {
-  if (hModule) return 0;
+  if (!IsProgram(hModule)) return 0;
   Table& table = GetTable();
   std::lock_guard<std::mutex> lock(table.cs);
   Resource* res = FromHandleLocked(table, hResInfo);
@@ -99,7 +107,7 @@ DWORD SizeofResource(HMODULE hModule, HRSRC hResInfo) {
 }
 
 HGLOBAL LoadResource(HMODULE hModule, HRSRC hResInfo) {
-  if (hModule) return nullptr;
+  if (!IsProgram(hModule)) return nullptr;
   Table& table = GetTable();
   std::lock_guard<std::mutex> lock(table.cs);
   Resource* res = FromHandleLocked(table, hResInfo);

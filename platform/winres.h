@@ -15,7 +15,10 @@ bool RegisterResource(const char* type, const char* name, const void* data, size
 bool UnregisterResource(const char* type, const char* name);
 }  // namespace fenplat
 
-// A null module means the program itself; any other module has no resources.
+// The program's own module handle (never null); null names the program too.
+HMODULE GetModuleHandleA(LPCSTR lpModuleName);
+
+// The program's module has all resources; any other module has none.
 HRSRC FindResourceA(HMODULE hModule, LPCSTR lpName, LPCSTR lpType);
 DWORD SizeofResource(HMODULE hModule, HRSRC hResInfo);
 HGLOBAL LoadResource(HMODULE hModule, HRSRC hResInfo);

@@ -56,3 +56,19 @@ TEST(WinRes, MissingAndInvalid) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WinRes, ProgramModuleHandle) {
+  ASSERT_TRUE(fenplat::RegisterResource("FIFFILE", "RESTEST4", kFirst, sizeof kFirst - 1));
+  HMODULE hProgram = GetModuleHandleA(nullptr);
+  ASSERT_NE(hProgram, nullptr);
+  EXPECT_EQ(GetModuleHandleA(nullptr), hProgram);
+  EXPECT_EQ(GetModuleHandleA("other.dll"), nullptr);
+  HRSRC res = FindResourceA(hProgram, "RESTEST4", "FIFFILE");
+  ASSERT_NE(res, nullptr);
+  EXPECT_EQ(res, FindResourceA(nullptr, "RESTEST4", "FIFFILE"));
+  EXPECT_EQ(SizeofResource(hProgram, res), sizeof kFirst - 1);
+}
+
+}  // namespace
