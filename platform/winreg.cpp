@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fenfile.h"
+#include "atomicfile.h"
 
 namespace {
 
@@ -171,7 +171,7 @@ std::string Serialise(const Store& store) {
 
 Store LoadStore(const std::string& file) {
   std::string text;
-  if (file.empty() || !fenplat::ReadWholeFile(file.c_str(), text, kMaxFileSize)) return {};
+  if (file.empty() || !fenplat::ReadWholeFile(file.c_str(), text) || text.size() > kMaxFileSize) return {};
   return Parse(text);
 }
 

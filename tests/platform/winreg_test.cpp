@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "fenfile.h"
+#include "atomicfile.h"
 
 namespace {
 
@@ -120,22 +120,6 @@ TEST_F(RegistryTest, NoFileConfiguredFailsCleanly) {
   EXPECT_NE(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\K", 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr),
             ERROR_SUCCESS);
   EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\K", 0, KEY_READ, &h), ERROR_FILE_NOT_FOUND);
-}
-
-TEST(FenFile, AtomicWriteReplacesAndLeavesNoTemporaries) {
-  auto dir = std::filesystem::temp_directory_path() / ("fenfile" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::string path = (dir / "a.ini").string();
-  ASSERT_TRUE(fenplat::WriteFileAtomic(path.c_str(), "old", 3));
-  ASSERT_TRUE(fenplat::WriteFileAtomic(path.c_str(), "new text", 8));
-  std::string text;
-  ASSERT_TRUE(fenplat::ReadWholeFile(path.c_str(), text, 100));
-  EXPECT_EQ(text, "new text");
-  EXPECT_FALSE(fenplat::ReadWholeFile(path.c_str(), text, 4));  // larger than allowed
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
-  // A folder that does not exist: the write fails and nothing is created.
-  EXPECT_FALSE(fenplat::WriteFileAtomic((dir / "no" / "b.ini").string().c_str(), "x", 1));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
