@@ -77,7 +77,8 @@ DWORD CRezItem::Read(void* pBuffer, DWORD dwLength, int64_t nPosition) {
 
 // ---- type nodes ----
 
-CRezType::CRezType(DWORD dwType, CRezDir* pDir) : m_dwType(dwType), m_Items(CRezMgr::kItemBuckets), m_pDir(pDir) {}
+CRezType::CRezType(DWORD dwType, CRezDir* pDir)
+    : m_dwType(dwType), m_Items(CRezMgr::kItemBuckets), m_pDir(pDir) {}
 
 CRezItem* CRezType::FindItem(const char* pszName) const {
   return static_cast<CRezItem*>(m_Items.FindByName(pszName, true));
@@ -85,7 +86,8 @@ CRezItem* CRezType::FindItem(const char* pszName) const {
 
 // ---- directories ----
 
-CRezDir::CRezDir(CRezMgr* pMgr, CRezDir* pParent, std::string sName, DWORD dwOffset, DWORD dwSize, DWORD dwTime)
+CRezDir::CRezDir(CRezMgr* pMgr, CRezDir* pParent, std::string sName, DWORD dwOffset, DWORD dwSize,
+                 DWORD dwTime)
     : m_sName(std::move(sName)),
       m_dwOffset(dwOffset),
       m_dwSize(dwSize),
@@ -98,7 +100,8 @@ CRezDir::CRezDir(CRezMgr* pMgr, CRezDir* pParent, std::string sName, DWORD dwOff
 CRezDir::~CRezDir() = default;
 
 bool CRezDir::IsNameChar(unsigned char c) {
-  return (c >= 0x20 && c <= 0x2E) || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return (c >= 0x20 && c <= 0x2E) || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+         (c >= 'a' && c <= 'z');
 }
 
 CRezDir* CRezDir::GetDirByPath(const char* pszPath) {
@@ -177,11 +180,15 @@ CRezItem* CRezDir::FindItem(const char* pszName, DWORD dwType) const {
 
 CRezDir* CRezDir::GetFirstSubDir() const { return static_cast<CRezDir*>(m_SubDirs.First()); }
 
-CRezDir* CRezDir::GetNextSubDir(const CRezDir* pDir) const { return static_cast<CRezDir*>(m_SubDirs.Next(pDir)); }
+CRezDir* CRezDir::GetNextSubDir(const CRezDir* pDir) const {
+  return static_cast<CRezDir*>(m_SubDirs.Next(pDir));
+}
 
 CRezType* CRezDir::GetFirstType() const { return static_cast<CRezType*>(m_Types.First()); }
 
-CRezType* CRezDir::GetNextType(const CRezType* pType) const { return static_cast<CRezType*>(m_Types.Next(pType)); }
+CRezType* CRezDir::GetNextType(const CRezType* pType) const {
+  return static_cast<CRezType*>(m_Types.Next(pType));
+}
 
 CRezItem* CRezDir::GetFirstItem(const CRezType* pType) const {
   return pType ? static_cast<CRezItem*>(pType->m_Items.First()) : nullptr;

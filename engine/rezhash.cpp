@@ -46,10 +46,14 @@ void CRezHashTable::Insert(CRezHashEntry* pEntry) {
 void CRezHashTable::Remove(CRezHashEntry* pEntry) {
   if (!pEntry || pEntry->m_pTable != this) return;
   Bucket& b = m_pBuckets[pEntry->m_nBucket];
-  if (pEntry->m_pPrev) pEntry->m_pPrev->m_pNext = pEntry->m_pNext;
-  else b.pHead = pEntry->m_pNext;
-  if (pEntry->m_pNext) pEntry->m_pNext->m_pPrev = pEntry->m_pPrev;
-  else b.pTail = pEntry->m_pPrev;
+  if (pEntry->m_pPrev)
+    pEntry->m_pPrev->m_pNext = pEntry->m_pNext;
+  else
+    b.pHead = pEntry->m_pNext;
+  if (pEntry->m_pNext)
+    pEntry->m_pNext->m_pPrev = pEntry->m_pPrev;
+  else
+    b.pTail = pEntry->m_pPrev;
   pEntry->m_pNext = pEntry->m_pPrev = nullptr;
   pEntry->m_pTable = nullptr;
 }

@@ -161,7 +161,8 @@ bool CRezMgr::OpenAdditionalMemory(const void* pBlock, size_t nSize, bool bOverr
   return AddArchive(Track(std::move(pMem)), bOverride);
 }
 
-bool CRezMgr::OpenAdditionalResource(HMODULE hModule, const char* pszName, bool bOverride, const char* pszType) {
+bool CRezMgr::OpenAdditionalResource(HMODULE hModule, const char* pszName, bool bOverride,
+                                     const char* pszType) {
   const void* pBlock = nullptr;
   DWORD dwSize = 0;
   if (!m_bOpen || !FindBuiltIn(hModule, pszName, pszType, pBlock, dwSize)) return false;
@@ -212,7 +213,8 @@ bool CRezMgr::ReadDirectory(CRezDir* pDir, TreeRead& read, DWORD dwOffset, DWORD
       if (nLeft < 17) return false;
       int64_t nName = BoundedLength(p + 16, pEnd);
       if (nName < 0) return false;
-      FindOrAddSubDir(pDir, reinterpret_cast<const char*>(p + 16), GetU32(p + 4), GetU32(p + 8), GetU32(p + 12));
+      FindOrAddSubDir(pDir, reinterpret_cast<const char*>(p + 16), GetU32(p + 4), GetU32(p + 8),
+                      GetU32(p + 12));
       p += 16 + nName + 1;
       continue;
     }
@@ -227,7 +229,8 @@ bool CRezMgr::ReadDirectory(CRezDir* pDir, TreeRead& read, DWORD dwOffset, DWORD
     const BYTE* pKeys = pName + nName + 1 + nDesc + 1;
     if (static_cast<uint64_t>(dwKeys) * 4 > static_cast<uint64_t>(pEnd - pKeys)) return false;
     if (nLength && static_cast<uint64_t>(dwData) + dwDataSize > nLength) {
-      g_Log.Print("CRezMgr: item %s points past the end of its archive\n", reinterpret_cast<const char*>(pName));
+      g_Log.Print("CRezMgr: item %s points past the end of its archive\n",
+                  reinterpret_cast<const char*>(pName));
       return false;
     }
     AddItem(pDir, dwType, reinterpret_cast<const char*>(pName), dwData, dwDataSize, dwTime, read.pStream,
@@ -237,7 +240,8 @@ bool CRezMgr::ReadDirectory(CRezDir* pDir, TreeRead& read, DWORD dwOffset, DWORD
   return true;
 }
 
-CRezDir* CRezMgr::FindOrAddSubDir(CRezDir* pDir, const char* pszName, DWORD dwOffset, DWORD dwSize, DWORD dwTime) {
+CRezDir* CRezMgr::FindOrAddSubDir(CRezDir* pDir, const char* pszName, DWORD dwOffset, DWORD dwSize,
+                                  DWORD dwTime) {
   CRezDir* pSub = pDir->FindSubDir(pszName);
   if (!pSub) {
     pSub = new CRezDir(this, pDir, pszName, dwOffset, dwSize, dwTime);
@@ -250,8 +254,8 @@ CRezDir* CRezMgr::FindOrAddSubDir(CRezDir* pDir, const char* pszName, DWORD dwOf
   return pSub;
 }
 
-void CRezMgr::AddItem(CRezDir* pDir, DWORD dwType, const char* pszName, DWORD dwOffset, DWORD dwSize, DWORD dwTime,
-                      CRezStream* pStream, bool bOverride) {
+void CRezMgr::AddItem(CRezDir* pDir, DWORD dwType, const char* pszName, DWORD dwOffset, DWORD dwSize,
+                      DWORD dwTime, CRezStream* pStream, bool bOverride) {
   CRezType* pType = pDir->FindType(dwType);
   if (!pType) {
     pType = new CRezType(dwType, pDir);
@@ -275,8 +279,8 @@ void CRezMgr::AddItem(CRezDir* pDir, DWORD dwType, const char* pszName, DWORD dw
 
 // ---- mounted directory trees ----
 
-bool CRezMgr::MountDirectory(CRezDir* pDir, CRezStreamPool* pPool, const std::string& sDiskPath, bool bOverride,
-                             int nDepth) {
+bool CRezMgr::MountDirectory(CRezDir* pDir, CRezStreamPool* pPool, const std::string& sDiskPath,
+                             bool bOverride, int nDepth) {
   if (nDepth > kMaxTreeDepth) return false;
   std::string sBase = sDiskPath;
   if (sBase.empty() || sBase.back() != '/') sBase += '/';
@@ -284,7 +288,8 @@ bool CRezMgr::MountDirectory(CRezDir* pDir, CRezStreamPool* pPool, const std::st
   if (!pListing) return true;
   std::vector<std::string> names;
   while (dirent* pEntry = readdir(pListing)) {
-    if (strcmp(pEntry->d_name, ".") != 0 && strcmp(pEntry->d_name, "..") != 0) names.emplace_back(pEntry->d_name);
+    if (strcmp(pEntry->d_name, ".") != 0 && strcmp(pEntry->d_name, "..") != 0)
+      names.emplace_back(pEntry->d_name);
   }
   closedir(pListing);
   // The listing order decides which of two names that differ only in case wins and the order of
@@ -316,7 +321,8 @@ bool CRezMgr::MountDirectory(CRezDir* pDir, CRezStreamPool* pPool, const std::st
     DWORD dwType = RezExtToType(sExt.c_str());
     if (!bOverride && pDir->FindItem(sItem.c_str(), dwType)) continue;
     m_dwMaxItemName = std::max(m_dwMaxItemName, static_cast<DWORD>(sItem.size() + 1));
-    AddItem(pDir, dwType, sItem.c_str(), 0, static_cast<DWORD>(st.st_size), dwTime, pPool->AddFile(sFull), true);
+    AddItem(pDir, dwType, sItem.c_str(), 0, static_cast<DWORD>(st.st_size), dwTime, pPool->AddFile(sFull),
+            true);
   }
   return bOk;
 }

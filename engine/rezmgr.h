@@ -138,7 +138,8 @@ class CRezMgr {
   bool OpenResource(HMODULE hModule, const char* pszName, const char* pszType = nullptr);
   bool OpenAdditional(const char* pszPath, bool bOverride);
   bool OpenAdditionalMemory(const void* pBlock, size_t nSize, bool bOverride);
-  bool OpenAdditionalResource(HMODULE hModule, const char* pszName, bool bOverride, const char* pszType = nullptr);
+  bool OpenAdditionalResource(HMODULE hModule, const char* pszName, bool bOverride,
+                              const char* pszType = nullptr);
   bool Close();
 
   bool IsOpen() const { return m_bOpen; }

@@ -123,7 +123,7 @@ class CRezStreamPool : public CRezStream {
   int m_nOpen = 0;
   bool m_bReadOnly = true;
   bool m_bCreate = false;
-  CRezStreamList m_Open;    // most recently opened first
+  CRezStreamList m_Open;  // most recently opened first
   CRezStreamList m_Closed;
 };
 

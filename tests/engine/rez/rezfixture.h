@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "rezmgr.h"
 #include "rezwriter.h"
 
 namespace reztest {
@@ -24,6 +25,13 @@ inline std::vector<BYTE> MakeArchive(std::initializer_list<std::pair<const char*
   CRezWriter writer;
   for (const auto& [path, text] : items) EXPECT_TRUE(writer.AddItem(path, Bytes(text))) << path;
   return writer.Build();
+}
+
+// The whole data of an item as text; "<none>" for a missing item.
+inline std::string Text(CRezItem* item) {
+  if (!item) return "<none>";
+  BYTE* p = item->Load();
+  return p ? std::string(reinterpret_cast<char*>(p), item->GetSize()) : "";
 }
 
 inline DWORD U32(const std::vector<BYTE>& b, size_t at) {

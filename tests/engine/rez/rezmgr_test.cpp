@@ -15,21 +15,16 @@ using reztest::Bytes;
 using reztest::MakeArchive;
 using reztest::PutU32;
 using reztest::ScratchDir;
+using reztest::Text;
 
 const DWORD kPNG = 0x504E47;
 const DWORD kFIF = 0x464946;
-
-std::string Text(CRezItem* item) {
-  if (!item) return "<none>";
-  BYTE* p = item->Load();
-  return p ? std::string(reinterpret_cast<char*>(p), item->GetSize()) : "";
-}
 
 TEST(RezTypeCodes, PackTheExtensionFirstCharacterHighest) {
   struct Case {
     const char* ext;
     DWORD code;
-  } cases[] = {{"PNG", 0x504E47}, {"OGG", 0x4F4747}, {"ANI", 0x414E49}, {"WAV", 0x574156},
+  } cases[] = {{"PNG", 0x504E47}, {"OGG", 0x4F4747}, {"ANI", 0x414E49},    {"WAV", 0x574156},
                {"FIF", 0x464946}, {"TTF", 0x545446}, {"JPEG", 0x4A504547}, {"X", 'X'},
                {"", 0},           {nullptr, 0},      {"TOOLONG", 0}};
   for (const Case& c : cases) {
@@ -49,7 +44,8 @@ class RezPaths : public ::testing::Test {
     long1022 = "L\\" + std::string(1020, 'N');
     long1023 = "L\\" + std::string(1021, 'M');
     CRezWriter w;
-    for (const char* p : {"GAME\\IMAGES\\ICON.PNG", "A\\B\\PHOTO.PNG", "X\\1.PNG", "INFO\\BUILD.FIF", "TOP.FIF"}) {
+    for (const char* p :
+         {"GAME\\IMAGES\\ICON.PNG", "A\\B\\PHOTO.PNG", "X\\1.PNG", "INFO\\BUILD.FIF", "TOP.FIF"}) {
       ASSERT_TRUE(w.AddItem(p, Bytes(p)));
     }
     ASSERT_TRUE(w.AddItem(long1022 + ".PNG", Bytes("long")));
@@ -68,9 +64,16 @@ TEST_F(RezPaths, DirectoriesAreFoundByAnySeparator) {
   struct Case {
     const char* path;
     bool found;
-  } cases[] = {{"GAME_IMAGES", true},   {"GAME\\IMAGES", true},    {"GAME/IMAGES", true}, {"game:images", true},
-               {"\\GAME\\IMAGES", true}, {"GAME__\\IMAGES/", true}, {"\\\\GAME\\IMAGES", false},
-               {"GAME_IMAGE", false},   {"", false},               {"\\", false}};
+  } cases[] = {{"GAME_IMAGES", true},
+               {"GAME\\IMAGES", true},
+               {"GAME/IMAGES", true},
+               {"game:images", true},
+               {"\\GAME\\IMAGES", true},
+               {"GAME__\\IMAGES/", true},
+               {"\\\\GAME\\IMAGES", false},
+               {"GAME_IMAGE", false},
+               {"", false},
+               {"\\", false}};
   for (const Case& c : cases) EXPECT_EQ(mgr.GetDirByPath(c.path), c.found ? images : nullptr) << c.path;
   EXPECT_EQ(mgr.GetDirByPath("X"), mgr.GetRootDir()->FindSubDir("x"));
   EXPECT_NE(mgr.GetDirByPath("X"), nullptr);
@@ -107,8 +110,9 @@ TEST_F(RezPaths, FileNamesCarryTheirType) {
     const char* path;
     const char* content;
   } cases[] = {
-      {"a\\b\\photo.png", "A\\B\\PHOTO.PNG"}, {"INFO/BUILD.FIF", "INFO\\BUILD.FIF"}, {"info\\build.fif", "INFO\\BUILD.FIF"},
-      {"INFO\\BUILD", nullptr},              {"INFO\\BUILD.FIFXX", nullptr},      {"INFO\\BUILD.PNG", nullptr},
+      {"a\\b\\photo.png", "A\\B\\PHOTO.PNG"}, {"INFO/BUILD.FIF", "INFO\\BUILD.FIF"},
+      {"info\\build.fif", "INFO\\BUILD.FIF"}, {"INFO\\BUILD", nullptr},
+      {"INFO\\BUILD.FIFXX", nullptr},         {"INFO\\BUILD.PNG", nullptr},
   };
   for (const Case& c : cases) {
     CRezItem* item = mgr.GetItemByFileName(c.path);
@@ -243,10 +247,8 @@ TEST(RezMgr, IterationFollowsTableOrder) {
     char ext[5];
     types.push_back(RezTypeToExt(t->GetType(), ext));
   }
-  // Buckets of 9: PNG 0x504E47 mod 9 = 2 ... FIF 0x464946 mod 9 = 5.
-  ASSERT_EQ(kPNG % 9, 2u);
-  ASSERT_EQ(kFIF % 9, 5u);
-  EXPECT_EQ(types, (std::vector<std::string>{"PNG", "FIF"}));
+  // Buckets of 9: FIF 0x464946 mod 9 = 6 comes before PNG 0x504E47 mod 9 = 7.
+  EXPECT_EQ(types, (std::vector<std::string>{"FIF", "PNG"}));
   std::vector<std::string> names;
   CRezType* png = d->FindType(kPNG);
   for (CRezItem* i = d->GetFirstItem(png); i; i = d->GetNextItem(i)) names.push_back(i->GetName());
