@@ -224,8 +224,10 @@ bool CFenInfo::LoadFromDisk(const char* pszPath, const char* pszBlockName) {
   }
   std::unique_ptr<FILE, int (*)(FILE*)> closer(pFile, std::fclose);
   struct stat st {};
-  if (fstat(fileno(pFile), &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (m_pLog) m_pLog->Print("CFenInfo::Load failed error = %s\n", std::strerror(errno ? errno : EISDIR));
+  bool bStat = fstat(fileno(pFile), &st) == 0;
+  if (!bStat || !S_ISREG(st.st_mode)) {
+    int nError = bStat ? EISDIR : errno;
+    if (m_pLog) m_pLog->Print("CFenInfo::Load failed error = %s\n", std::strerror(nError));
     return false;
   }
   // The parser takes an int length; larger files are refused rather than read in part.
