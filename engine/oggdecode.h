@@ -1,0 +1,23 @@
+// Ogg Vorbis in memory to one block of PCM. The stream must carry the comment ORIGSIZE=<bytes of
+// the sound as 16-bit PCM at the stream's rate>; the output block is sized from it before decoding,
+// padded with silence when the stream is shorter and cut when it is longer.
+#pragma once
+
+#include <memory>
+
+#include "dsound.h"
+
+enum : int {
+  kOggOk = 0,
+  kOggNotVorbis = 1,    // no Ogg page, or not a readable Vorbis stream
+  kOggNoSize = 4,       // no usable ORIGSIZE comment, or no memory
+};
+
+// Bit 0 of the flags: 8-bit output.
+constexpr DWORD kOggFlag8Bit = 1;
+// The largest ORIGSIZE accepted (about 25 minutes of 16-bit stereo at 44.1 kHz).
+constexpr int64_t kOggMaxOrigSize = 256ll << 20;
+
+// nRateLimit -1 never halves; otherwise streams at that rate or above come out at half the rate.
+int DecodeOggToPcm(const BYTE* pData, DWORD dwSize, std::unique_ptr<WAVEFORMATEX>* ppFormat,
+                   std::unique_ptr<BYTE[]>* ppPcm, DWORD* pdwPcmSize, int nRateLimit, DWORD dwFlags);
