@@ -20,3 +20,6 @@ CLanguageMeta g_LanguageMeta;
 
 DWORD g_dwGameClock = 0;
 DWORD g_dwFrameMs = 0;
+
+int g_nGameMode = 0;
+int g_nCurrentTrack = 2;

@@ -36,3 +36,8 @@ extern CLanguageMeta g_LanguageMeta;
 // Frame values: the game clock advanced by the capped frame delta and that delta.
 extern DWORD g_dwGameClock;
 extern DWORD g_dwFrameMs;
+
+// The running game: mode 0 career, 1 endless; the campaign track (2 career, 5 endless, 7 premium,
+// 6 the title town's layouts).
+extern int g_nGameMode;
+extern int g_nCurrentTrack;

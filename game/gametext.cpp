@@ -1,0 +1,43 @@
+#include "game/gametext.h"
+
+#include <cstring>
+
+CFenInfo g_GameInfo;
+
+namespace {
+
+size_t CopyCut(char* out, size_t size, const char* text) {
+  size_t n = text ? std::strlen(text) : 0;
+  if (n >= size) n = size - 1;
+  if (n) std::memmove(out, text, n);
+  out[n] = 0;
+  return n;
+}
+
+}  // namespace
+
+int GetText(const char* pszKey, char* pszBuffer, int nSize, const char* pszDefault) {
+  if (!pszBuffer || nSize <= 0) return 0;
+  CopyCut(pszBuffer, static_cast<size_t>(nSize), pszDefault);
+  if (!pszKey) return 0;
+  const char* text = g_GameInfo.GetStringWhere("string", "ID", pszKey, "val", pszDefault, true);
+  if (!text) return 0;
+  return static_cast<int>(CopyCut(pszBuffer, static_cast<size_t>(nSize), text));
+}
+
+char* CopyText(char* pszBuffer, size_t nSize, const char* pszKey) {
+  if (!pszBuffer || !pszKey || nSize == 0) return nullptr;
+  char work[256];
+  GetText(pszKey, work, 255, "");
+  CopyCut(pszBuffer, nSize, work);
+  return pszBuffer;
+}
+
+const char* GetInfoText(char* pszBuffer, int nSize, const char* pszSection, const char* pszKey,
+                        const char* pszDefault) {
+  if (!pszBuffer || nSize < 1) return nullptr;
+  pszBuffer[0] = 0;
+  const char* text = g_GameInfo.GetStringWhere(pszSection, nullptr, nullptr, pszKey, pszDefault, true);
+  CopyCut(pszBuffer, static_cast<size_t>(nSize), text);
+  return pszBuffer;
+}
