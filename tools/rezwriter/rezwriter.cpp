@@ -2,14 +2,12 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "atomicfile.h"
 #include "rezmgr.h"
 
 namespace {
@@ -116,12 +114,12 @@ bool CRezWriter::AddTree(const std::string& sDiskPath, const std::string& sUnder
       continue;
     }
     if (!S_ISREG(st.st_mode)) continue;
-    std::ifstream in(sFull, std::ios::binary);
-    std::vector<BYTE> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    std::string sData;
+    if (!fenplat::ReadWholeFile(sFull.c_str(), sData)) {
       if (pError) *pError = "cannot read " + sFull;
       return false;
     }
+    std::vector<BYTE> data(sData.begin(), sData.end());
     if (!AddItem(sInside, std::move(data))) {
       if (pError) *pError = "cannot pack " + sFull + " (no name, a long extension, or a name used twice)";
       return false;
@@ -218,15 +216,7 @@ std::vector<BYTE> CRezWriter::Build() const {
 
 bool CRezWriter::WriteFile(const std::string& sPath, std::string* pError) const {
   std::vector<BYTE> bytes = Build();
-  std::string sTemp = sPath + ".tmp";
-  FILE* pFile = fopen(sTemp.c_str(), "wb");
-  bool bOk = pFile && fwrite(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
-  if (pFile) bOk = fflush(pFile) == 0 && fsync(fileno(pFile)) == 0 && bOk;
-  if (pFile) bOk = fclose(pFile) == 0 && bOk;
-  if (bOk) bOk = rename(sTemp.c_str(), sPath.c_str()) == 0;
-  if (!bOk) {
-    if (pError) *pError = "cannot write " + sPath + ": " + strerror(errno);
-    remove(sTemp.c_str());
-  }
-  return bOk;
+  if (fenplat::WriteFileAtomic(sPath.c_str(), bytes.data(), bytes.size())) return true;
+  if (pError) *pError = "cannot write " + sPath + ": " + strerror(errno);
+  return false;
 }

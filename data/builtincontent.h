@@ -1,0 +1,11 @@
+// The content compiled into the program.
+#pragma once
+
+#include <cstddef>
+
+// Registers the built-in archive as the resource "MAIN" of type "REZFILE". Call it once at start-up,
+// before the archive manager opens its archives; calling it again does no harm.
+void RegisterBuiltInContent();
+
+// The built-in archive's bytes.
+const void* GetBuiltInArchive(size_t* pnSize);

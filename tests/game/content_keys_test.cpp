@@ -1,0 +1,127 @@
+// Every archive key and text key the code names must be in the built-in archive. Add the keys of
+// new code to the table below.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/builtincontent.h"
+#include "feninfo.h"
+#include "rezfileloader.h"
+#include "rezmgr.h"
+
+namespace {
+
+enum class Kind {
+  kFile,     // an item by file name: "INFO\\GAME.FIF"
+  kDir,      // a directory, e.g. an image set: "GAME_IMAGES"
+  kText,     // a text key of the English text table
+  kSetting,  // "file|section|key": a key of an info file's first instance of a section
+};
+
+struct ContentKey {
+  Kind kind;
+  const char* key;
+};
+
+const ContentKey kContentKeys[] = {
+    // Info files of the start-up.
+    {Kind::kFile, "info\\game.fif"},
+    {Kind::kFile, "info\\build.fif"},
+    {Kind::kFile, "info\\config.fif"},
+    {Kind::kFile, "info\\language.fif"},
+    {Kind::kFile, "info\\lang-english.fif"},
+    {Kind::kFile, "info\\recolor.fif"},
+    {Kind::kFile, "info\\edition.fif"},
+    // Settings of the start-up.
+    {Kind::kSetting, "info\\language.fif|language|default"},
+    {Kind::kSetting, "info\\game.fif|locale|region"},
+    {Kind::kSetting, "info\\game.fif|servers|highscore"},
+    {Kind::kSetting, "info\\game.fif|servers|imagegrid"},
+    {Kind::kSetting, "info\\build.fif|BUILD|VERSION_SUFFIX"},
+    {Kind::kSetting, "info\\build.fif|BUILD|REGISTRY_FOLDER"},
+    {Kind::kSetting, "info\\edition.fif|EDITION|Premium"},
+    {Kind::kSetting, "info\\config.fif|font|file"},
+    {Kind::kSetting, "info\\config.fif|TRANSLATIONTABLE|VERSION_LOW"},
+    // Fonts named by the [font] sections.
+    {Kind::kFile, "FONTS\\DEJAVUSANS.TTF"},
+    {Kind::kFile, "FONTS\\DEJAVUSANS-BOLD.TTF"},
+    // Texts of the start-up and its messages.
+    {Kind::kText, "GAME_TITLE"},
+    {Kind::kText, "ERROR_DESKTOP_BITDEPTH"},
+    {Kind::kText, "ERROR_DESKTOP_RESOLUTION"},
+    {Kind::kText, "ERROR_CANTINITKILN"},
+    {Kind::kText, "ERROR_LOADGAME"},
+    {Kind::kText, "ERROR_SAVEGAME"},
+    {Kind::kText, "THOUSANDS_SEPARATOR"},
+    {Kind::kText, "CURRENCY_SYMBOL"},
+    {Kind::kText, "CURRENCY_SYMBOL_AT_END"},
+};
+
+class ContentKeys : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterBuiltInContent();
+    s_mgr = new CRezMgr;
+    ASSERT_TRUE(s_mgr->OpenResource(nullptr, "MAIN"));
+    s_loader = new CFenRezFileLoader(s_mgr);
+    s_texts = new CFenInfo;
+    ASSERT_TRUE(s_texts->Load("info\\lang-english.fif", s_loader, nullptr));
+  }
+  static void TearDownTestSuite() {
+    delete s_texts;
+    delete s_loader;
+    delete s_mgr;
+  }
+
+  static bool Has(const ContentKey& k) {
+    switch (k.kind) {
+      case Kind::kFile: {
+        int size = 0;
+        return s_loader->LoadFile(k.key, nullptr, &size, nullptr, nullptr) && size > 0;
+      }
+      case Kind::kDir:
+        return s_mgr->GetDirByPath(k.key) != nullptr;
+      case Kind::kText:
+        return s_texts->FindInstance("string", "ID", k.key, true) &&
+               s_texts->GetStringWhere("string", "ID", k.key, "val", nullptr, true);
+      case Kind::kSetting: {
+        std::string s = k.key;
+        size_t a = s.find('|'), b = s.rfind('|');
+        CFenInfo info;
+        if (a == b || !info.Load(s.substr(0, a).c_str(), s_loader, nullptr)) return false;
+        return info.GetStringWhere(s.substr(a + 1, b - a - 1).c_str(), nullptr, nullptr,
+                                   s.substr(b + 1).c_str(), nullptr, true) != nullptr;
+      }
+    }
+    return false;
+  }
+
+  static CRezMgr* s_mgr;
+  static CFenRezFileLoader* s_loader;
+  static CFenInfo* s_texts;
+};
+
+CRezMgr* ContentKeys::s_mgr = nullptr;
+CFenRezFileLoader* ContentKeys::s_loader = nullptr;
+CFenInfo* ContentKeys::s_texts = nullptr;
+
+TEST_F(ContentKeys, EveryKeyTheCodeNamesIsInTheBuiltInArchive) {
+  for (const ContentKey& k : kContentKeys) EXPECT_TRUE(Has(k)) << k.key;
+}
+
+TEST_F(ContentKeys, TheBuiltInArchiveIsWhatTheBuildWrote) {
+  size_t size = 0;
+  const void* data = GetBuiltInArchive(&size);
+  ASSERT_NE(data, nullptr);
+  EXPECT_GT(size, 168u);
+  EXPECT_EQ(static_cast<const unsigned char*>(data)[126], 0x1A);
+  CRezItem* font = s_mgr->GetItemByFileName("FONTS\\DEJAVUSANS.TTF");
+  ASSERT_NE(font, nullptr);
+  const unsigned char* p = font->Load();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p), 4), std::string("\0\1\0\0", 4));  // TrueType
+  EXPECT_STREQ(s_texts->GetStringWhere("string", "ID", "GAME_TITLE", "val", "", true),
+               "Gablestone: The Lantern Years");
+}
+
+}  // namespace

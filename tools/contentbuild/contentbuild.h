@@ -1,0 +1,44 @@
+// The content builder: turns the sources under data/archive/ into the files the archive writer
+// packs. Plain files are copied; a file NAME.EXT.recipe is a text recipe (info-file syntax, one
+// [recipe] section with a `kind`) from which the builder makes NAME.EXT.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "windef.h"
+
+class CFenInfo;
+
+struct CContentSettings {
+  std::string sFontDir;  // where the system's TrueType faces are
+};
+
+// One kind of recipe: makes the bytes of an item from its [recipe] section.
+struct CRecipeKind {
+  const char* pszName;
+  bool (*pfnBuild)(const CFenInfo& recipe, const CContentSettings& settings, std::vector<BYTE>& out,
+                   std::string& sError);
+};
+
+// Every recipe kind the builder knows; later kinds (pictures, sounds, animations) go here.
+const std::vector<CRecipeKind>& GetRecipeKinds();
+
+class CContentBuilder {
+ public:
+  explicit CContentBuilder(CContentSettings settings) : m_Settings(std::move(settings)) {}
+
+  // Rebuilds the output folder from the source folder. Outputs are written only when their
+  // bytes change, so that unchanged items keep their file times.
+  bool Build(const std::string& sSourceDir, const std::string& sOutputDir);
+  // Makes the bytes of one recipe text.
+  bool BuildRecipe(const std::string& sRecipeText, std::vector<BYTE>& out);
+
+  const std::string& GetError() const { return m_sError; }
+
+ private:
+  bool BuildDir(const std::string& sSource, const std::string& sOutput, std::vector<std::string>& made);
+
+  CContentSettings m_Settings;
+  std::string m_sError;
+};
