@@ -704,7 +704,8 @@ HRESULT IDirectDrawSurface::Flip(IDirectDrawSurface* pTarget, DWORD) {
     d.bits.swap(pTarget->m_pData->bits);
   } else {
     // The first back buffer's pixels come to the front; the old front goes to the end of the chain.
-    for (IDirectDrawSurface* b : d.backs) d.bits.swap(b->m_pData->bits);
+    d.bits.swap(d.backs[0]->m_pData->bits);
+    for (size_t i = 1; i < d.backs.size(); ++i) d.backs[i - 1]->m_pData->bits.swap(d.backs[i]->m_pData->bits);
   }
   RECT r = {0, 0, d.nWidth, d.nHeight};
   ddstub::PresentRect(d, r);

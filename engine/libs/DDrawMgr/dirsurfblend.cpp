@@ -67,6 +67,7 @@ IDirectDrawSurface3* SourceLockSurface(CDirSurf* pSrc) {
 // Runs the masked routine of the current table over one checked rectangle.
 bool RunMaskRoutine(CDirSurf* pDest, IDirectDrawSurface3* pDestSurface, CDirSurf* pSrc, IDirectDrawSurface3* pSrcSurface,
                     const RECT& rd, const RECT& rs, int nTransparency) {
+  if (!pSrc->GetAlphaMask()) return false;
   const int nDepth = pDest->GetDepth();
   const int w = rd.right - rd.left, h = rd.bottom - rd.top;
   const bool bOpacity = nTransparency != 0;
@@ -150,6 +151,9 @@ CDirSurf* CDirSurf::RecolorChain(CDirSurf* pSrc, const CRecolorTable* pChain) {
     pCur->EnsureScratch();
     CDirSurf* pScratch = pCur->GetScratch();
     if (!pScratch) continue;
+    // The scratch follows a mask that came or went after it was made.
+    if (pCur->GetAlphaMask() && !pScratch->GetAlphaMask()) pScratch->CreateAlphaMask(255);
+    if (!pCur->GetAlphaMask() && pScratch->GetAlphaMask()) pScratch->FreeAlphaMask();
     if (pScratch->GetSecondary()) pScratch->BltFastSecondary(0, 0, pCur, nullptr, DDBLTFAST_WAIT);
     pScratch->BltFast(0, 0, pCur, nullptr, DDBLTFAST_WAIT);
     if (pCur->GetAlphaMask()) pScratch->CopyRectWithMask(nullptr, pCur, nullptr);
