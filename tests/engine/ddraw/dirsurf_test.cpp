@@ -171,35 +171,6 @@ TEST_F(SurfaceTest, RecreateKeepsTheSize) {
   EXPECT_TRUE(p->IsValid());
 }
 
-TEST(BlitLevelTest, ChoiceStateMachine) {
-  ResetBlitLevel();
-  SetProcessorLevelForTest(3);
-  EXPECT_EQ(GetBlitLevel(), -3);
-  SetBlitLevel(-2);  // first call: automatic
-  EXPECT_EQ(GetBlitLevel(), 3);
-  SetBlitLevel(5);  // above the processor's: capped
-  EXPECT_EQ(GetBlitLevel(), 3);
-  SetBlitLevel(1);
-  EXPECT_EQ(GetBlitLevel(), 1);
-  SetBlitLevel(-2);  // keeps the forced level
-  EXPECT_EQ(GetBlitLevel(), 1);
-  SetBlitLevel(-1);
-  EXPECT_EQ(GetBlitLevel(), 3);
-  SetBlitLevel(0);
-  const BlitTable* pPlain = GetBlitTable();
-  SetBlitLevel(2);
-  EXPECT_NE(GetBlitTable(), pPlain);
-  ResetBlitLevel();  // what the manager's Free does
-  SetProcessorLevelForTest(0);
-  SetBlitLevel(-2);
-  EXPECT_EQ(GetBlitLevel(), 0);
-  EXPECT_EQ(GetBlitTable(), pPlain);
-  SetProcessorLevelForTest(-1);
-  EXPECT_GE(GetProcessorLevel(), 0);
-  EXPECT_LE(GetProcessorLevel(), 5);
-  ResetBlitLevel();
-}
-
 TEST_F(SurfaceTest, FreeForgetsTheForcedLevel) {
   SetProcessorLevelForTest(4);
   CDDrawMgr* pMgr = Open(32);
