@@ -10,6 +10,8 @@
 #include <cstring>
 #include <new>
 
+#include "rezmgr.h"
+
 namespace {
 
 struct MemoryFile {
@@ -176,4 +178,11 @@ int DecodeOggToPcm(const BYTE* pData, DWORD dwSize, std::unique_ptr<WAVEFORMATEX
   *ppPcm = std::move(pPcm);
   *pdwPcmSize = static_cast<DWORD>(nOut);
   return kOggOk;
+}
+
+COggVorbisDecoder::COggVorbisDecoder() : CKilnSoundDecoder(RezExtToType("OGG"), ".OGG") {}
+
+bool COggVorbisDecoder::Decode(const BYTE* pData, DWORD dwSize, std::unique_ptr<WAVEFORMATEX>* ppFormat,
+                               std::unique_ptr<BYTE[]>* ppPcm, DWORD* pdwPcmSize) {
+  return DecodeOggToPcm(pData, dwSize, ppFormat, ppPcm, pdwPcmSize, -1, m_b8Bit ? kOggFlag8Bit : 0) == kOggOk;
 }

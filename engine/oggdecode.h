@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "dsound.h"
+#include "soundsets.h"
 
 enum : int {
   kOggOk = 0,
@@ -21,3 +22,15 @@ constexpr int64_t kOggMaxOrigSize = 256ll << 20;
 // nRateLimit -1 never halves; otherwise streams at that rate or above come out at half the rate.
 int DecodeOggToPcm(const BYTE* pData, DWORD dwSize, std::unique_ptr<WAVEFORMATEX>* ppFormat,
                    std::unique_ptr<BYTE[]>* ppPcm, DWORD* pdwPcmSize, int nRateLimit, DWORD dwFlags);
+
+// The ".OGG" sound decoder the game registers with the sound sets: never halves, 8-bit on request.
+class COggVorbisDecoder : public CKilnSoundDecoder {
+ public:
+  COggVorbisDecoder();
+  void Set8Bit(bool b) { m_b8Bit = b; }
+  bool Decode(const BYTE* pData, DWORD dwSize, std::unique_ptr<WAVEFORMATEX>* ppFormat, std::unique_ptr<BYTE[]>* ppPcm,
+              DWORD* pdwPcmSize) override;
+
+ private:
+  bool m_b8Bit = false;
+};
