@@ -1,0 +1,167 @@
+// Draws a test pattern through the display manager onto the screen surface of a real window,
+// takes a screenshot of the X screen and checks it against the surface's pixels, windowed at
+// 32 bits and full screen at 16 bits. Exits 77 (skipped) when there is no X server or screenshot tool.
+#include <SDL.h>
+#include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ddpresent.h"
+#include "ddrawmgr.h"
+#include "dirsurf.h"
+#include "fenbackend.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kSkip = 77;
+constexpr int kW = 1024, kH = 768;
+
+DWORD Pack(int nDepth, int r, int g, int b) {
+  if (nDepth == 16) return static_cast<DWORD>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+  return static_cast<DWORD>((r << 16) | (g << 8) | b);
+}
+
+// Colour bars, a grey ramp, a red-green gradient and a checkerboard: every channel and edge shows.
+bool DrawPattern(CDirSurf* p, int nDepth) {
+  static const int kBars[8][3] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0},
+                                  {255, 0, 255},   {255, 0, 0},   {0, 0, 255},   {0, 0, 0}};
+  for (int i = 0; i < 8; ++i) {
+    RECT r = {i * kW / 8, 0, (i + 1) * kW / 8, 256};
+    if (!p->FillRect(&r, Pack(nDepth, kBars[i][0], kBars[i][1], kBars[i][2]))) return false;
+  }
+  for (int x = 0; x < kW; x += 4) {
+    const int v = x * 255 / (kW - 4);
+    RECT r = {x, 256, x + 4, 384};
+    if (!p->FillRect(&r, Pack(nDepth, v, v, v))) return false;
+  }
+  for (int y = 384; y < 640; y += 8)
+    for (int x = 0; x < kW; x += 8) {
+      RECT r = {x, y, x + 8, y + 8};
+      if (!p->FillRect(&r, Pack(nDepth, x * 255 / kW, (y - 384) * 255 / 256, 64))) return false;
+    }
+  for (int y = 640; y < kH; y += 16)
+    for (int x = 0; x < kW; x += 16) {
+      RECT r = {x, y, x + 16, y + 16};
+      const bool bOn = ((x + y) / 16) % 2;
+      if (!p->FillRect(&r, bOn ? Pack(nDepth, 255, 255, 255) : Pack(nDepth, 20, 40, 80))) return false;
+    }
+  return true;
+}
+
+bool Screenshot(const std::string& path, std::vector<uint8_t>* pRgb) {
+  const std::string target = "png:" + path;
+  char* argv[] = {const_cast<char*>("import"), const_cast<char*>("-window"), const_cast<char*>("root"),
+                  const_cast<char*>(target.c_str()), nullptr};
+  pid_t pid;
+  if (posix_spawnp(&pid, "import", nullptr, nullptr, argv, environ) != 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  png_image image;
+  std::memset(&image, 0, sizeof(image));
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  if (image.width < static_cast<png_uint_32>(kW) || image.height < static_cast<png_uint_32>(kH)) {
+    png_image_free(&image);
+    return false;
+  }
+  pRgb->resize(PNG_IMAGE_SIZE(image));
+  const int nStride = static_cast<int>(PNG_IMAGE_ROW_STRIDE(image));
+  if (!png_image_finish_read(&image, nullptr, pRgb->data(), nStride, nullptr)) return false;
+  // Keep only the top-left 1024 x 768 of the screen.
+  std::vector<uint8_t> crop(static_cast<size_t>(kW) * kH * 3);
+  for (int y = 0; y < kH; ++y)
+    std::memcpy(crop.data() + static_cast<size_t>(y) * kW * 3, pRgb->data() + static_cast<size_t>(y) * nStride, kW * 3);
+  pRgb->swap(crop);
+  return true;
+}
+
+// Shows the frame for a moment so that the X server has drawn it.
+void Settle() {
+  for (int i = 0; i < 10; ++i) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    fenplat::PresentPrimaryNow();
+    SDL_Delay(30);
+  }
+}
+
+int Compare(const char* pszWhat, const std::vector<uint8_t>& shot) {
+  ddstub::PixelView v;
+  if (!ddstub::GetPrimaryView(&v)) return 1;
+  std::vector<uint32_t> want(static_cast<size_t>(kW) * kH);
+  fenplat::ConvertViewToXrgb(v, RECT{0, 0, kW, kH}, want.data(), kW);
+  int nBad = 0;
+  for (int i = 0; i < kW * kH; ++i) {
+    const int r = static_cast<int>(want[i] >> 16 & 255), g = static_cast<int>(want[i] >> 8 & 255),
+              b = static_cast<int>(want[i] & 255);
+    const uint8_t* s = shot.data() + static_cast<size_t>(i) * 3;
+    if (std::abs(s[0] - r) > 1 || std::abs(s[1] - g) > 1 || std::abs(s[2] - b) > 1) {
+      if (nBad < 5)
+        std::fprintf(stderr, "%s: pixel %d,%d is %d %d %d, surface has %d %d %d\n", pszWhat, i % kW, i / kW, s[0], s[1],
+                     s[2], r, g, b);
+      ++nBad;
+    }
+  }
+  std::fprintf(stderr, "%s: %d of %d pixels differ\n", pszWhat, nBad, kW * kH);
+  return nBad == 0 ? 0 : 1;
+}
+
+int Run(int nDepth) {
+  CDDrawMgr mgr;
+  HWND hWnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(1));
+  const bool bFull = nDepth != 32;
+  const bool bInit = bFull ? mgr.Init(hWnd, nullptr, kW, kH, nDepth, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN)
+                           : mgr.Init(hWnd, nullptr, 0, 0, 0, DDSCL_NORMAL);
+  if (!bInit) return 1;
+  CDirSurf* pScreen = mgr.CreateScreenSurface(0, 0, 0);
+  CDirSurf* pPage = mgr.CreateSurface(kW, kH, 0, 0, kNoColorKey);
+  if (!pScreen || !pPage || !DrawPattern(pPage, nDepth)) return 1;
+  const int nBefore = fenplat::GetPresentCount();
+  // Two halves, as a screen wipe would copy them: each copy presents.
+  RECT top = {0, 0, kW, kH / 2}, bottom = {0, kH / 2, kW, kH};
+  if (FAILED(pScreen->BltFast(0, 0, pPage, &top, DDBLTFAST_WAIT))) return 1;
+  if (FAILED(pScreen->BltFast(0, kH / 2, pPage, &bottom, DDBLTFAST_WAIT))) return 1;
+  if (fenplat::GetPresentCount() != nBefore + 2) return 1;
+  Settle();
+  const std::string path = std::string(FEN_BINARY_DIR) + "/present-" + std::to_string(nDepth) + ".png";
+  std::vector<uint8_t> shot;
+  if (!Screenshot(path, &shot)) return kSkip;
+  fenplat::SavePrimaryAsPng((std::string(FEN_BINARY_DIR) + "/present-" + std::to_string(nDepth) + "-surface.png").c_str());
+  return Compare(bFull ? "16-bit full screen" : "32-bit window", shot);
+}
+
+}  // namespace
+
+int main() {
+  if (!std::getenv("DISPLAY")) return kSkip;
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+    return kSkip;
+  }
+  fenplat::SetBackend(fenplat::Backend::Sdl);
+  SDL_Window* pWindow = SDL_CreateWindow("present", 0, 0, kW, kH, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+  if (!pWindow) {
+    std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
+    SDL_Quit();
+    return kSkip;
+  }
+  fenplat::SetMainSdlWindow(pWindow);
+  int rc = Run(32);
+  if (rc == 0) rc = Run(16);
+  fenplat::ShutdownPresenter();
+  fenplat::SetMainSdlWindow(nullptr);
+  SDL_DestroyWindow(pWindow);
+  SDL_Quit();
+  return rc;
+}
