@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang's libFuzzer in build-fuzz and runs each for a bounded time.
+#   fuzz.sh [SECONDS]   (default 20 per target)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+bash scripts/build.sh build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DFEN_FUZZ=ON -DFEN_SANITIZE=ON -DFEN_BUILD_TESTS=OFF -DFEN_BUILD_BENCH=OFF
+
+# Seeds: small archives made by the archive writer.
+seeds=build-fuzz/seeds/rez
+rm -rf "$seeds" build-fuzz/seed-src
+mkdir -p "$seeds" build-fuzz/seed-src/info build-fuzz/seed-src/game/images
+printf '[BUILD]\nVERSION_SUFFIX=fen\n' > build-fuzz/seed-src/info/build.fif
+printf 'png' > build-fuzz/seed-src/game/images/icon_1.png
+build-fuzz/tools/rezwriter "$seeds/two.rez" build-fuzz/seed-src
+mkdir -p build-fuzz/seed-one/info && cp build-fuzz/seed-src/info/build.fif build-fuzz/seed-one/info/
+build-fuzz/tools/rezwriter "$seeds/one.rez" build-fuzz/seed-one
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+for f in build-fuzz/fuzz/fuzz_*; do
+  [ -x "$f" ] || continue
+  name=${f##*/fuzz_}
+  corpus=build-fuzz/corpus/$name
+  mkdir -p "$corpus"
+  [ -d "build-fuzz/seeds/$name" ] && cp -n "build-fuzz/seeds/$name"/* "$corpus"/ 2>/dev/null || true
+  echo "== fuzz $name (${seconds}s) =="
+  "$f" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+done
