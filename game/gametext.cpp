@@ -1,6 +1,7 @@
 #include "game/gametext.h"
 
 #include <cstring>
+#include <new>
 
 CFenInfo g_GameInfo;
 
@@ -40,4 +41,9 @@ const char* GetInfoText(char* pszBuffer, int nSize, const char* pszSection, cons
   const char* text = g_GameInfo.GetStringWhere(pszSection, nullptr, nullptr, pszKey, pszDefault, true);
   CopyCut(pszBuffer, static_cast<size_t>(nSize), text);
   return pszBuffer;
+}
+
+void ResetGameInfo() {
+  g_GameInfo.~CFenInfo();
+  new (&g_GameInfo) CFenInfo();
 }

@@ -37,3 +37,6 @@ template <size_t N, class... A>
 int FormatText(char (&szBuffer)[N], const char* pszKey, const A&... args) {
   return FormatText(szBuffer, N, pszKey, args...);
 }
+
+// Empties the game info (a fresh start-up, tests).
+void ResetGameInfo();
