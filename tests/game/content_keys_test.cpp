@@ -45,6 +45,20 @@ const ContentKey kContentKeys[] = {
     // Fonts named by the [font] sections.
     {Kind::kFile, "FONTS\\DEJAVUSANS.TTF"},
     {Kind::kFile, "FONTS\\DEJAVUSANS-BOLD.TTF"},
+    // Global sounds (the folder GAME_SOUNDS loaded with the prefix "GAME": GAME_HOUSE_DOORBELL is
+    // GAME\\SOUNDS\\HOUSE\\DOORBELL) with minimum intervals set at start-up, and the GUI's cues.
+    {Kind::kFile, "GAME\\SOUNDS\\A\\SHORT\\SOUND.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\TRAININCOME.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\COLLECTRENT1.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\COLLECTRENT2.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\BAR\\GOALCHECK.OGG"},
+    {Kind::kFile, "GAME\\SOUNDS\\BAR\\GOALUNCHECK.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\DAMAGEAPPEAR.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\HARVESTAPPEAR.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\ADDEARNINGSLAND.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\DOORBELL.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\BUTTONCLICK.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\BUTTONGROW.WAV"},
     // Texts of the start-up and its messages.
     {Kind::kText, "GAME_TITLE"},
     {Kind::kText, "ERROR_DESKTOP_BITDEPTH"},

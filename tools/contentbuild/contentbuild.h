@@ -24,6 +24,10 @@ struct CRecipeKind {
 // Every recipe kind the builder knows; later kinds (pictures, sounds, animations) go here.
 const std::vector<CRecipeKind>& GetRecipeKinds();
 
+// kind=sound (soundrecipe.cpp).
+bool BuildSoundRecipe(const CFenInfo& recipe, const CContentSettings& settings, std::vector<BYTE>& out,
+                      std::string& sError);
+
 class CContentBuilder {
  public:
   explicit CContentBuilder(CContentSettings settings) : m_Settings(std::move(settings)) {}

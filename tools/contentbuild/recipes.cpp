@@ -36,6 +36,7 @@ bool BuildFont(const CFenInfo& recipe, const CContentSettings& settings, std::ve
 const std::vector<CRecipeKind>& GetRecipeKinds() {
   static const std::vector<CRecipeKind> kinds = {
       {"font", BuildFont},
+      {"sound", BuildSoundRecipe},
   };
   return kinds;
 }
