@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <set>
 #include <unordered_set>
 
 #include "fenlog.h"
@@ -79,7 +80,7 @@ bool CRezMgr::OpenDirectory(const char* pszPath) {
   m_pRoot = std::make_unique<CRezDir>(this, nullptr, "", 0, 0, static_cast<DWORD>(time(nullptr)));
   m_pMainStream = pPool;
   m_bOpen = true;
-  if (!MountDirectory(m_pRoot.get(), pPool, pszPath, false, 0)) {
+  if (!MountDirectory(m_pRoot.get(), pPool, pszPath, false)) {
     g_Log.Print("CRezMgr: %s nests too deep; the deepest folders are left out\n", pszPath);
   }
   return true;
@@ -145,7 +146,7 @@ bool CRezMgr::OpenAdditional(const char* pszPath, bool bOverride) {
   if (stat(pszPath, &st) == 0 && S_ISDIR(st.st_mode)) {
     auto* pPool = static_cast<CRezStreamPool*>(Track(std::make_unique<CRezStreamPool>(this, kOpenFileLimit)));
     pPool->Open(nullptr, true, false);
-    return MountDirectory(m_pRoot.get(), pPool, pszPath, bOverride, 0);
+    return MountDirectory(m_pRoot.get(), pPool, pszPath, bOverride);
   }
   CRezStream* p = Track(std::make_unique<CRezStdioStream>(this));
   if (!p->Open(pszPath, true, false)) return false;
@@ -279,9 +280,25 @@ void CRezMgr::AddItem(CRezDir* pDir, DWORD dwType, const char* pszName, DWORD dw
 
 // ---- mounted directory trees ----
 
+// One mount of a folder tree. Each folder on disk is mounted once, so that links that lead back
+// up the tree cannot make it endless.
+struct CRezMgr::MountPass {
+  CRezStreamPool* pPool;
+  bool bOverride;
+  std::set<std::pair<dev_t, ino_t>> seen;
+};
+
 bool CRezMgr::MountDirectory(CRezDir* pDir, CRezStreamPool* pPool, const std::string& sDiskPath,
-                             bool bOverride, int nDepth) {
+                             bool bOverride) {
+  MountPass pass{pPool, bOverride, {}};
+  return MountFolder(pDir, pass, sDiskPath, 0);
+}
+
+bool CRezMgr::MountFolder(CRezDir* pDir, MountPass& pass, const std::string& sDiskPath, int nDepth) {
+  struct stat stFolder;
   if (nDepth > kMaxTreeDepth) return false;
+  if (stat(sDiskPath.c_str(), &stFolder) != 0) return true;
+  if (!pass.seen.insert({stFolder.st_dev, stFolder.st_ino}).second) return true;
   std::string sBase = sDiskPath;
   if (sBase.empty() || sBase.back() != '/') sBase += '/';
   DIR* pListing = opendir(sBase.c_str());
@@ -307,7 +324,7 @@ bool CRezMgr::MountDirectory(CRezDir* pDir, CRezStreamPool* pPool, const std::st
       if (sUpper.find(".SVN") != std::string::npos) continue;
       m_dwMaxDirName = std::max(m_dwMaxDirName, static_cast<DWORD>(sUpper.size() + 1));
       CRezDir* pSub = FindOrAddSubDir(pDir, sUpper.c_str(), 0, 0, dwTime);
-      bOk = MountDirectory(pSub, pPool, sFull, bOverride, nDepth + 1) && bOk;
+      bOk = MountFolder(pSub, pass, sFull, nDepth + 1) && bOk;
       continue;
     }
     if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > 0xFFFFFFFFu) continue;
@@ -319,10 +336,10 @@ bool CRezMgr::MountDirectory(CRezDir* pDir, CRezStreamPool* pPool, const std::st
     // Extensions longer than four characters have no type code: such files cannot be found.
     if (sItem.empty() || sExt.size() > 4) continue;
     DWORD dwType = RezExtToType(sExt.c_str());
-    if (!bOverride && pDir->FindItem(sItem.c_str(), dwType)) continue;
+    if (!pass.bOverride && pDir->FindItem(sItem.c_str(), dwType)) continue;
     m_dwMaxItemName = std::max(m_dwMaxItemName, static_cast<DWORD>(sItem.size() + 1));
-    AddItem(pDir, dwType, sItem.c_str(), 0, static_cast<DWORD>(st.st_size), dwTime, pPool->AddFile(sFull),
-            true);
+    AddItem(pDir, dwType, sItem.c_str(), 0, static_cast<DWORD>(st.st_size), dwTime,
+            pass.pPool->AddFile(sFull), true);
   }
   return bOk;
 }

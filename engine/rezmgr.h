@@ -185,8 +185,9 @@ class CRezMgr {
   bool ReadHeader(CRezStream* pStream, Header& h);
   bool ReadTree(CRezDir* pDir, TreeRead& read, DWORD dwOffset, DWORD dwSize, int nDepth);
   bool ReadDirectory(CRezDir* pDir, TreeRead& read, DWORD dwOffset, DWORD dwSize);
-  bool MountDirectory(CRezDir* pDir, CRezStreamPool* pPool, const std::string& sDiskPath, bool bOverride,
-                      int nDepth);
+  struct MountPass;
+  bool MountDirectory(CRezDir* pDir, CRezStreamPool* pPool, const std::string& sDiskPath, bool bOverride);
+  bool MountFolder(CRezDir* pDir, MountPass& pass, const std::string& sDiskPath, int nDepth);
   CRezDir* FindOrAddSubDir(CRezDir* pDir, const char* pszName, DWORD dwOffset, DWORD dwSize, DWORD dwTime);
   // Adds an item unless one of that name and type exists; with override the old one goes.
   void AddItem(CRezDir* pDir, DWORD dwType, const char* pszName, DWORD dwOffset, DWORD dwSize, DWORD dwTime,

@@ -2,6 +2,8 @@
 // new code to the table below.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "data/builtincontent.h"
@@ -16,6 +18,8 @@ enum class Kind {
   kDir,      // a directory, e.g. an image set: "GAME_IMAGES"
   kText,     // a text key of the English text table
   kSetting,  // "file|section|key": a key of an info file's first instance of a section
+  kItem,     // "path|EXT": an item by path and the type of an extension, e.g. "GAME_SOUNDS_CLICK|WAV"
+  kFrames,   // "folder|1,2,3": an image set holding these frame numbers (the number in an item's name)
 };
 
 struct ContentKey {
@@ -98,6 +102,14 @@ class ContentKeys : public ::testing::Test {
       case Kind::kText:
         return s_texts->FindInstance("string", "ID", k.key, true) &&
                s_texts->GetStringWhere("string", "ID", k.key, "val", nullptr, true);
+      case Kind::kItem: {
+        std::string s = k.key;
+        size_t a = s.find('|');
+        return a != std::string::npos &&
+               s_mgr->GetItemByPath(s.substr(0, a).c_str(), RezExtToType(s.substr(a + 1).c_str())) != nullptr;
+      }
+      case Kind::kFrames:
+        return HasFrames(k.key);
       case Kind::kSetting: {
         std::string s = k.key;
         size_t a = s.find('|'), b = s.rfind('|');
@@ -108,6 +120,30 @@ class ContentKeys : public ::testing::Test {
       }
     }
     return false;
+  }
+
+  // The frame number of an image item: the decimal number from the first digit of its name.
+  static int FrameOf(const char* name) {
+    while (*name && (*name < '0' || *name > '9')) ++name;
+    return atoi(name);
+  }
+
+  static bool HasFrames(const std::string& key) {
+    size_t bar = key.find('|');
+    CRezDir* dir = s_mgr->GetDirByPath(key.substr(0, bar).c_str());
+    if (!dir || bar == std::string::npos) return false;
+    std::istringstream frames(key.substr(bar + 1));
+    for (std::string f; std::getline(frames, f, ',');) {
+      bool found = false;
+      for (const char* ext : {"PNG", "JPG", "JP2", "TGA", "BMP", "PCX", "PID", "FIM"}) {
+        CRezType* type = dir->FindType(RezExtToType(ext));
+        for (CRezItem* i = dir->GetFirstItem(type); i && !found; i = dir->GetNextItem(i)) {
+          found = FrameOf(i->GetName()) == atoi(f.c_str());
+        }
+      }
+      if (!found) return false;
+    }
+    return true;
   }
 
   static CRezMgr* s_mgr;

@@ -1,5 +1,6 @@
 // Loose folders mounted as archives, and archives built into the program.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -38,6 +39,16 @@ TEST(RezMount, NamesAreUpperCasedAndSvnFoldersSkipped) {
   EXPECT_EQ(Text(readme), "plain");
   EXPECT_GE(mgr.GetMaxItemName(), 7u);
   EXPECT_TRUE(mgr.Close());
+}
+
+TEST(RezMount, LinksBackUpTheTreeAreNotFollowedForEver) {
+  ScratchDir dir;
+  dir.Write("top/a.fif", "a");
+  ASSERT_EQ(symlink("..", (dir.Path() + "/top/up").c_str()), 0);
+  ASSERT_EQ(symlink(".", (dir.Path() + "/top/here").c_str()), 0);
+  CRezMgr mgr;
+  ASSERT_TRUE(mgr.Open(dir.Path().c_str(), true, false));
+  EXPECT_EQ(Text(mgr.GetItemByFileName("TOP\\A.FIF")), "a");
 }
 
 TEST(RezMount, FilesOpenOnlyWhenRead) {
