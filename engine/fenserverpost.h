@@ -63,23 +63,23 @@ class CFenServerPostEntry : public CFenListLink<CFenServerPostEntry> {
 class CFenServerPost {
  public:
   CFenServerPost() = default;
-  ~CFenServerPost() { Term(); }
+  virtual ~CFenServerPost() { Term(); }
   CFenServerPost(const CFenServerPost&) = delete;
   CFenServerPost& operator=(const CFenServerPost&) = delete;
 
   bool Init();
   // Queues a post; false when refused. With ppPost the record is held for the caller, who polls
   // GetPostState and must ReleasePost it. The reply buffer may be null (reply not kept).
-  bool Post(const char* pszServerName, const char* pszPath, const void* pData, int nLength, int nFlags,
+  virtual bool Post(const char* pszServerName, const char* pszPath, const void* pData, int nLength, int nFlags,
             char* pReply, int nReplySize, CFenServerPostEntry** ppPost, int nReserved, int nTimeOut, int nTries,
             int nInterval, const char* pszText);
   // Post of a zero-terminated text (the terminator is not sent).
   bool PostText(const char* pszServerName, const char* pszPath, const char* pszText, int nFlags, char* pReply,
                 int nReplySize, CFenServerPostEntry** ppPost, int nReserved, int nTimeOut, int nTries, int nInterval,
                 const char* pszExtraText);
-  int GetPostState(CFenServerPostEntry* pPost);
-  bool CancelPost(CFenServerPostEntry* pPost);
-  bool ReleasePost(CFenServerPostEntry* pPost);
+  virtual int GetPostState(CFenServerPostEntry* pPost);
+  virtual bool CancelPost(CFenServerPostEntry* pPost);
+  virtual bool ReleasePost(CFenServerPostEntry* pPost);
   void Term();
 
   void SetLog(CLog* pLog) { m_pLog = pLog; }
