@@ -1,0 +1,4 @@
+#include "game/gamestatics.h"
+
+CRezMgr g_RezMgr;
+CFenRezFileLoader g_RezFileLoader(&g_RezMgr);
