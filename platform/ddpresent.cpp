@@ -12,6 +12,10 @@
 #include "ddinternal.h"
 #include "fenbackend.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace fenplat {
 namespace {
 
@@ -70,6 +74,62 @@ Channel ChannelOf(DWORD dwMask) {
   int nShift, nLoss;
   ddstub::MaskShiftLoss(dwMask, &nShift, &nLoss);
   return {nShift < 0 ? 0 : nShift, 8 - nLoss};
+}
+
+// 16-bit rows to 0xFFRRGGBB, eight pixels per step where possible; returns the pixels done.
+int Widen16Row(const BYTE* pRow, uint32_t* pDst, int w, bool b565) {
+  int x = 0;
+#if defined(__SSE2__)
+  const int nRedShift = b565 ? 11 : 10;
+  const int nGreenBits = b565 ? 6 : 5;
+  const __m128i five = _mm_set1_epi16(0x1F), green = _mm_set1_epi16(static_cast<short>((1 << nGreenBits) - 1));
+  const __m128i alpha = _mm_set1_epi16(static_cast<short>(0xFF00));
+  const __m128i rs = _mm_cvtsi32_si128(nRedShift);
+  const __m128i gl = _mm_cvtsi32_si128(8 - nGreenBits), gr = _mm_cvtsi32_si128(2 * nGreenBits - 8);
+  for (; x + 8 <= w; x += 8) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pRow + x * 2));
+    const __m128i r = _mm_and_si128(_mm_srl_epi16(p, rs), five);
+    const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), green);
+    const __m128i b = _mm_and_si128(p, five);
+    const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+    const __m128i g8 = _mm_or_si128(_mm_sll_epi16(g, gl), _mm_srl_epi16(g, gr));
+    const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+    const __m128i bg = _mm_or_si128(b8, _mm_slli_epi16(g8, 8));
+    const __m128i ra = _mm_or_si128(r8, alpha);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pDst + x), _mm_unpacklo_epi16(bg, ra));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pDst + x + 4), _mm_unpackhi_epi16(bg, ra));
+  }
+#endif
+  for (; x < w; ++x) {
+    uint16_t px;
+    std::memcpy(&px, pRow + x * 2, 2);
+    uint32_t r5, g, b5 = px & 31u;
+    if (b565) {
+      r5 = px >> 11, g = (px >> 5) & 63u;
+      g = (g << 2) | (g >> 4);
+    } else {
+      r5 = (px >> 10) & 31u, g = (px >> 5) & 31u;
+      g = (g << 3) | (g >> 2);
+    }
+    pDst[x] = 0xFF000000u | (((r5 << 3) | (r5 >> 2)) << 16) | (g << 8) | ((b5 << 3) | (b5 >> 2));
+  }
+  return w;
+}
+
+void Opaque32Row(const BYTE* pRow, uint32_t* pDst, int w) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  for (; x + 4 <= w; x += 4) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pRow + x * 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pDst + x), _mm_or_si128(p, alpha));
+  }
+#endif
+  for (; x < w; ++x) {
+    uint32_t px;
+    std::memcpy(&px, pRow + x * 4, 4);
+    pDst[x] = px | 0xFF000000u;
+  }
 }
 
 bool EnsureTexture(const ddstub::PixelView& v) {
@@ -211,22 +271,14 @@ bool ConvertViewToXrgb(const ddstub::PixelView& v, const RECT& rc, uint32_t* pOu
   const Channel r = ChannelOf(v.dwRMask), g = ChannelOf(v.dwGMask), b = ChannelOf(v.dwBMask);
   const bool bPlain32 = v.nBpp == 32 && v.dwRMask == 0xFF0000 && v.dwGMask == 0xFF00 && v.dwBMask == 0xFF;
   const bool b565 = v.nBpp == 16 && v.dwRMask == 0xF800 && v.dwGMask == 0x07E0 && v.dwBMask == 0x1F;
+  const bool b555 = v.nBpp == 16 && v.dwRMask == 0x7C00 && v.dwGMask == 0x03E0 && v.dwBMask == 0x1F;
   for (int y = rc.top; y < rc.bottom; ++y) {
     const BYTE* pRow = v.pBits + static_cast<size_t>(y) * v.nPitch + static_cast<size_t>(rc.left) * nBytes;
     uint32_t* pDst = pOut + static_cast<size_t>(y - rc.top) * nOutPitch;
     if (bPlain32) {
-      for (int x = 0; x < w; ++x) {
-        uint32_t px;
-        std::memcpy(&px, pRow + x * 4, 4);
-        pDst[x] = px | 0xFF000000u;
-      }
-    } else if (b565) {
-      for (int x = 0; x < w; ++x) {
-        uint16_t px;
-        std::memcpy(&px, pRow + x * 2, 2);
-        uint32_t r5 = px >> 11, g6 = (px >> 5) & 63, b5 = px & 31;
-        pDst[x] = 0xFF000000u | (((r5 << 3) | (r5 >> 2)) << 16) | (((g6 << 2) | (g6 >> 4)) << 8) | ((b5 << 3) | (b5 >> 2));
-      }
+      Opaque32Row(pRow, pDst, w);
+    } else if (b565 || b555) {
+      Widen16Row(pRow, pDst, w, b565);
     } else if (v.nBpp == 8) {
       for (int x = 0; x < w; ++x) {
         if (!v.pPalette) {

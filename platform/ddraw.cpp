@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ddinternal.h"
 
 const GUID IID_IDirectDraw = {0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
@@ -135,6 +139,29 @@ void CopyKeyedRow(BYTE* pDst, const BYTE* pSrc, int nCount, DWORD dwKey, DWORD d
 }
 
 void CopyKeyed(BYTE* pDst, const BYTE* pSrc, int nCount, int nBytes, DWORD dwKey, DWORD dwMask) {
+#if defined(__SSE2__)
+  // Keyed copies are most of a frame's blits: four or eight pixels per step where the layout allows.
+  if (nBytes == 4 || nBytes == 2) {
+    const int nStep = 16 / nBytes;
+    const __m128i key = nBytes == 4 ? _mm_set1_epi32(static_cast<int>(dwKey)) : _mm_set1_epi16(static_cast<short>(dwKey));
+    const __m128i mask = nBytes == 4 ? _mm_set1_epi32(static_cast<int>(dwMask)) : _mm_set1_epi16(static_cast<short>(dwMask));
+    int i = 0;
+    for (; i + nStep <= nCount; i += nStep, pDst += 16, pSrc += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc));
+      const __m128i hit = nBytes == 4 ? _mm_cmpeq_epi32(_mm_and_si128(v, mask), key)
+                                      : _mm_cmpeq_epi16(_mm_and_si128(v, mask), key);
+      // Runs without keyed pixels are plain stores, runs of only keyed pixels touch nothing.
+      const int nHits = _mm_movemask_epi8(hit);
+      if (nHits == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pDst), v);
+      } else if (nHits != 0xFFFF) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pDst));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pDst), _mm_or_si128(_mm_and_si128(hit, d), _mm_andnot_si128(hit, v)));
+      }
+    }
+    nCount -= i;
+  }
+#endif
   switch (nBytes) {
     case 1:
       CopyKeyedRow<1>(pDst, pSrc, nCount, dwKey, dwMask);
@@ -439,7 +466,9 @@ SurfaceData* NewSurfaceData(int w, int h, int nBpp, const DDPIXELFORMAT* pFormat
     d->dwCaps |= DDSCAPS_SYSTEMMEMORY;
   else
     d->dwCaps |= DDSCAPS_VIDEOMEMORY | DDSCAPS_LOCALVIDMEM;
-  d->bits.assign(static_cast<size_t>(d->nPitch) * static_cast<size_t>(h), 0);
+  static size_t s_nSkew = 0;
+  s_nSkew += 576;  // a multiple of 64 that walks through the page
+  d->bits.Allocate(static_cast<size_t>(d->nPitch) * static_cast<size_t>(h), s_nSkew);
   S().live.push_back(d);
   return d;
 }
@@ -654,7 +683,7 @@ HRESULT IDirectDrawSurface::Blt(RECT* pDestRect, IDirectDrawSurface* pSrc, RECT*
   }
   if (&s == &d) {
     // Copy through a snapshot so that overlapping rectangles of one surface read the old pixels.
-    std::vector<BYTE> snapshot(s.bits);
+    std::vector<BYTE> snapshot(s.bits.begin(), s.bits.end());
     ddstub::CopyRect(d, rd, snapshot.data(), s.nPitch, rs, bKey, dwKey, bMirrorX, bMirrorY);
   } else {
     ddstub::CopyRect(d, rd, s.bits.data(), s.nPitch, rs, bKey, dwKey, bMirrorX, bMirrorY);
@@ -680,7 +709,7 @@ HRESULT IDirectDrawSurface::BltFast(DWORD dwX, DWORD dwY, IDirectDrawSurface* pS
   const bool bKey = (dwTrans & DDBLTFAST_SRCCOLORKEY) && s.bHasKey;
   const DWORD dwKey = bKey ? s.key.dwColorSpaceLowValue : 0;
   if (&s == &d) {
-    std::vector<BYTE> snapshot(s.bits);
+    std::vector<BYTE> snapshot(s.bits.begin(), s.bits.end());
     ddstub::CopyRect(d, rd, snapshot.data(), s.nPitch, rs, bKey, dwKey, false, false);
   } else {
     ddstub::CopyRect(d, rd, s.bits.data(), s.nPitch, rs, bKey, dwKey, false, false);

@@ -154,6 +154,22 @@ TEST_F(DDStandInTest, SourceColourKey) {
   }
 }
 
+TEST_F(DDStandInTest, WideKeyedCopy) {
+  for (int nBpp : {16, 32}) {
+    const int w = 21;
+    IDirectDrawSurface* src = Make(w, 1, nBpp);
+    IDirectDrawSurface* dst = Make(w, 1, nBpp);
+    Fill(dst, nullptr, 0x55);
+    // Keyed pixels scattered, in a whole block of them, and in the tail.
+    auto keyed = [](int x) { return x % 5 == 0 || (x >= 8 && x < 16) || x == 20; };
+    for (int x = 0; x < w; ++x) SetPx(src, x, 0, keyed(x) ? 0x7E0u : static_cast<DWORD>(0x100 + x));
+    DDCOLORKEY key = {0x7E0, 0x7E0};
+    ASSERT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+    ASSERT_EQ(dst->BltFast(0, 0, src, nullptr, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT), DD_OK);
+    for (int x = 0; x < w; ++x) EXPECT_EQ(Px(dst, x, 0), keyed(x) ? 0x55u : static_cast<DWORD>(0x100 + x)) << nBpp << " " << x;
+  }
+}
+
 TEST_F(DDStandInTest, MirrorAndStretch) {
   IDirectDrawSurface* src = Make(3, 2, 32);
   for (int y = 0; y < 2; ++y)

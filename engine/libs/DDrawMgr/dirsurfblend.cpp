@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "blendrows.h"
 #include "blitlevel.h"
 #include "ddrawmgr.h"
 #include "dirsurf.h"
@@ -217,25 +218,15 @@ bool CDirSurf::BltAlpha(RECT* pDestRect, CDirSurf* pSrc, RECT* pSrcRect, int nTr
     const bool bKey = pCur->HasColorKey();
     const DWORD dwKey = pCur->GetColorKey();
     if (b16) {
-      const WORD* pR = GetBlendTable(0);
-      const WORD* pG = GetBlendTable(1);
-      const WORD* pB = GetBlendTable(2);
-      const int base = (wt >> 3) * 1024;
-      const int nRedShift = layout == Layout16::L565 ? 11 : 10;
-      const int nGreenShift = layout == Layout16::L565 ? 6 : 5;
-      const WORD wKey = static_cast<WORD>(dwKey);
-      for (int y = 0; y < h; ++y) {
-        BYTE* d = PixelAt(lk.m_pDst, lk.m_nDstPitch, rd.left, rd.top + y, 2);
-        const BYTE* s = PixelAt(lk.m_pSrc, lk.m_nSrcPitch, rs.left, rs.top + y, 2);
-        for (int x = 0; x < w; ++x, d += 2, s += 2) {
-          const WORD sp = Load16(s);
-          if (bKey && sp == wKey) continue;
-          const WORD dp = Load16(d);
-          Store16(d, static_cast<WORD>(pR[base + ((dp >> nRedShift) & 31) * 32 + ((sp >> nRedShift) & 31)] |
-                                       pG[base + ((dp >> nGreenShift) & 31) * 32 + ((sp >> nGreenShift) & 31)] |
-                                       pB[base + (dp & 31) * 32 + (sp & 31)]));
-        }
-      }
+      // The tables' level (t + 1) >> 3, computed in place of looked up.
+      for (int y = 0; y < h; ++y)
+        AlphaRow16(PixelAt(lk.m_pDst, lk.m_nDstPitch, rd.left, rd.top + y, 2),
+                   PixelAt(lk.m_pSrc, lk.m_nSrcPitch, rs.left, rs.top + y, 2), w, wt >> 3, bKey,
+                   static_cast<WORD>(dwKey), layout == Layout16::L565);
+    } else if (m_nDepth == 32) {
+      for (int y = 0; y < h; ++y)
+        AlphaRow32(PixelAt(lk.m_pDst, lk.m_nDstPitch, rd.left, rd.top + y, 4),
+                   PixelAt(lk.m_pSrc, lk.m_nSrcPitch, rs.left, rs.top + y, 4), w, a, wt, bKey, dwKey);
     } else {
       const DWORD dwKey24 = dwKey & 0xFFFFFF;
       for (int y = 0; y < h; ++y) {
@@ -273,16 +264,9 @@ bool CDirSurf::BltAdditive(RECT* pDestRect, CDirSurf* pSrc, RECT* pSrcRect, cons
       BYTE* d = PixelAt(lk.m_pDst, lk.m_nDstPitch, rd.left, rd.top + y, nBytes);
       const BYTE* s = PixelAt(lk.m_pSrc, lk.m_nSrcPitch, rs.left, rs.top + y, nBytes);
       if (m_nDepth == 16) {
-        const bool b565 = layout == Layout16::L565;
-        const int nRedShift = b565 ? 11 : 10;
-        const int nGreenMax = b565 ? 63 : 31;
-        for (int x = 0; x < w; ++x, d += 2, s += 2) {
-          const WORD dp = Load16(d), sp = Load16(s);
-          const int r = std::min(((dp >> nRedShift) & 31) + ((sp >> nRedShift) & 31), 31);
-          const int g = std::min(((dp >> 5) & nGreenMax) + ((sp >> 5) & nGreenMax), nGreenMax);
-          const int b = std::min((dp & 31) + (sp & 31), 31);
-          Store16(d, static_cast<WORD>((r << nRedShift) | (g << 5) | b));
-        }
+        AddRow16(d, s, w, layout == Layout16::L565);
+      } else if (m_nDepth == 32) {
+        AddRow32(d, s, w);
       } else {
         for (int x = 0; x < w; ++x, d += nBytes, s += nBytes) {
           for (int c = 0; c < 3; ++c) d[c] = static_cast<BYTE>(std::min(d[c] + s[c], 255));
@@ -313,19 +297,13 @@ bool CDirSurf::ScaleBrightness(int nPercent, RECT* pRect) {
     if (!lk.Ok(false)) return false;
     const int w = r.right - r.left;
     const int nBytes = m_nBytesPerPixel;
-    const WORD* pR = GetBlendTable(0);
-    const WORD* pG = GetBlendTable(1);
-    const WORD* pB = GetBlendTable(2);
     const bool b565 = layout == Layout16::L565;
     for (int y = r.top; y < r.bottom; ++y) {
       BYTE* d = PixelAt(lk.m_pDst, lk.m_nDstPitch, r.left, y, nBytes);
       if (m_nDepth == 16) {
-        const int nRedShift = b565 ? 11 : 10, nGreenShift = b565 ? 6 : 5;
-        for (int x = 0; x < w; ++x, d += 2) {
-          const WORD p = Load16(d);
-          Store16(d, static_cast<WORD>(pR[BlendIndex(f, (p >> nRedShift) & 31, 0)] |
-                                       pG[BlendIndex(f, (p >> nGreenShift) & 31, 0)] | pB[BlendIndex(f, p & 31, 0)]));
-        }
+        ScaleRow16(d, w, f, b565);
+      } else if (m_nDepth == 32) {
+        ScaleRow32(d, w, f);
       } else {
         for (int x = 0; x < w; ++x, d += nBytes)
           for (int c = 0; c < 3; ++c) d[c] = static_cast<BYTE>((f * d[c]) >> 5);

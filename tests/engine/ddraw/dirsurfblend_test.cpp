@@ -355,3 +355,74 @@ TEST_F(BlendTest, SecondaryCopyReceivesTheBlendThenTheMainSurface) {
 }
 
 }  // namespace
+
+namespace {
+
+// Wide rows take the vector paths and their tails: every pixel must still follow the formula.
+TEST_F(BlendTest, WideRowsFollowTheFormulas) {
+  struct Layout {
+    int nDepth;
+    bool b565;
+  } layouts[] = {{32, true}, {16, true}, {16, false}};
+  for (const Layout& lay : layouts) {
+    CDDrawMgr* pMgr = Open(lay.nDepth, lay.b565);
+    const int w = 37, h = 2;
+    CDirSurf* pSrc = pMgr->CreateSurface(w, h, 0, 0, kNoColorKey);
+    CDirSurf* pDst = pMgr->CreateSurface(w, h, 0, 0, kNoColorKey);
+    std::vector<DWORD> s(w * h), d(w * h);
+    unsigned seed = 7;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFFFF; };
+    const DWORD dwMask = lay.nDepth == 32 ? 0xFFFFFFFF : (lay.b565 ? 0xFFFF : 0x7FFF);
+    for (int op = 0; op < 3; ++op) {
+      for (int i = 0; i < w * h; ++i) {
+        s[i] = (next() | (next() << 24)) & dwMask;
+        d[i] = (next() | (next() << 24)) & dwMask;
+      }
+      s[5] = 0x1234 & dwMask;  // the key, for the alpha blend
+      for (int i = 0; i < w * h; ++i) SetPx(pSrc, i % w, i / w, s[i]), SetPx(pDst, i % w, i / w, d[i]);
+      const int t = 100;
+      if (op == 0) {
+        pSrc->SetColorKey(0x1234 & dwMask);
+        ASSERT_TRUE(pDst->BltAlpha(nullptr, pSrc, nullptr, t, nullptr));
+      } else if (op == 1) {
+        ASSERT_TRUE(pDst->BltAdditive(nullptr, pSrc, nullptr, nullptr));
+      } else {
+        ASSERT_TRUE(pDst->ScaleBrightness(60, nullptr));
+      }
+      pSrc->SetColorKey(kNoColorKey);
+      for (int i = 0; i < w * h; ++i) {
+        DWORD want = d[i];
+        if (lay.nDepth == 32) {
+          DWORD out = d[i] & 0xFF000000;
+          for (int c = 0; c < 3; ++c) {
+            const int sc = (s[i] >> (8 * c)) & 255, dc = (d[i] >> (8 * c)) & 255;
+            const int v = op == 0 ? (sc * (255 - t) + dc * (t + 1)) >> 8
+                                  : op == 1 ? std::min(sc + dc, 255) : (19 * dc) >> 5;
+            out |= static_cast<DWORD>(v) << (8 * c);
+          }
+          want = (op == 0 && i == 5) ? d[i] : out;
+        } else {
+          const int rs = lay.b565 ? 11 : 10, gs = lay.b565 ? 6 : 5;
+          const int l = (t + 1) >> 3;
+          auto ch = [&](DWORD p, int shift) { return static_cast<int>((p >> shift) & 31); };
+          auto mix = [&](int dc, int sc) {
+            return op == 0 ? (dc * l + sc * (32 - l)) / 32 : (dc * 19) / 32;
+          };
+          if (op == 1) {
+            const int gmax = lay.b565 ? 63 : 31;
+            const int r = std::min(ch(d[i], rs) + ch(s[i], rs), 31);
+            const int g = std::min(static_cast<int>((d[i] >> 5) & gmax) + static_cast<int>((s[i] >> 5) & gmax), gmax);
+            const int b = std::min(ch(d[i], 0) + ch(s[i], 0), 31);
+            want = static_cast<DWORD>((r << rs) | (g << 5) | b);
+          } else if (!(op == 0 && i == 5)) {
+            want = static_cast<DWORD>((mix(ch(d[i], rs), ch(s[i], rs)) << rs) | (mix(ch(d[i], gs), ch(s[i], gs)) << gs) |
+                                      mix(ch(d[i], 0), ch(s[i], 0)));
+          }
+        }
+        ASSERT_EQ(GetPx(pDst, i % w, i / w), want) << lay.nDepth << lay.b565 << " op " << op << " pixel " << i;
+      }
+    }
+  }
+}
+
+}  // namespace
