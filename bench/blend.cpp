@@ -104,10 +104,10 @@ void BM_Memcpy(benchmark::State& state) {
 void BM_Sdl(benchmark::State& state) {
   const int nDepth = int(state.range(0));
   const Op op = Op(state.range(1));
-  const Uint32 nFormat = nDepth == 32 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565;
+  const Uint32 nFormat = nDepth == 32 ? Uint32{SDL_PIXELFORMAT_RGB888} : Uint32{SDL_PIXELFORMAT_RGB565};
   SDL_Surface* pDst = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, nDepth, nFormat);
-  SDL_Surface* pSrc = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, op == kMasked ? 32 : nDepth,
-                                                     op == kMasked ? SDL_PIXELFORMAT_ARGB8888 : nFormat);
+  const Uint32 nSrcFormat = op == kMasked ? Uint32{SDL_PIXELFORMAT_ARGB8888} : nFormat;
+  SDL_Surface* pSrc = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, op == kMasked ? 32 : nDepth, nSrcFormat);
   std::mt19937 rng(2);
   for (int i = 0; i < pSrc->pitch * kH; ++i) static_cast<uint8_t*>(pSrc->pixels)[i] = uint8_t(rng());
   switch (op) {
