@@ -296,6 +296,23 @@ TEST(Dsound, BuffersNeedACooperativeLevel) {
   fenplat::SetBackend(fenplat::Backend::Sdl);
 }
 
+// Without any audio device the stand-in still works: the mix goes nowhere and the reason is kept.
+TEST(Dsound, NoAudioDeviceGivesTheNullDevice) {
+  setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+  LPDIRECTSOUND pDS = nullptr;
+  ASSERT_EQ(DirectSoundCreate(nullptr, &pDS, nullptr), DS_OK);
+  EXPECT_FALSE(fenplat::DsHasAudioDevice(pDS));
+  EXPECT_NE(std::string(fenplat::DsGetDeviceNote()).find("SDL"), std::string::npos);
+  ASSERT_EQ(pDS->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);
+  WAVEFORMATEX f = Pcm(1, 16, 22050);
+  DSBUFFERDESC d{sizeof(DSBUFFERDESC), 0, 100, 0, &f};
+  LPDIRECTSOUNDBUFFER p = nullptr;
+  ASSERT_EQ(pDS->CreateSoundBuffer(&d, &p, nullptr), DS_OK);
+  EXPECT_EQ(p->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+  p->Release();
+  pDS->Release();
+}
+
 // The SDL device's callback mixes on its own thread while the window thread changes voices.
 TEST(Dsound, AudioThreadAndCallerChangeVoicesSafely) {
   LPDIRECTSOUND pDS = nullptr;

@@ -41,7 +41,7 @@ inline Chunk Fmt(const WAVEFORMATEX& f, size_t nBytes = 16) {
 inline Chunk Data(const std::vector<int16_t>& samples) {
   Chunk c{"data", {}, -1};
   c.body.resize(samples.size() * 2);
-  std::memcpy(c.body.data(), samples.data(), c.body.size());
+  if (!samples.empty()) std::memcpy(c.body.data(), samples.data(), c.body.size());
   return c;
 }
 
