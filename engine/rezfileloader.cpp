@@ -109,7 +109,8 @@ bool CFenRezFileLoader::LoadFile(const char* pszName, void** ppData, int* pnSize
     if (pnSize) *pnSize = nCount;
     return true;
   }
-  if (!pnSize) return fail();
+  // A caller's buffer is filled only within a size it gives.
+  if (!pnSize || *pnSize < 0) return fail();
   if (pItem->Read(*ppData, static_cast<DWORD>(nCount), 0) != static_cast<DWORD>(nCount)) return fail();
   *pnSize = nCount;
   return true;

@@ -108,6 +108,8 @@ TEST_F(RezLoader, AFailureFreesTheNameItAllocated) {
   EXPECT_FALSE(loader.LoadFile("INFO\\NOTE.TXT", &mine, nullptr, &full, &fullSize));
   EXPECT_EQ(full, nullptr);
   EXPECT_EQ(fullSize, 0);
+  int whole = -1;  // nor can one of unknown size
+  EXPECT_FALSE(loader.LoadFile("INFO\\NOTE.TXT", &mine, &whole, nullptr, nullptr));
 
   char name[6];
   char* pName = name;
