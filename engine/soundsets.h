@@ -4,7 +4,8 @@
 //
 // Ownership: the sets own their entries; an entry owns its buffer through the sound manager
 // (handed back with DeleteBuffer). Replacing a name keeps the entry object and swaps its buffer,
-// so pointers to an entry stay valid until the entry is removed.
+// so pointers to an entry stay valid until the entry is removed. The sound manager must outlive the
+// sets (or Reset them first), because deleting an entry hands its buffer back to it.
 #pragma once
 
 #include <functional>

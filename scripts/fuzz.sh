@@ -17,6 +17,15 @@ build-fuzz/tools/rezwriter "$seeds/two.rez" build-fuzz/seed-src
 mkdir -p build-fuzz/seed-one/info && cp build-fuzz/seed-src/info/build.fif build-fuzz/seed-one/info/
 build-fuzz/tools/rezwriter "$seeds/one.rez" build-fuzz/seed-one
 
+# Seeds of the sound readers: a WAVE and an Ogg item made by the content builder.
+mkdir -p build-fuzz/seed-sound build-fuzz/seeds/wav build-fuzz/seeds/ogg
+printf '[recipe]\nkind=sound\nlength=60\n[voice]\nwave=sine\nfreq=880\n' > build-fuzz/seed-sound/tone.wav.recipe
+printf '[recipe]\nkind=sound\nformat=ogg\nlength=60\nquality=0\n[voice]\nwave=noise\n' \
+  > build-fuzz/seed-sound/noise.ogg.recipe
+build-fuzz/tools/contentbuild build-fuzz/seed-sound build-fuzz/seed-sound-out
+cp build-fuzz/seed-sound-out/tone.wav build-fuzz/seeds/wav/
+cp build-fuzz/seed-sound-out/noise.ogg build-fuzz/seeds/ogg/
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
 for f in build-fuzz/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
