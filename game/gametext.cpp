@@ -3,6 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "game/gameglobals.h"
+#include "game/gamestatics.h"
+
 CFenInfo g_GameInfo;
 
 namespace {
@@ -46,4 +49,25 @@ const char* GetInfoText(char* pszBuffer, int nSize, const char* pszSection, cons
 void ResetGameInfo() {
   g_GameInfo.~CFenInfo();
   new (&g_GameInfo) CFenInfo();
+}
+
+namespace {
+
+void LoadLocalisedBlock(CFenInfo& info, const char* pszName) {
+  if (!g_LanguageMeta.bActive || !g_LanguageMeta.szMetaFile[0]) return;
+  info.Load(pszName, g_LanguageMeta.bLoose ? nullptr : &g_RezFileLoader, g_LanguageMeta.szMetaFile);
+}
+
+}  // namespace
+
+bool LoadInfoFile(CFenInfo& info, const char* pszName) {
+  if (!pszName || !*pszName) return false;
+  LoadLocalisedBlock(info, pszName);
+  return info.Load(pszName, &g_RezFileLoader, nullptr);
+}
+
+bool LoadInfoFileAs(CFenInfo& info, const char* pszName, const char* pszPlainPath) {
+  if (!pszName || !*pszName || !pszPlainPath) return false;
+  LoadLocalisedBlock(info, pszName);
+  return info.Load(pszPlainPath, nullptr, nullptr);
 }

@@ -40,3 +40,11 @@ int FormatText(char (&szBuffer)[N], const char* pszKey, const A&... args) {
 
 // Empties the game info (a fresh start-up, tests).
 void ResetGameInfo();
+
+// Loads a data file with its localised block first: when the language came with a meta file, the
+// block named after the file is read from it (from disk or the archives, wherever the meta file
+// was), then the file itself through the archives. The info reader keeps the first value of a
+// key, so the localised block wins.
+bool LoadInfoFile(CFenInfo& info, const char* pszName);
+// The same, but the file itself is read from the disk at pszPlainPath.
+bool LoadInfoFileAs(CFenInfo& info, const char* pszName, const char* pszPlainPath);

@@ -71,3 +71,42 @@ TEST(GameText, FormatTextChecksTheLanguageText) {
 }
 
 }  // namespace
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "game/gameglobals.h"
+#include "game/gamestatics.h"
+
+namespace {
+
+TEST(GameText, LocalisedBlockWinsOverTheFile) {
+  auto root = std::filesystem::temp_directory_path() / ("fenlocal" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "LEVELS");
+  std::ofstream(root / "LEVELS" / "L1.FIF") << "[level]\nname=Plain name\ntime=300\n";
+  std::ofstream(root / "meta-german.fif") << "[[levels\\\\l1.fif]]\n[level]\nname=Lokaler Name\n[[other]]\n[level]\nname=no\n";
+  ASSERT_TRUE(g_RezMgr.Open(root.c_str()));
+  g_LanguageMeta = CLanguageMeta();
+  g_LanguageMeta.bActive = true;
+  g_LanguageMeta.bLoose = true;
+  std::snprintf(g_LanguageMeta.szMetaFile, sizeof g_LanguageMeta.szMetaFile, "%s",
+                (root / "meta-german.fif").c_str());
+  CFenInfo info;
+  ASSERT_TRUE(LoadInfoFile(info, "levels\\l1.fif"));
+  EXPECT_STREQ(info.GetStringWhere("level", nullptr, nullptr, "name", "", true), "Lokaler Name");
+  // The file's own instance follows the localised one.
+  CFenInfoSection* second = info.FindType("level")->GetFirstInstance()->GetNext();
+  ASSERT_NE(second, nullptr);
+  EXPECT_STREQ(second->GetString("time", ""), "300");
+  CFenInfo plain;
+  g_LanguageMeta = CLanguageMeta();
+  ASSERT_TRUE(LoadInfoFileAs(plain, "levels\\l1.fif", (root / "LEVELS" / "L1.FIF").c_str()));
+  EXPECT_STREQ(plain.GetStringWhere("level", nullptr, nullptr, "name", "", true), "Plain name");
+  EXPECT_FALSE(LoadInfoFile(plain, nullptr));
+  g_RezMgr.Close();
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
