@@ -353,6 +353,10 @@ class CommStateReadFile : public CFenCommState {
     if (dwGot > dwRoom - p.m_dwBytesRead) dwGot = dwRoom - p.m_dwBytesRead;
     p.m_dwBytesRead += dwGot;
     if (dwGot > 0 && p.m_dwBytesRead < dwRoom) return;
+    DWORD dwLen = sizeof p.m_dwStatusCode;
+    if (!HttpQueryInfoA(p.m_hHttpRequest, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &p.m_dwStatusCode, &dwLen,
+                        nullptr))
+      p.m_dwStatusCode = 0;
     p.SessionCleanup();
     p.m_nState = kCompleted;
     p.m_pResponse[p.m_dwBytesRead] = '\0';
@@ -461,6 +465,7 @@ int CFenHTTPPost::Post(const void* sData, DWORD dwLength, char* sResponse, DWORD
     m_dwResponseSize = dwResponseSize;
     m_pResponse[0] = '\0';
     m_dwBytesRead = 0;
+    m_dwStatusCode = 0;
     m_hConnect = m_hHttpRequest = nullptr;
     m_nState = kStarted;
     m_nStartTime = FenNetSeconds();

@@ -104,6 +104,8 @@ class CFenHTTPPost {
   const char* GetUrl() const { return m_sUrl.c_str(); }
   // Reply bytes read so far.
   DWORD GetBytesRead() const { return m_dwBytesRead; }
+  // The HTTP status of the completed reply (0 when unknown).
+  DWORD GetStatusCode() const { return m_dwStatusCode; }
 
  private:
   friend class CommStateInternetOpen;
@@ -154,4 +156,5 @@ class CFenHTTPPost {
   bool m_bReadPending = false;
   DWORD m_dwBytesWritten = 0;
   DWORD m_dwBytesRead = 0;
+  DWORD m_dwStatusCode = 0;
 };

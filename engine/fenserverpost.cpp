@@ -16,6 +16,9 @@ bool StartsWithNoCase(const char* p, int nLen, const char* pszPrefix) {
   return nLen >= n && strncasecmp(p, pszPrefix, static_cast<size_t>(n)) == 0;
 }
 
+// Transport failures of the stand-in (curl's texts: hosts and causes, no data) go to the log.
+void LogInternet(const char* pszLine) { g_Log.Print("%s", pszLine); }
+
 // The first characters of a reply for the log, with anything unprintable masked.
 std::string Peek(const char* p, int nLen) {
   std::string s;
@@ -36,6 +39,7 @@ void CFenServerPost::Log(const char* pszFormat, ...) {
 bool CFenServerPost::Init() {
   if (m_bInitialised) return false;
   Log("CFenServerPost::Init\n");
+  fenplat::SetInternetLog(LogInternet);
   std::lock_guard lock(m_cs);
   m_bStop = false;
   m_bWorkerEnded = false;
@@ -200,6 +204,13 @@ bool CFenServerPost::CheckReply(CFenServerPostEntry& e, int nTry) {
   const int nLen = static_cast<int>(t.GetBytesRead());
   const bool bNoCheck = (e.m_nFlags & FENPOST_RAWREPLY) && (e.m_nFlags & FENPOST_NOCHECK);
   const bool bPlain = StartsWithNoCase(pResp, nLen, "retval=ok") || StartsWithNoCase(pResp, nLen, "ok");
+  // Without a reply check, at least an error page of the server must not count as success.
+  const DWORD dwStatus = t.GetStatusCode();
+  if (bNoCheck && !bPlain && (dwStatus < 200 || dwStatus > 299)) {
+    Log("CFenServerPost::DoUpdateThread : Failed response check. sUrl=%s status=%u flags=%i post=%p\n", t.GetUrl(),
+        dwStatus, e.m_nFlags, static_cast<void*>(&e));
+    return false;
+  }
   if (bNoCheck || bPlain) {
     if (e.m_pReply && e.m_nReplySize > 0) {
       const int n = nLen < e.m_nReplySize - 1 ? nLen : e.m_nReplySize - 1;

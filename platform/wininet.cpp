@@ -175,6 +175,7 @@ struct Object {
   std::string url, verb, accept, headers, body, reply;
   enum class Stage { Opened, Sent, Running, Done, Failed } stage = Stage::Opened;
   DWORD dwError = ERROR_SUCCESS;
+  long nStatus = 0;
   size_t nReadPos = 0;
 
   explicit Object(Kind k) : kind(k) {}
@@ -319,6 +320,8 @@ void RunRequest(Object& req) {
     }
   }
   if (rc == CURLE_WRITE_ERROR && req.reply.size() >= kMaxReply) rc = CURLE_OK;
+  long nStatus = 0;
+  if (easy && curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &nStatus) != CURLE_OK) nStatus = 0;
   if (rc != CURLE_OK && rc != CURLE_ABORTED_BY_CALLBACK)
     Log("WinINet: request failed: %s\n", err[0] ? err : curl_easy_strerror(rc));
   curl_slist_free_all(list);
@@ -326,6 +329,7 @@ void RunRequest(Object& req) {
   {
     std::lock_guard lock(req.cs);
     req.dwError = MapCurlError(rc);
+    req.nStatus = nStatus;
     req.stage = rc == CURLE_OK ? Object::Stage::Done : Object::Stage::Failed;
   }
 }
@@ -594,6 +598,42 @@ BOOL InternetReadFileExA(HINTERNET hFile, INTERNET_BUFFERSA* lpBuffersOut, DWORD
   if (n) memcpy(lpBuffersOut->lpvBuffer, req->reply.data() + req->nReadPos, n);
   req->nReadPos += n;
   lpBuffersOut->dwBufferLength = static_cast<DWORD>(n);
+  return TRUE;
+}
+
+BOOL HttpQueryInfoA(HINTERNET hRequest, DWORD dwInfoLevel, LPVOID lpBuffer, DWORD* lpdwBufferLength,
+                    DWORD* /*lpdwIndex*/) {
+  ObjectPtr req = Find(hRequest, Kind::Request);
+  if (!req) return FALSE;
+  if ((dwInfoLevel & 0xFFFF) != HTTP_QUERY_STATUS_CODE || !lpBuffer || !lpdwBufferLength) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::lock_guard lock(req->cs);
+  if (req->stage != Object::Stage::Done) {
+    SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+    return FALSE;
+  }
+  if (dwInfoLevel & HTTP_QUERY_FLAG_NUMBER) {
+    if (*lpdwBufferLength < sizeof(DWORD)) {
+      *lpdwBufferLength = sizeof(DWORD);
+      SetLastError(ERROR_INSUFFICIENT_BUFFER);
+      return FALSE;
+    }
+    const DWORD dw = static_cast<DWORD>(req->nStatus);
+    memcpy(lpBuffer, &dw, sizeof dw);
+    *lpdwBufferLength = sizeof dw;
+    return TRUE;
+  }
+  char text[16];
+  const int n = snprintf(text, sizeof text, "%ld", req->nStatus);
+  if (*lpdwBufferLength < static_cast<DWORD>(n) + 1) {
+    *lpdwBufferLength = static_cast<DWORD>(n) + 1;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  memcpy(lpBuffer, text, static_cast<size_t>(n) + 1);
+  *lpdwBufferLength = static_cast<DWORD>(n);
   return TRUE;
 }
 

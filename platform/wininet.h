@@ -46,6 +46,8 @@ struct INTERNET_BUFFERSA {
 #define INTERNET_DEFAULT_HTTPS_PORT 443
 #define HSR_INITIATE 0x00000008u
 #define FLAG_ICC_FORCE_CONNECTION 0x00000001u
+#define HTTP_QUERY_STATUS_CODE 19u
+#define HTTP_QUERY_FLAG_NUMBER 0x20000000u
 
 #define INTERNET_STATUS_RECEIVING_RESPONSE 40u
 #define INTERNET_STATUS_RESPONSE_RECEIVED 41u
@@ -91,6 +93,9 @@ BOOL InternetWriteFile(HINTERNET hFile, LPCVOID lpBuffer, DWORD dwNumberOfBytesT
 BOOL HttpEndRequestA(HINTERNET hRequest, INTERNET_BUFFERSA* lpBuffersOut, DWORD dwFlags, DWORD_PTR dwContext);
 // Copies reply bytes after a completed exchange (dwBufferLength = bytes copied, 0 at the end).
 BOOL InternetReadFileExA(HINTERNET hFile, INTERNET_BUFFERSA* lpBuffersOut, DWORD dwFlags, DWORD_PTR dwContext);
+// The HTTP status of a completed exchange (HTTP_QUERY_STATUS_CODE, as a DWORD with
+// HTTP_QUERY_FLAG_NUMBER, else as text).
+BOOL HttpQueryInfoA(HINTERNET hRequest, DWORD dwInfoLevel, LPVOID lpBuffer, DWORD* lpdwBufferLength, DWORD* lpdwIndex);
 // Closes the handle and everything opened through it; stops and joins their workers, so no
 // notice for them arrives after this returns.
 BOOL InternetCloseHandle(HINTERNET hInternet);

@@ -192,6 +192,7 @@ TEST_F(ServerPostTest, ReplyChecks) {
     int flags, replySize;
     int state;
     const char* copied;
+    int status = 200;
   } cases[] = {
       {"OK, thanks", 0x1, 64, FENPOST_SUCCEEDED, "OK, thanks"},
       {"retval=ok&rank=3", 0x1, 64, FENPOST_SUCCEEDED, "retval=ok&rank=3"},
@@ -207,6 +208,9 @@ TEST_F(ServerPostTest, ReplyChecks) {
       {"action=decrypt&type=fenenc1&key=0&data=zzzz", 0x1, 64, FENPOST_BADREPLY, ""},
       {"action=decrypt&x", 0x11, 64, FENPOST_BADREPLY, ""},
       {"", 0x1, 64, FENPOST_BADREPLY, ""},
+      // Without a check the HTTP status still has to say success; checked replies pass anyway.
+      {"Internal error", 0x1 | 0x4 | 0x8, 64, FENPOST_BADREPLY, "", 500},
+      {"retval=ok", 0x1, 64, FENPOST_SUCCEEDED, "retval=ok", 500},
   };
   // All cases run at once, each against its own server.
   const size_t n = std::size(cases);
@@ -216,6 +220,7 @@ TEST_F(ServerPostTest, ReplyChecks) {
   for (size_t i = 0; i < n; ++i) {
     servers.push_back(std::make_unique<LoopServer>());
     servers[i]->SetReply(cases[i].reply);
+    servers[i]->SetStatus(cases[i].status);
     replies[i].fill('Q');
     replies[i][0] = '\0';
     ASSERT_TRUE(m_Post.PostText(servers[i]->Host().c_str(), "/p", "a=1", cases[i].flags, replies[i].data(),

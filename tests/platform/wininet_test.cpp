@@ -189,11 +189,20 @@ TEST_F(WinInetTest, PostsBodyAndReadsReply) {
 TEST_F(WinInetTest, ReplyWithoutLengthEndsAtClose) {
   LoopServer server;
   server.SetReply("retval=ok", LoopServer::Mode::NoLength);
+  server.SetStatus(404);
   HINTERNET hConnect = Connect(server.Host());
   ASSERT_NE(hConnect, nullptr);
   HINTERNET hRequest;
   EXPECT_EQ(Exchange(hConnect, "x=1", hRequest).dwResult, static_cast<DWORD_PTR>(TRUE));
+  // The body is kept whatever the status says.
   EXPECT_EQ(ReadAll(hRequest, 4), "retval=ok");
+  DWORD dwStatus = 0, dwLen = sizeof dwStatus;
+  ASSERT_TRUE(HttpQueryInfoA(hRequest, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &dwStatus, &dwLen, nullptr));
+  EXPECT_EQ(dwStatus, 404u);
+  char text[8];
+  dwLen = sizeof text;
+  ASSERT_TRUE(HttpQueryInfoA(hRequest, HTTP_QUERY_STATUS_CODE, text, &dwLen, nullptr));
+  EXPECT_STREQ(text, "404");
 }
 
 TEST_F(WinInetTest, UnreachableServerGivesNoHandle) {

@@ -68,6 +68,10 @@ class LoopServer {
     m_reply = body;
     m_mode = mode;
   }
+  void SetStatus(int nStatus) {
+    std::lock_guard lock(m_cs);
+    m_nStatus = nStatus;
+  }
   void SetMode(Mode mode) {
     std::lock_guard lock(m_cs);
     m_mode = mode;
@@ -129,11 +133,13 @@ class LoopServer {
     req.body = data.substr(headEnd + 4, nBody);
     Mode mode;
     std::string reply;
+    int nStatus;
     {
       std::lock_guard lock(m_cs);
       m_requests.push_back(req);
       mode = m_mode;
       reply = m_reply;
+      nStatus = m_nStatus;
     }
     if (mode == Mode::Silent) {
       std::string ignored;
@@ -142,7 +148,7 @@ class LoopServer {
       linger l{1, 0};
       setsockopt(c, SOL_SOCKET, SO_LINGER, &l, sizeof l);
     } else {
-      std::string out = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n";
+      std::string out = "HTTP/1.1 " + std::to_string(nStatus) + " X\r\nContent-Type: text/plain\r\nConnection: close\r\n";
       if (mode == Mode::Reply) out += "Content-Length: " + std::to_string(reply.size()) + "\r\n";
       out += "\r\n" + reply;
       size_t sent = 0;
@@ -164,6 +170,7 @@ class LoopServer {
   std::vector<Request> m_requests;
   std::string m_reply = "ok";
   Mode m_mode = Mode::Reply;
+  int m_nStatus = 200;
 };
 
 // Polls a condition for at most nMs of real time.
