@@ -1,2 +1,4 @@
 // Program entry point.
-int main() { return 0; }
+#include "game/startup.h"
+
+int main(int argc, char** argv) { return RunGame(argc, argv); }

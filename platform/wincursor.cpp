@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "ddpresent.h"
 #include "fenbackend.h"
 #include "winmenu.h"
 #include "wininternal.h"
@@ -67,7 +68,7 @@ BOOL SetCursorPos(int x, int y) {
   int cx = x - o.x, cy = y - o.y;
   fenplat::InjectMouseMove(cx, cy);
   if (SDL_Window* w = fenplat::GetMainSdlWindow(); w && VideoUp())
-    SDL_WarpMouseInWindow(w, cx, cy + fenplat::GetMenuStripHeight());
+    SDL_WarpMouseInWindow(w, cx, cy + fenplat::GetPresentStripHeight());
   return TRUE;
 }
 

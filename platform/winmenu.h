@@ -61,8 +61,8 @@ void RegisterMenuResource(const char* pszName, const FENMENUITEM* pItems, int nC
 void RegisterAcceleratorResource(const char* pszName, const ACCEL* pAccel, int nCount);
 
 // The menu strip of the main window: its height in pixels above the 1024 by 768 frame (0 with
-// no menu or in full screen). The display presents the frame below it and calls
-// DrawMenuStrip after copying the frame, so an open popup lies over the frame.
+// no menu or in full screen). A main window with a menu hands DrawMenuStrip to the presenter as
+// its overlay, drawn after the frame, so an open popup lies over the frame.
 int GetMenuStripHeight();
 void DrawMenuStrip(SDL_Renderer* pRenderer, int nWidth);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ddpresent.h"
 #include "fenbackend.h"
 #include "wininternal.h"
 #include "winkeys.h"
@@ -90,7 +91,7 @@ int ButtonIndex(Uint8 button) {
 void Translate(const SDL_Event& e) {
   HWND hMain = fenplat::GetMainWindow();
   if (!hMain) return;
-  const int strip = fenplat::GetMenuStripHeight();
+  const int strip = fenplat::GetPresentStripHeight();  // rows above the frame
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "ddpresent.h"
 #include "fenbackend.h"
 #include "winmenu.h"
 #include "wininternal.h"
@@ -43,7 +44,7 @@ POINT MainClientOrigin() {
     int x = 0, y = 0;
     SDL_GetWindowPosition(pRec->pSdl, &x, &y);
     pt.x = x;
-    pt.y = y + GetMenuStripHeight();
+    pt.y = y + GetPresentStripHeight();
   } else {
     pt.x = pRec->rcWindow.left;
     pt.y = pRec->rcWindow.top;
@@ -175,6 +176,8 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR pszClassName, LPCSTR pszWindowName,
     }
     rec->pSdl = pSdl;
     fenplat::SetMainSdlWindow(pSdl);
+    // The menu strip is drawn by the presenter above the frame, in the rows the window has for it.
+    if (hMenu) fenplat::SetPresentOverlay([](SDL_Renderer* r) { fenplat::DrawMenuStrip(r, 1024); }, fenplat::kMenuStripHeight);
   }
 
   HWND hWnd = rec->hWnd;
@@ -213,6 +216,8 @@ BOOL DestroyWindow(HWND hWnd) {
   RemoveMessagesFor(hWnd);
   if (rec->bMain) ResetMenuState();
   if (rec->pSdl) {
+    fenplat::ShutdownPresenter();  // its renderer belongs to this window
+    fenplat::SetPresentOverlay(nullptr, 0);
     if (fenplat::GetMainSdlWindow() == rec->pSdl) fenplat::SetMainSdlWindow(nullptr);
     SDL_DestroyWindow(rec->pSdl);
   }

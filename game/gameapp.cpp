@@ -1,0 +1,24 @@
+#include "game/gameapp.h"
+
+#include "game/gamemgr.h"
+#include "game/gamewnd.h"
+#include "game/startup.h"
+#include "winheadless.h"
+
+CGameApp::~CGameApp() { CFenApp::Destroy(); }
+
+CFenWnd* CGameApp::NewWindow() { return &g_Wnd; }
+CFenGame* CGameApp::NewGame() { return &g_GameMgr; }
+// The objects are static: they are shut down, never freed.
+void CGameApp::DeleteWindow() { g_Wnd.Destroy(); }
+void CGameApp::DeleteGame() { g_GameMgr.Term(); }
+
+void CGameApp::OnIdle() {
+  if (!m_pHeadless) {
+    CFenApp::OnIdle();
+    return;
+  }
+  if (!m_pHeadless->BeforeFrame()) return;
+  CFenApp::OnIdle();
+  m_pHeadless->AfterFrame();
+}
