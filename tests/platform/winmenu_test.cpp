@@ -9,14 +9,14 @@ namespace {
 LRESULT PlainProc(HWND h, UINT msg, WPARAM w, LPARAM l) { return DefWindowProcA(h, msg, w, l); }
 
 const FENMENUITEM kMenu[] = {
-    {MF_POPUP, 0, "&Game"},
-    {MF_STRING, 40014, "&Options\tCtrl+O"},
+    {MF_POPUP, 0, "&File"},
+    {MF_STRING, 101, "&Open\tCtrl+O"},
     {MF_SEPARATOR, 0, nullptr},
-    {MF_STRING | MF_END, 40002, "E&xit\tCtrl+X"},
-    {MF_POPUP | MF_END, 0, "&Help"},
-    {MF_STRING, 42060, "&Help\tF1"},
+    {MF_STRING | MF_END, 102, "&Quit"},
+    {MF_POPUP | MF_END, 0, "&View"},
+    {MF_STRING | MF_GRAYED, 103, "&Zoom"},
     {MF_SEPARATOR, 0, nullptr},
-    {MF_STRING | MF_END, 40007, "&About\tCtrl+A"},
+    {MF_STRING | MF_END, 104, "&Info\tF1"},
 };
 
 class MenuTest : public ::testing::Test {
@@ -65,12 +65,12 @@ TEST_F(MenuTest, ResourceBuildsTwoPopupsAndTheClientStaysTheFrame) {
 }
 
 TEST_F(MenuTest, ItemsPostTheirCommandIds) {
-  // "Game" is the first strip item; its popup rows are 20 pixels from the strip's bottom on.
+  // "File" is the first strip item; its popup rows are 20 pixels from the strip's bottom on.
   Click(10, 5);
   EXPECT_TRUE(fenplat::IsMenuOpen());
-  Click(20, 20 + 2 + 20 + 8 + 5);  // Exit, after Options and the separator
+  Click(20, 20 + 2 + 20 + 8 + 5);  // Quit, after Open and the separator
   EXPECT_FALSE(fenplat::IsMenuOpen());
-  EXPECT_EQ(Commands(), (std::vector<WPARAM>{MAKEWPARAM(40002, 0)}));
+  EXPECT_EQ(Commands(), (std::vector<WPARAM>{MAKEWPARAM(102, 0)}));
 }
 
 TEST_F(MenuTest, SeparatorsOutsideClicksAndEscapeDoNothing) {
@@ -88,9 +88,11 @@ TEST_F(MenuTest, SeparatorsOutsideClicksAndEscapeDoNothing) {
 
 TEST_F(MenuTest, MovingAlongTheStripSwitchesPopups) {
   Click(10, 5);
-  fenplat::MenuMouseMove(80, 5);  // over "Help"
+  fenplat::MenuMouseMove(80, 5);  // over "View"
+  Click(90, 20 + 2 + 5);            // Zoom is grayed: nothing, the popup stays
+  EXPECT_TRUE(fenplat::IsMenuOpen());
   Click(90, 20 + 2 + 20 + 8 + 5);
-  EXPECT_EQ(Commands(), (std::vector<WPARAM>{MAKEWPARAM(40007, 0)}));
+  EXPECT_EQ(Commands(), (std::vector<WPARAM>{MAKEWPARAM(104, 0)}));
 }
 
 TEST(Accelerators, ExactModifiersAndSystemKeys) {
