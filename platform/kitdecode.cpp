@@ -310,6 +310,9 @@ const char* TgaDecode(const uint8_t* data, size_t size, CKitImage& img) {
   if (mapType == 1) pos += size_t(mapLen) * ((mapBits + 7) / 8);
   if (pos > size) return "TGA data truncated";
   size_t pixBytes = (bpp + 7) / 8, count = size_t(w) * h;
+  // The least data the pixels can come in (raw, or packets of 128 repeats) before allocating.
+  size_t least = type == 2 ? count * pixBytes : (count + 127) / 128 * (1 + pixBytes);
+  if (size - pos < least) return "TGA data truncated";
   std::unique_ptr<uint8_t[]> raw(new (std::nothrow) uint8_t[count * pixBytes]);
   if (!raw) return "out of memory";
   if (type == 2) {
@@ -376,6 +379,8 @@ const char* PcxDecode(const uint8_t* data, size_t size, CKitImage& img) {
   if (planes == 1 && size < 128 + 768) return "PCX palette missing";
   size_t line = size_t(w + (w & 1));
   size_t rowBytes = line * planes;
+  // Two bytes give at most 63 pixels: data too short for the image fails before the allocation.
+  if ((size - 128) / 2 * 63 + 1 < rowBytes * h) return "PCX data truncated";
   std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[rowBytes * h]);
   if (!buf) return "out of memory";
   if (!PcxRleUnpack(data + 128, size - 128, buf.get(), rowBytes * h)) return "PCX data truncated or overrun";

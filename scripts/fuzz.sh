@@ -26,6 +26,28 @@ build-fuzz/tools/contentbuild build-fuzz/seed-sound build-fuzz/seed-sound-out
 cp build-fuzz/seed-sound-out/tone.wav build-fuzz/seeds/wav/
 cp build-fuzz/seed-sound-out/noise.ogg build-fuzz/seeds/ogg/
 
+# Image seeds: a few of the PNG suite's files, small pictures in the other formats when
+# ImageMagick is there, and one PID of each encoding.
+img=build-fuzz/seeds
+mkdir -p "$img/png" "$img/bmp" "$img/pcx" "$img/tga" "$img/jpeg" "$img/jp2" "$img/pid"
+for f in basn2c08 basn3p04 basn6a08 basi0g16 tbrn2c08 s09n3p02; do
+  cp "../shared/testdata/pngsuite/png/$f.png" "$img/png/" 2>/dev/null || true
+done
+if command -v convert >/dev/null; then
+  convert -size 14x7 gradient:red-blue "$img/bmp/g24.bmp" || true
+  convert -size 14x7 gradient:red-blue -type palette BMP3:"$img/bmp/g8.bmp" || true
+  convert -size 14x7 gradient:red-blue "$img/pcx/g24.pcx" || true
+  convert -size 14x7 gradient:red-blue -type palette "$img/pcx/g8.pcx" || true
+  convert -size 14x7 gradient:red-blue -compress RLE "$img/tga/rle.tga" || true
+  convert -size 14x7 gradient:red-blue "$img/tga/raw.tga" || true
+  convert -size 14x7 gradient:red-blue "$img/jpeg/g.jpg" || true
+  convert -size 14x7 gradient:red-blue "$img/jp2/g.jp2" || true
+  convert -size 14x7 gradient:red-blue "$img/jp2/g.j2k" || true
+fi
+# PID header: flags, width 4, height 2; then the run-length rows, or PCX runs of the 8 indices.
+printf '\x00\x00\x00\x00\x21\x00\x00\x00\x04\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x81\x02\x01\x02\x81\x04\x03\x04\x05\x06' > "$img/pid/rle.pid"
+printf '\x00\x00\x00\x00\x01\x00\x00\x00\x04\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\xc8\x07' > "$img/pid/pcx.pid"
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
 for f in build-fuzz/fuzz/fuzz_*; do
   [ -x "$f" ] || continue

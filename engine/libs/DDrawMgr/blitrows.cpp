@@ -27,11 +27,6 @@ void ForRows(const BlitArgs& a, Row row) {
   }
 }
 
-inline uint32_t Load32(const BYTE* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
 inline void Store32(BYTE* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 #ifdef __SSE2__

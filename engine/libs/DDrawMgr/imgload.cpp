@@ -69,6 +69,8 @@ std::unique_ptr<BYTE[]> UnpackPcx(const BYTE* pData, size_t nSize, int nWidth, i
   if (!pData || nWidth <= 0 || nHeight <= 0) return nullptr;
   size_t line = size_t(nWidth) + (nWidth & 1);
   size_t total = line * nPlanes * size_t(nHeight);
+  // Two bytes give at most 63: data too short for the image fails before the allocation.
+  if (nSize / 2 * 63 + 1 < total) return nullptr;
   std::unique_ptr<BYTE[]> buf(new (std::nothrow) BYTE[total]);
   if (!buf || !fenkit::PcxRleUnpack(pData, nSize, buf.get(), total)) return nullptr;
   *pnLine = line;

@@ -1,0 +1,17 @@
+// Fuzz target: JP2 data through the image kit and through the loader into 32-bit and 16-bit surfaces.
+#include "imagefuzz.h"
+#include "imagekit.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
+  fenkit::CKitImage img;
+  if (img.Decode(pData, nSize, fenkit::KIT_FORMAT_JP2)) {
+    // Every row and the alpha plane must be there to read.
+    unsigned sum = 0;
+    for (int y = 0; y < img.GetHeight(); ++y) sum += img.GetBits(y)[img.GetWidth() * 3 - 1];
+    if (img.HasAlpha()) sum += img.GetAlphaBits()[size_t(img.GetWidth()) * img.GetHeight() - 1];
+    asm volatile("" : : "r"(sum));  // keep the reads
+  }
+  FuzzLoad(FuzzDisplay(32), pData, nSize, kImageJp2);
+  FuzzLoad(FuzzDisplay(16), pData, nSize, kImageJp2);
+  return 0;
+}
