@@ -7,14 +7,13 @@
 #include <random>
 #include <vector>
 
-// jpeglib.h needs size_t and FILE first.
-#include <jpeglib.h>
 #include <png.h>
 
 #include "ddraw.h"
 #include "ddrawmgr.h"
 #include "dirsurf.h"
 #include "fenbackend.h"
+#include "../tests/fixtures/jpegencode.h"
 #include "imagekit.h"
 
 namespace {
@@ -48,32 +47,7 @@ std::vector<uint8_t> Png(bool alpha) {
   return out;
 }
 
-std::vector<uint8_t> Jpeg() {
-  std::vector<uint8_t> px = Picture(3);
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = kW;
-  c.image_height = kH;
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 90, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW row = &px[size_t(c.next_scanline) * kW * 3];
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::vector<uint8_t> b(out, out + size);
-  free(out);
-  return b;
-}
+std::vector<uint8_t> Jpeg() { return EncodeJpegFixture(kW, kH, 3, Picture(3), 90, false); }
 
 std::vector<uint8_t> Tga() {
   std::vector<uint8_t> b(18, 0);

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-// jpeglib.h needs size_t and FILE first.
-#include <jpeglib.h>
 #include <openjpeg.h>
+
+#include "fixtures/jpegencode.h"
 
 using namespace fenkit;
 using Bytes = std::vector<uint8_t>;
@@ -47,34 +47,6 @@ bool ReadRefBmp(const Bytes& f, RefImage& out) {
 }
 
 std::filesystem::path Suite() { return std::filesystem::path(FEN_SHARED_DIR) / "testdata" / "pngsuite"; }
-
-// Encodes an 8-bit-per-channel image (top-down RGB rows) as a JPEG at the best quality.
-Bytes EncodeJpeg(int w, int h, int comps, const Bytes& pixels) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = w;
-  c.image_height = h;
-  c.input_components = comps;
-  c.in_color_space = comps == 3 ? JCS_RGB : JCS_GRAYSCALE;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 100, TRUE);
-  c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;  // no chroma blur on a tiny pattern
-  jpeg_start_compress(&c, TRUE);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW row = const_cast<uint8_t*>(&pixels[size_t(c.next_scanline) * w * comps]);
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  Bytes b(out, out + size);
-  free(out);
-  return b;
-}
 
 struct OpjOut {
   Bytes data;
@@ -215,7 +187,7 @@ TEST(ImageKitPng, TruncatedAndLyingHeadersFail) {
 TEST(ImageKitJpeg, ColourDecodesBottomUpAndGreyOrTruncatedFails) {
   const int w = 4, h = 3;
   Bytes pix = Pattern(w, h);
-  Bytes jpg = EncodeJpeg(w, h, 3, pix);
+  Bytes jpg = EncodeJpegFixture(w, h, 3, pix, 100, true);
   CKitImage img;
   ASSERT_TRUE(img.Decode(jpg.data(), jpg.size(), KIT_FORMAT_JPG)) << img.GetLastError();
   ASSERT_EQ(img.GetWidth(), w);
@@ -230,7 +202,7 @@ TEST(ImageKitJpeg, ColourDecodesBottomUpAndGreyOrTruncatedFails) {
       EXPECT_NEAR(c.b, want[2], 12);
     }
 
-  Bytes grey = EncodeJpeg(w, h, 1, Bytes(w * h, 128));
+  Bytes grey = EncodeJpegFixture(w, h, 1, Bytes(w * h, 128), 100, true);
   EXPECT_FALSE(img.Decode(grey.data(), grey.size(), KIT_FORMAT_JPG));
   for (size_t cut : {size_t(2), size_t(100), jpg.size() - 40}) EXPECT_FALSE(img.Decode(jpg.data(), cut, KIT_FORMAT_JPG)) << cut;
   Bytes junk(64, 0x55);
