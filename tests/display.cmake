@@ -11,5 +11,7 @@ else()
   add_test(NAME PresentWindowScreenshot COMMAND ${CMAKE_COMMAND} -E echo "xvfb-run not found")
   set_tests_properties(PresentWindowScreenshot PROPERTIES DISABLED TRUE)
 endif()
+# The X and GL libraries keep allocations to the end of the process; leaks of our own code are
+# checked by the unit suites.
 set_tests_properties(PresentWindowScreenshot PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60
-                     ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")

@@ -140,6 +140,51 @@ int Run(int nDepth) {
   return Compare(bFull ? "16-bit full screen" : "32-bit window", shot);
 }
 
+// A menu strip above the frame: the overlay draws it, the frame moves below it and the mouse is
+// mapped into the taller logical space.
+int RunStrip() {
+  constexpr int kStrip = 32;
+  fenplat::SetPresentOverlay(
+      [](SDL_Renderer* r) {
+        SDL_SetRenderDrawColor(r, 255, 0, 0, 255);
+        SDL_Rect strip = {0, 0, kW, kStrip};
+        SDL_RenderFillRect(r, &strip);
+      },
+      kStrip);
+  CDDrawMgr mgr;
+  if (!mgr.Init(reinterpret_cast<HWND>(static_cast<uintptr_t>(1)), nullptr, 0, 0, 0, DDSCL_NORMAL)) return 1;
+  CDirSurf* pScreen = mgr.CreateScreenSurface(0, 0, 0);
+  if (!pScreen || !pScreen->Fill(0x0000FF)) return 1;
+  Settle();
+  std::vector<uint8_t> shot;
+  if (!Screenshot(std::string(FEN_BINARY_DIR) + "/present-strip.png", &shot)) return kSkip;
+  fenplat::SetPresentOverlay(nullptr, 0);
+  auto at = [&](int x, int y) { return shot.data() + (static_cast<size_t>(y) * kW + x) * 3; };
+  // 1024 x 800 shown in 1024 x 768: scale 0.96, strip rows 0..30, frame below.
+  const uint8_t* top = at(512, 10);
+  const uint8_t* frame = at(512, 400);
+  if (top[0] < 250 || top[1] > 5 || top[2] > 5 || frame[0] > 5 || frame[2] < 250) {
+    std::fprintf(stderr, "strip: top %d %d %d, frame %d %d %d\n", top[0], top[1], top[2], frame[0], frame[1], frame[2]);
+    return 1;
+  }
+  SDL_Event e = {};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = SDL_GetWindowID(fenplat::GetMainSdlWindow());
+  e.motion.x = 512;
+  e.motion.y = 400;
+  SDL_PushEvent(&e);
+  SDL_Event got = {};
+  bool bSeen = false;
+  while (SDL_PollEvent(&got))
+    if (got.type == SDL_MOUSEMOTION) bSeen = true, e = got;
+  if (!bSeen || std::abs(e.motion.y - 417) > 1 || std::abs(e.motion.x - 512) > 1) {
+    std::fprintf(stderr, "strip: mouse at %d,%d\n", e.motion.x, e.motion.y);
+    return 1;
+  }
+  std::fprintf(stderr, "strip: overlay, letterbox and mouse mapping as expected\n");
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -159,6 +204,7 @@ int main() {
   fenplat::SetMainSdlWindow(pWindow);
   int rc = Run(32);
   if (rc == 0) rc = Run(16);
+  if (rc == 0) rc = RunStrip();
   fenplat::ShutdownPresenter();
   fenplat::SetMainSdlWindow(nullptr);
   SDL_DestroyWindow(pWindow);
