@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <strings.h>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -133,8 +134,27 @@ bool SetCommonOptions(CURL* easy, const char* pszUrl, char* pErrorBuffer) {
   return rc == CURLE_OK;
 }
 
+// Names under the reserved "invalid" domain never resolve; the built-in placeholder hosts
+// live there, so they fail at once instead of asking the name servers.
+bool IsReservedInvalid(const char* pszUrl) {
+  CURLU* u = curl_url();
+  if (!u) return false;
+  char* pszHost = nullptr;
+  bool bInvalid = false;
+  if (curl_url_set(u, CURLUPART_URL, pszUrl, 0) == CURLUE_OK && curl_url_get(u, CURLUPART_HOST, &pszHost, 0) == CURLUE_OK) {
+    std::string host = pszHost;
+    while (!host.empty() && host.back() == '.') host.pop_back();
+    bInvalid = strcasecmp(host.c_str(), "invalid") == 0 ||
+               (host.size() > 8 && strcasecmp(host.c_str() + host.size() - 8, ".invalid") == 0);
+  }
+  curl_free(pszHost);
+  curl_url_cleanup(u);
+  return bInvalid;
+}
+
 CURLcode ConnectOnly(const char* pszUrl, DWORD dwTimeoutMs, const std::atomic<bool>* pStop) {
   if (!GlobalInit()) return CURLE_FAILED_INIT;
+  if (IsReservedInvalid(pszUrl)) return CURLE_COULDNT_RESOLVE_HOST;
   CURL* easy = curl_easy_init();
   if (!easy) return CURLE_OUT_OF_MEMORY;
   char err[CURL_ERROR_SIZE] = {};

@@ -342,6 +342,21 @@ TEST_F(ServerPostTest, FailedTriesFollowEachOther) {
   m_Post.ReleasePost(p);
 }
 
+// A host handed over by a reply (tell-a-friend) is used only when it is a plain host name.
+TEST_F(ServerPostTest, HostsFromRepliesAreChecked) {
+  LoopServer server;
+  const std::string hosts[] = {"evil.invalid/steal?x=", "user@" + server.Host(), server.Host() + "/x", " " + server.Host(),
+                               "scores.example.invalid"};
+  for (const auto& h : hosts) {
+    CFenServerPostEntry* p = nullptr;
+    char reply[64];
+    ASSERT_TRUE(m_Post.PostText(h.c_str(), "/p", "a=1", 0x1, reply, sizeof reply, &p, 0, 5, 2, 1, nullptr));
+    EXPECT_EQ(Finish(p), FENPOST_NOCONNECTION) << h;
+    m_Post.ReleasePost(p);
+  }
+  EXPECT_EQ(server.RequestCount(), 0u);
+}
+
 TEST_F(ServerPostTest, TermWhilePostsRunIsPrompt) {
   LoopServer server;
   server.SetMode(LoopServer::Mode::Silent);

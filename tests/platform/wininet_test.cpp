@@ -221,6 +221,16 @@ TEST_F(WinInetTest, UnreachableServerGivesNoHandle) {
   EXPECT_EQ(m_conn.Count(), before);
 }
 
+TEST_F(WinInetTest, HugeReplyIsBounded) {
+  LoopServer server;
+  server.SetReply(std::string(5u << 20, 'h'));
+  HINTERNET hConnect = Connect(server.Host());
+  ASSERT_NE(hConnect, nullptr);
+  HINTERNET hRequest;
+  EXPECT_EQ(Exchange(hConnect, "x=1", hRequest).dwResult, static_cast<DWORD_PTR>(TRUE));
+  EXPECT_EQ(ReadAll(hRequest, 1 << 20), std::string(4u << 20, 'h'));
+}
+
 TEST_F(WinInetTest, ResetConnectionFailsTheRequest) {
   LoopServer server;
   server.SetMode(LoopServer::Mode::Reset);
@@ -289,6 +299,10 @@ TEST(WinInetCheck, ConnectionCheck) {
   }
   EXPECT_FALSE(fenplat::CheckConnection(("http://127.0.0.1:" + std::to_string(port)).c_str(), 1000, nullptr));
   EXPECT_FALSE(fenplat::CheckConnection("file:///etc/passwd", 1000, nullptr));
+  // The reserved domain of the built-in placeholder hosts fails without asking any name server.
+  EXPECT_FALSE(fenplat::CheckConnection("https://www.example.invalid/", 1000, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INTERNET_NAME_NOT_RESOLVED);
+  EXPECT_FALSE(fenplat::CheckConnection("https://INVALID./", 1000, nullptr));
   EXPECT_FALSE(fenplat::CheckConnection("", 1000, nullptr));
   // A stop request ends a check that would otherwise wait (a non-routable address).
   std::atomic<bool> stop{true};
