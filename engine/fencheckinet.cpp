@@ -16,7 +16,8 @@ bool CFenCheckINetConn::Init(const char* sUrl, int nTimeOut) {
   m_nStartTime = FenNetSeconds();
   try {
     m_Thread = std::thread([this] {
-      const BOOL ok = fenplat::CheckConnection(m_sUrl.c_str(), static_cast<DWORD>(m_nTimeOut) * 1000u, &m_bStop);
+      const BOOL ok =
+          fenplat::CheckConnection(m_sUrl.c_str(), static_cast<DWORD>(m_nTimeOut) * 1000u, &m_bStop);
       std::lock_guard lock(m_cs);
       m_bResult = ok != FALSE;
       m_bFinished = true;

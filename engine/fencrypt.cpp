@@ -1,10 +1,11 @@
 #include "fencrypt.h"
 
+#include <strings.h>
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 

@@ -16,7 +16,8 @@ bool CFenHostRotator::Init(const char* pszServerName) {
   if (!pszServerName || !*pszServerName) return false;
   m_sServerName = pszServerName;
   m_Random.seed(static_cast<unsigned>(
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count()));
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count()));
   m_nServer = 1 + static_cast<int>(m_Random() % kServers);
   m_sBuilt.clear();
   m_sFailed.clear();

@@ -30,7 +30,8 @@ struct CFenHTTPPostContext {
     std::lock_guard lock(m_cs);
     m_dwStatus = m_dwError = 0;
     m_dwResult = 0;
-    m_nCountRequestCompleted = m_nCountHandleCreated = m_nCountReceivingResponse = m_nCountResponseReceived = 0;
+    m_nCountRequestCompleted = m_nCountHandleCreated = m_nCountReceivingResponse = m_nCountResponseReceived =
+        0;
     m_dwResponseBytes = 0;
   }
 };
@@ -100,7 +101,8 @@ void FenHTTPPostInternetCallback(HINTERNET /*hInternet*/, DWORD_PTR dwContext, D
   std::lock_guard lock(c->m_cs);
   if (!c->m_bInUse || !c->m_pPost) return;
   CFenHTTPPost* p = c->m_pPost;
-  const auto* res = dwInfoLength >= sizeof(INTERNET_ASYNC_RESULT) ? static_cast<INTERNET_ASYNC_RESULT*>(pInfo) : nullptr;
+  const auto* res =
+      dwInfoLength >= sizeof(INTERNET_ASYNC_RESULT) ? static_cast<INTERNET_ASYNC_RESULT*>(pInfo) : nullptr;
   const char* pszCounter = nullptr;
   int nCount = 0;
   switch (dwStatus) {
@@ -131,13 +133,15 @@ void FenHTTPPostInternetCallback(HINTERNET /*hInternet*/, DWORD_PTR dwContext, D
              static_cast<void*>(p), dwStatus, NowMs());
       return;
   }
-  p->Log("FenHTTPPostInternetCallback type=%i %s=%i pFenHTTPPost=%p status=%u error=%u result=%u\n", c->m_nKind,
-         pszCounter, nCount, static_cast<void*>(p), dwStatus, c->m_dwError, static_cast<unsigned>(c->m_dwResult));
+  p->Log("FenHTTPPostInternetCallback type=%i %s=%i pFenHTTPPost=%p status=%u error=%u result=%u\n",
+         c->m_nKind, pszCounter, nCount, static_cast<void*>(p), dwStatus, c->m_dwError,
+         static_cast<unsigned>(c->m_dwResult));
 }
 
 // The seven steps. Each logs its Start and Update.
-#define FEN_STATE_LOG(name, what) \
-  m_pPost->Log("CFenHTTPPost::" name "::" what " m_pFenHTTPPost=%p time=%" PRId64 "\n", static_cast<void*>(m_pPost), NowMs())
+#define FEN_STATE_LOG(name, what)                                                       \
+  m_pPost->Log("CFenHTTPPost::" name "::" what " m_pFenHTTPPost=%p time=%" PRId64 "\n", \
+               static_cast<void*>(m_pPost), NowMs())
 
 class CommStateInternetOpen : public CFenCommState {
  public:
@@ -170,8 +174,9 @@ class CommStateInternetConnect : public CFenCommState {
     CFenHTTPPost& p = *m_pPost;
     p.m_nState = kWaitConnect;
     p.m_pContext1->Reset();
-    HINTERNET h = InternetConnectA(p.m_hInternet, p.m_sUrl.c_str(), INTERNET_DEFAULT_HTTP_PORT, nullptr, nullptr,
-                                   INTERNET_SERVICE_HTTP, 0, reinterpret_cast<DWORD_PTR>(p.m_pContext1));
+    HINTERNET h =
+        InternetConnectA(p.m_hInternet, p.m_sUrl.c_str(), INTERNET_DEFAULT_HTTP_PORT, nullptr, nullptr,
+                         INTERNET_SERVICE_HTTP, 0, reinterpret_cast<DWORD_PTR>(p.m_pContext1));
     if (h) {
       p.m_hConnect = h;
       m_pList->Next();
@@ -307,8 +312,9 @@ class CommStateEndRequest : public CFenCompletionState {
     LogStart();
     CFenHTTPPost& p = *m_pPost;
     p.m_pContext2->Reset();
-    Started(HttpEndRequestA(p.m_hHttpRequest, nullptr, HSR_INITIATE, reinterpret_cast<DWORD_PTR>(p.m_pContext2)),
-            kWaitEndRequest);
+    Started(
+        HttpEndRequestA(p.m_hHttpRequest, nullptr, HSR_INITIATE, reinterpret_cast<DWORD_PTR>(p.m_pContext2)),
+        kWaitEndRequest);
   }
 };
 
@@ -339,7 +345,8 @@ class CommStateReadFile : public CFenCommState {
       p.m_ReadBuffers.dwStructSize = sizeof(INTERNET_BUFFERSA);
       p.m_ReadBuffers.lpvBuffer = p.m_pResponse + p.m_dwBytesRead;
       p.m_ReadBuffers.dwBufferLength = dwRoom - p.m_dwBytesRead;
-      if (!InternetReadFileExA(p.m_hHttpRequest, &p.m_ReadBuffers, 0, reinterpret_cast<DWORD_PTR>(p.m_pContext2))) {
+      if (!InternetReadFileExA(p.m_hHttpRequest, &p.m_ReadBuffers, 0,
+                               reinterpret_cast<DWORD_PTR>(p.m_pContext2))) {
         if (GetLastError() == ERROR_IO_PENDING) {
           p.m_bReadPending = true;
           return;
@@ -354,8 +361,8 @@ class CommStateReadFile : public CFenCommState {
     p.m_dwBytesRead += dwGot;
     if (dwGot > 0 && p.m_dwBytesRead < dwRoom) return;
     DWORD dwLen = sizeof p.m_dwStatusCode;
-    if (!HttpQueryInfoA(p.m_hHttpRequest, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &p.m_dwStatusCode, &dwLen,
-                        nullptr))
+    if (!HttpQueryInfoA(p.m_hHttpRequest, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &p.m_dwStatusCode,
+                        &dwLen, nullptr))
       p.m_dwStatusCode = 0;
     p.SessionCleanup();
     p.m_nState = kCompleted;
@@ -420,7 +427,8 @@ void CFenHTTPPost::AttachContexts(CFenHTTPPost* pOwner) {
 int CFenHTTPPost::Init(const char* sUrl, const char* sFile, int nMode, int nTimeOut, const char* sVerb) {
   std::lock_guard lock(m_cs);
   if (m_bInitialised) return kErrAlreadyInitialised;
-  if (!sUrl || !*sUrl || !sFile || !*sFile || nMode < 1 || nMode > 3 || nTimeOut <= 0) return kErrInvalidParams;
+  if (!sUrl || !*sUrl || !sFile || !*sFile || nMode < 1 || nMode > 3 || nTimeOut <= 0)
+    return kErrInvalidParams;
   Log("CFenHTTPPost::Init sUrl=%s sFile=%s nMode=%i nTimeOut=%i\n", sUrl, sFile, nMode, nTimeOut);
   m_sUrl = sUrl;
   m_sFile = sFile;
@@ -455,7 +463,8 @@ int CFenHTTPPost::Post(const void* sData, DWORD dwLength, char* sResponse, DWORD
     if (!sResponse || !dwResponseSize || (!sData && dwLength)) return kErrInvalidParams;
     Log("CFenHTTPPost::Post m_sUrl=%s m_sFile=%s m_nMode=%i m_nTimeOut=%" PRId64
         " sData=%p sResponse=%p dwResponseSize=%u\n",
-        m_sUrl.c_str(), m_sFile.c_str(), m_nMode, m_nTimeOut, sData, static_cast<void*>(sResponse), dwResponseSize);
+        m_sUrl.c_str(), m_sFile.c_str(), m_nMode, m_nTimeOut, sData, static_cast<void*>(sResponse),
+        dwResponseSize);
     if (m_Thread.joinable()) m_Thread.join();
     m_States.Reset();
     AttachContexts(this);
@@ -563,8 +572,8 @@ void CFenHTTPPost::DoCancel() {
   Log("CFenHTTPPost::DoCancel this=%p m_nState=%i middle\n", static_cast<void*>(this), m_nState);
   if (FenHttpState::IsWaiting(m_nState)) {
     if (m_nState >= kWaitSend && m_nState <= kWaitRead) {
-      Log("CFenHTTPPost::DoCancel this=%p m_nState=%i m_hHttpRequest=%p\n", static_cast<void*>(this), m_nState,
-          m_hHttpRequest);
+      Log("CFenHTTPPost::DoCancel this=%p m_nState=%i m_hHttpRequest=%p\n", static_cast<void*>(this),
+          m_nState, m_hHttpRequest);
       CloseHandle(m_hHttpRequest);
     }
     if (m_nState >= kWaitOpenRequest && m_nState <= kWaitRead) {

@@ -1,10 +1,11 @@
 #include "fenleaderboard.h"
 
+#include <strings.h>
+
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "fencrypt.h"
@@ -22,7 +23,8 @@ void CopyText(char* pDst, const char* pszSrc, const char* pszDefault = "") {
 
 bool CFenLeaderBoard::Init(CFenServerPost* pServerPost, const char* pszServerName, const char* pszPath,
                            const char* pszGame, const char* pszVersion, const char* pszLanguage,
-                           const char* pszRegion, int nFlags, const char* pszPartnerId, const char* pszChannelId) {
+                           const char* pszRegion, int nFlags, const char* pszPartnerId,
+                           const char* pszChannelId) {
   if (!pServerPost || !pszServerName || !pszPath || !pszGame || !pszVersion) return false;
   if (m_bInitialised) Term();
   if (!m_pForm) {
@@ -84,7 +86,8 @@ int CFenLeaderBoard::PostFlags() const {
 }
 
 bool CFenLeaderBoard::AddField(int nIndex, const char* pszName, const char* pszValue) {
-  if (!m_bInitialised || !pszName || !*pszName || strlen(pszName) > 256 || !pszValue || nIndex == 0) return false;
+  if (!m_bInitialised || !pszName || !*pszName || strlen(pszName) > 256 || !pszValue || nIndex == 0)
+    return false;
   const size_t nValue = strlen(pszValue);
   if (nValue > 0x18000) return false;
   std::vector<char> escaped(nValue < 128 ? 512 : 4 * nValue + 1);
@@ -111,8 +114,8 @@ bool CFenLeaderBoard::AddBool(int nIndex, const char* pszName, bool bValue) {
   return AddField(nIndex, pszName, bValue ? "true" : "false");
 }
 
-int CFenLeaderBoard::SubmitScores(const char* pszBoard, char* pszText, int nReserved, int nRankIndex, int* pRankOut,
-                                  int nDailyIndex, int* pDailyOut) {
+int CFenLeaderBoard::SubmitScores(const char* pszBoard, char* pszText, int nReserved, int nRankIndex,
+                                  int* pRankOut, int nDailyIndex, int* pDailyOut) {
   if (!m_bInitialised) return FENLB_NOTINITIALISED;
   if (m_pPending) return FENLB_PENDING;
   if (!pszBoard || !*pszBoard) return FENLB_BADBOARD;
@@ -125,14 +128,14 @@ int CFenLeaderBoard::SubmitScores(const char* pszBoard, char* pszText, int nRese
   m_pDailyOut = pDailyOut;
   if (pszText) pszText[0] = '\0';
   char tail[2048];
-  snprintf(tail, sizeof tail, "action=%s&game=%s&board=%s&version=%s&region=%s&language=%s", "addscores", m_szGame,
-           pszBoard, m_szVersion, m_szRegion, m_szLanguage);
+  snprintf(tail, sizeof tail, "action=%s&game=%s&board=%s&version=%s&region=%s&language=%s", "addscores",
+           m_szGame, pszBoard, m_szVersion, m_szRegion, m_szLanguage);
   AppendIds(tail, sizeof tail);
   const int nRows = m_nFormLength;
   m_pSubmitReply[0] = '\0';
-  if (!Append(tail) ||
-      !m_pServerPost->Post(m_szServerName, m_szPath, m_pForm.get(), m_nFormLength, PostFlags(), m_pSubmitReply.get(),
-                           kBufferSize, &m_pPending, 0, kTimeOut, kTries, kInterval, nullptr)) {
+  if (!Append(tail) || !m_pServerPost->Post(m_szServerName, m_szPath, m_pForm.get(), m_nFormLength,
+                                            PostFlags(), m_pSubmitReply.get(), kBufferSize, &m_pPending, 0,
+                                            kTimeOut, kTries, kInterval, nullptr)) {
     // The rows stay for another attempt; the request part goes again.
     m_nFormLength = nRows;
     m_pForm[nRows] = '\0';
@@ -168,11 +171,12 @@ int CFenLeaderBoard::GetScores(const char* pszBoard, int nStart, int nEnd, char*
   AppendIds(request, sizeof request);
   bool ok;
   if (pSavedData && nSavedLength > 0)
-    ok = m_pServerPost->Post(m_szServerName, m_szPath, pSavedData, nSavedLength, PostFlags(), m_pFetchReply.get(),
-                             kBufferSize, &m_pPending, 0, kTimeOut, kTries, kInterval, nullptr);
+    ok = m_pServerPost->Post(m_szServerName, m_szPath, pSavedData, nSavedLength, PostFlags(),
+                             m_pFetchReply.get(), kBufferSize, &m_pPending, 0, kTimeOut, kTries, kInterval,
+                             nullptr);
   else
-    ok = m_pServerPost->PostText(m_szServerName, m_szPath, request, PostFlags(), m_pFetchReply.get(), kBufferSize,
-                                 &m_pPending, 0, kTimeOut, kTries, kInterval, nullptr);
+    ok = m_pServerPost->PostText(m_szServerName, m_szPath, request, PostFlags(), m_pFetchReply.get(),
+                                 kBufferSize, &m_pPending, 0, kTimeOut, kTries, kInterval, nullptr);
   if (!ok) {
     m_pPending = nullptr;
     return FENLB_REFUSED;
@@ -270,8 +274,8 @@ bool CFenLeaderBoard::GetResultBool(int nIndex, const char* pszName, bool bDefau
 bool CFenLeaderBoard::SaveScores(const char* pszBoard, const char* pszIniFile, const char* pszSection) {
   if (!m_bInitialised || !pszBoard || !*pszBoard || !pszIniFile || !pszSection) return false;
   char tail[2048];
-  snprintf(tail, sizeof tail, "game=%s&board=%s&version=%s&region=%s&language=%s", m_szGame, pszBoard, m_szVersion,
-           m_szRegion, m_szLanguage);
+  snprintf(tail, sizeof tail, "game=%s&board=%s&version=%s&region=%s&language=%s", m_szGame, pszBoard,
+           m_szVersion, m_szRegion, m_szLanguage);
   AppendIds(tail, sizeof tail);
   const bool ok = Append(tail) && FenMakeDecryptRequest(m_pForm.get(), m_pScratch.get(), kScratchSize, 0) &&
                   WritePrivateProfileStringA(pszSection, pszBoard, m_pScratch.get(), pszIniFile);
@@ -283,6 +287,7 @@ bool CFenLeaderBoard::SaveScores(const char* pszBoard, const char* pszIniFile, c
 bool CFenLeaderBoard::LoadSaved(const char* pszKey, const char* pszIniFile, const char* pszSection) {
   if (!m_bInitialised || !pszKey || !pszIniFile || !pszSection) return false;
   m_pFetchReply[0] = '\0';
-  if (GetPrivateProfileStringA(pszSection, pszKey, "", m_pScratch.get(), kScratchSize, pszIniFile) == 0) return false;
+  if (GetPrivateProfileStringA(pszSection, pszKey, "", m_pScratch.get(), kScratchSize, pszIniFile) == 0)
+    return false;
   return FenDecodeRequest(m_pScratch.get(), m_pFetchReply.get(), kBufferSize, 0);
 }

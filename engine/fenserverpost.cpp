@@ -1,9 +1,10 @@
 #include "fenserverpost.h"
 
+#include <strings.h>
+
 #include <chrono>
 #include <cstdarg>
 #include <cstring>
-#include <strings.h>
 
 #include "fencrypt.h"
 #include "fenlog.h"
@@ -81,11 +82,11 @@ CFenHostSelector* CFenServerPost::FindSelector(const char* pszServerName, bool b
   return m_Selectors.back().get();
 }
 
-bool CFenServerPost::Post(const char* pszServerName, const char* pszPath, const void* pData, int nLength, int nFlags,
-                          char* pReply, int nReplySize, CFenServerPostEntry** ppPost, int nReserved, int nTimeOut,
-                          int nTries, int nInterval, const char* pszText) {
-  if (!m_bInitialised || !pszServerName || !*pszServerName || !pszPath || !*pszPath || !pData || nLength <= 0 ||
-      nTimeOut <= 0 || nTries <= 0 || nInterval <= 0)
+bool CFenServerPost::Post(const char* pszServerName, const char* pszPath, const void* pData, int nLength,
+                          int nFlags, char* pReply, int nReplySize, CFenServerPostEntry** ppPost,
+                          int nReserved, int nTimeOut, int nTries, int nInterval, const char* pszText) {
+  if (!m_bInitialised || !pszServerName || !*pszServerName || !pszPath || !*pszPath || !pData ||
+      nLength <= 0 || nTimeOut <= 0 || nTries <= 0 || nInterval <= 0)
     return false;
   // The form holds names and e-mail addresses: only its size reaches the log.
   Log("CFenServerPost::Post sURLSuffix=%s sFileName=%s, sData=(%i bytes) flags=%i\n", pszServerName, pszPath,
@@ -162,11 +163,11 @@ bool CFenServerPost::Post(const char* pszServerName, const char* pszPath, const 
 }
 
 bool CFenServerPost::PostText(const char* pszServerName, const char* pszPath, const char* pszText, int nFlags,
-                              char* pReply, int nReplySize, CFenServerPostEntry** ppPost, int nReserved, int nTimeOut,
-                              int nTries, int nInterval, const char* pszExtraText) {
+                              char* pReply, int nReplySize, CFenServerPostEntry** ppPost, int nReserved,
+                              int nTimeOut, int nTries, int nInterval, const char* pszExtraText) {
   if (!pszText) return false;
-  return Post(pszServerName, pszPath, pszText, static_cast<int>(strlen(pszText)), nFlags, pReply, nReplySize, ppPost,
-              nReserved, nTimeOut, nTries, nInterval, pszExtraText);
+  return Post(pszServerName, pszPath, pszText, static_cast<int>(strlen(pszText)), nFlags, pReply, nReplySize,
+              ppPost, nReserved, nTimeOut, nTries, nInterval, pszExtraText);
 }
 
 bool CFenServerPost::IsActivePost(CFenServerPostEntry* pPost) const {
@@ -207,8 +208,8 @@ bool CFenServerPost::CheckReply(CFenServerPostEntry& e, int nTry) {
   // Without a reply check, at least an error page of the server must not count as success.
   const DWORD dwStatus = t.GetStatusCode();
   if (bNoCheck && !bPlain && (dwStatus < 200 || dwStatus > 299)) {
-    Log("CFenServerPost::DoUpdateThread : Failed response check. sUrl=%s status=%u flags=%i post=%p\n", t.GetUrl(),
-        dwStatus, e.m_nFlags, static_cast<void*>(&e));
+    Log("CFenServerPost::DoUpdateThread : Failed response check. sUrl=%s status=%u flags=%i post=%p\n",
+        t.GetUrl(), dwStatus, e.m_nFlags, static_cast<void*>(&e));
     return false;
   }
   if (bNoCheck || bPlain) {
@@ -221,7 +222,8 @@ bool CFenServerPost::CheckReply(CFenServerPostEntry& e, int nTry) {
     return true;
   }
   if ((e.m_nFlags & FENPOST_RAWREPLY) || !StartsWithNoCase(pResp, nLen, "action=de")) {
-    Log("CFenServerPost::DoUpdateThread : Failed response check. sUrl=%s checkRet=%s (%i bytes) flags=%i post=%p\n",
+    Log("CFenServerPost::DoUpdateThread : Failed response check. sUrl=%s checkRet=%s (%i bytes) flags=%i "
+        "post=%p\n",
         t.GetUrl(), Peek(pResp, nLen).c_str(), nLen, e.m_nFlags, static_cast<void*>(&e));
     return false;
   }
@@ -238,8 +240,8 @@ bool CFenServerPost::CheckReply(CFenServerPostEntry& e, int nTry) {
   }
   if (!ok) {
     e.m_pReply[0] = '\0';
-    Log("CFenServerPost::DoUpdateThread : Decryption failed. sUrl=%s flags=%i post=%p\n", t.GetUrl(), e.m_nFlags,
-        static_cast<void*>(&e));
+    Log("CFenServerPost::DoUpdateThread : Decryption failed. sUrl=%s flags=%i post=%p\n", t.GetUrl(),
+        e.m_nFlags, static_cast<void*>(&e));
     return false;
   }
   e.m_nReplyLength = nLen;
@@ -309,8 +311,9 @@ void CFenServerPost::DoUpdateThread() {
     bool bAnyActive = false;
     for (size_t i = 0; i < e->m_TryActive.size(); ++i) bAnyActive = bAnyActive || e->m_TryActive[i];
     if (e->m_nState == FENPOST_RUNNING && e->m_nTriesStarted >= e->m_nTries && !bAnyActive) {
-      e->m_nState = e->m_bFailedCheck ? FENPOST_BADREPLY
-                                      : (now > e->m_nStartTime + 1 ? FENPOST_ALLFAILED : FENPOST_NOCONNECTION);
+      e->m_nState = e->m_bFailedCheck
+                        ? FENPOST_BADREPLY
+                        : (now > e->m_nStartTime + 1 ? FENPOST_ALLFAILED : FENPOST_NOCONNECTION);
       EndTries(*e);
     }
     if (e->m_nState == FENPOST_RUNNING && (m_bStop || e->m_bCancelled || now > e->m_nDeadline)) {

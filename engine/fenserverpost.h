@@ -18,18 +18,18 @@
 class CLog;
 
 // Post flags.
-constexpr int FENPOST_FIXEDHOST = 0x1;    // the server name is the host name
-constexpr int FENPOST_RAWBODY = 0x2;      // the data is sent as it is
-constexpr int FENPOST_RAWREPLY = 0x4;     // the reply is not unscrambled
-constexpr int FENPOST_NOCHECK = 0x8;      // with 0x4: no reply check at all
-constexpr int FENPOST_SIMPBIN = 0x10;     // body scrambled with simpbin instead of fenenc1
+constexpr int FENPOST_FIXEDHOST = 0x1;  // the server name is the host name
+constexpr int FENPOST_RAWBODY = 0x2;    // the data is sent as it is
+constexpr int FENPOST_RAWREPLY = 0x4;   // the reply is not unscrambled
+constexpr int FENPOST_NOCHECK = 0x8;    // with 0x4: no reply check at all
+constexpr int FENPOST_SIMPBIN = 0x10;   // body scrambled with simpbin instead of fenenc1
 
 // Post states.
 constexpr int FENPOST_FREE = 0;
 constexpr int FENPOST_RUNNING = 1;
 constexpr int FENPOST_SUCCEEDED = 2;
-constexpr int FENPOST_CANCELLED = 3;     // cancelled, stopped or timed out
-constexpr int FENPOST_BADREPLY = 4;      // a reply failed the check or the unscrambling
+constexpr int FENPOST_CANCELLED = 3;  // cancelled, stopped or timed out
+constexpr int FENPOST_BADREPLY = 4;   // a reply failed the check or the unscrambling
 constexpr int FENPOST_ALLFAILED = 5;
 constexpr int FENPOST_NOCONNECTION = 6;  // every try failed within about a second
 
@@ -70,13 +70,13 @@ class CFenServerPost {
   bool Init();
   // Queues a post; false when refused. With ppPost the record is held for the caller, who polls
   // GetPostState and must ReleasePost it. The reply buffer may be null (reply not kept).
-  virtual bool Post(const char* pszServerName, const char* pszPath, const void* pData, int nLength, int nFlags,
-            char* pReply, int nReplySize, CFenServerPostEntry** ppPost, int nReserved, int nTimeOut, int nTries,
-            int nInterval, const char* pszText);
+  virtual bool Post(const char* pszServerName, const char* pszPath, const void* pData, int nLength,
+                    int nFlags, char* pReply, int nReplySize, CFenServerPostEntry** ppPost, int nReserved,
+                    int nTimeOut, int nTries, int nInterval, const char* pszText);
   // Post of a zero-terminated text (the terminator is not sent).
   bool PostText(const char* pszServerName, const char* pszPath, const char* pszText, int nFlags, char* pReply,
-                int nReplySize, CFenServerPostEntry** ppPost, int nReserved, int nTimeOut, int nTries, int nInterval,
-                const char* pszExtraText);
+                int nReplySize, CFenServerPostEntry** ppPost, int nReserved, int nTimeOut, int nTries,
+                int nInterval, const char* pszExtraText);
   virtual int GetPostState(CFenServerPostEntry* pPost);
   virtual bool CancelPost(CFenServerPostEntry* pPost);
   virtual bool ReleasePost(CFenServerPostEntry* pPost);

@@ -1,9 +1,9 @@
 #include "wininet.h"
 
 #include <curl/curl.h>
+#include <strings.h>
 
 #include <cctype>
-#include <strings.h>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -46,24 +46,36 @@ bool GlobalInit() {
 
 DWORD MapCurlError(CURLcode rc) {
   switch (rc) {
-    case CURLE_OK: return ERROR_SUCCESS;
+    case CURLE_OK:
+      return ERROR_SUCCESS;
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return ERROR_INTERNET_NAME_NOT_RESOLVED;
-    case CURLE_COULDNT_CONNECT: return ERROR_INTERNET_CANNOT_CONNECT;
-    case CURLE_OPERATION_TIMEDOUT: return ERROR_INTERNET_TIMEOUT;
-    case CURLE_ABORTED_BY_CALLBACK: return ERROR_INTERNET_OPERATION_CANCELLED;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return ERROR_INTERNET_NAME_NOT_RESOLVED;
+    case CURLE_COULDNT_CONNECT:
+      return ERROR_INTERNET_CANNOT_CONNECT;
+    case CURLE_OPERATION_TIMEDOUT:
+      return ERROR_INTERNET_TIMEOUT;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return ERROR_INTERNET_OPERATION_CANCELLED;
     case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL: return ERROR_INTERNET_INVALID_URL;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return ERROR_INTERNET_INVALID_URL;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR: return ERROR_INTERNET_SEC_CERT_ERRORS;
-    case CURLE_SSL_CONNECT_ERROR: return ERROR_INTERNET_SECURITY_CHANNEL_ERROR;
-    case CURLE_SEND_ERROR: return ERROR_INTERNET_CONNECTION_ABORTED;
+    case CURLE_SSL_ISSUER_ERROR:
+      return ERROR_INTERNET_SEC_CERT_ERRORS;
+    case CURLE_SSL_CONNECT_ERROR:
+      return ERROR_INTERNET_SECURITY_CHANNEL_ERROR;
+    case CURLE_SEND_ERROR:
+      return ERROR_INTERNET_CONNECTION_ABORTED;
     case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING: return ERROR_INTERNET_CONNECTION_RESET;
+    case CURLE_GOT_NOTHING:
+      return ERROR_INTERNET_CONNECTION_RESET;
     case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_PARTIAL_FILE: return ERROR_HTTP_INVALID_SERVER_RESPONSE;
-    default: return ERROR_INTERNET_INTERNAL_ERROR;
+    case CURLE_PARTIAL_FILE:
+      return ERROR_HTTP_INVALID_SERVER_RESPONSE;
+    default:
+      return ERROR_INTERNET_INTERNAL_ERROR;
   }
 }
 
@@ -141,7 +153,8 @@ bool IsReservedInvalid(const char* pszUrl) {
   if (!u) return false;
   char* pszHost = nullptr;
   bool bInvalid = false;
-  if (curl_url_set(u, CURLUPART_URL, pszUrl, 0) == CURLUE_OK && curl_url_get(u, CURLUPART_HOST, &pszHost, 0) == CURLUE_OK) {
+  if (curl_url_set(u, CURLUPART_URL, pszUrl, 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_HOST, &pszHost, 0) == CURLUE_OK) {
     std::string host = pszHost;
     while (!host.empty() && host.back() == '.') host.pop_back();
     bInvalid = strcasecmp(host.c_str(), "invalid") == 0 ||
@@ -389,8 +402,8 @@ bool IsLoopbackName(const std::string& name) {
   if (strcasecmp(name.c_str(), "localhost") == 0 || name == "[::1]") return true;
   unsigned a, b, c, d;
   char tail;
-  return sscanf(name.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &tail) == 4 && a == 127 && b < 256 && c < 256 &&
-         d < 256;
+  return sscanf(name.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &tail) == 4 && a == 127 && b < 256 &&
+         c < 256 && d < 256;
 }
 
 }  // namespace
@@ -441,8 +454,8 @@ void SetInternetConnectTimeout(DWORD dwMs) { g_dwConnectTimeoutMs = dwMs; }
 
 }  // namespace fenplat
 
-HINTERNET InternetOpenA(LPCSTR lpszAgent, DWORD /*dwAccessType*/, LPCSTR /*lpszProxy*/, LPCSTR /*lpszProxyBypass*/,
-                        DWORD dwFlags) {
+HINTERNET InternetOpenA(LPCSTR lpszAgent, DWORD /*dwAccessType*/, LPCSTR /*lpszProxy*/,
+                        LPCSTR /*lpszProxyBypass*/, DWORD dwFlags) {
   // Proxies come from the environment, as curl reads them.
   if (!GlobalInit()) {
     SetLastError(ERROR_INTERNET_INTERNAL_ERROR);
@@ -455,19 +468,21 @@ HINTERNET InternetOpenA(LPCSTR lpszAgent, DWORD /*dwAccessType*/, LPCSTR /*lpszP
   return obj->Handle();
 }
 
-INTERNET_STATUS_CALLBACK InternetSetStatusCallback(HINTERNET hInternet, INTERNET_STATUS_CALLBACK lpfnCallback) {
+INTERNET_STATUS_CALLBACK InternetSetStatusCallback(HINTERNET hInternet,
+                                                   INTERNET_STATUS_CALLBACK lpfnCallback) {
   ObjectPtr s = Find(hInternet, Kind::Session);
   if (!s) return INTERNET_INVALID_STATUS_CALLBACK;
   return s->callback.exchange(lpfnCallback);
 }
 
 HINTERNET InternetConnectA(HINTERNET hInternet, LPCSTR lpszServerName, INTERNET_PORT nServerPort,
-                           LPCSTR /*lpszUserName*/, LPCSTR /*lpszPassword*/, DWORD dwService, DWORD /*dwFlags*/,
-                           DWORD_PTR dwContext) {
+                           LPCSTR /*lpszUserName*/, LPCSTR /*lpszPassword*/, DWORD dwService,
+                           DWORD /*dwFlags*/, DWORD_PTR dwContext) {
   ObjectPtr session = Find(hInternet, Kind::Session);
   if (!session) return nullptr;
   std::string probe;
-  if (dwService != INTERNET_SERVICE_HTTP || !fenplat::BuildRequestUrl(lpszServerName, nServerPort, "/", probe)) {
+  if (dwService != INTERNET_SERVICE_HTTP ||
+      !fenplat::BuildRequestUrl(lpszServerName, nServerPort, "/", probe)) {
     SetLastError(ERROR_INTERNET_INVALID_URL);
     return nullptr;
   }
@@ -500,21 +515,24 @@ HINTERNET InternetConnectA(HINTERNET hInternet, LPCSTR lpszServerName, INTERNET_
       t.objects.erase(pConn->id);
       res.dwError = MapCurlError(rc);
     }
-    Notify(*pConn, res.dwResult ? pConn->Handle() : nullptr, INTERNET_STATUS_HANDLE_CREATED, &res, sizeof res);
+    Notify(*pConn, res.dwResult ? pConn->Handle() : nullptr, INTERNET_STATUS_HANDLE_CREATED, &res,
+           sizeof res);
   });
   SetLastError(ERROR_IO_PENDING);
   return nullptr;
 }
 
 HINTERNET HttpOpenRequestA(HINTERNET hConnect, LPCSTR lpszVerb, LPCSTR lpszObjectName, LPCSTR /*lpszVersion*/,
-                           LPCSTR /*lpszReferrer*/, LPCSTR* lplpszAcceptTypes, DWORD /*dwFlags*/, DWORD_PTR dwContext) {
+                           LPCSTR /*lpszReferrer*/, LPCSTR* lplpszAcceptTypes, DWORD /*dwFlags*/,
+                           DWORD_PTR dwContext) {
   ObjectPtr conn = Find(hConnect, Kind::Connect);
   if (!conn) return nullptr;
   auto req = std::make_shared<Object>(Kind::Request);
   req->session = conn->session;
   req->context = dwContext;
   req->verb = lpszVerb && *lpszVerb ? lpszVerb : "GET";
-  if (!fenplat::BuildRequestUrl(conn->host.c_str(), conn->port, lpszObjectName ? lpszObjectName : "/", req->url)) {
+  if (!fenplat::BuildRequestUrl(conn->host.c_str(), conn->port, lpszObjectName ? lpszObjectName : "/",
+                                req->url)) {
     SetLastError(ERROR_INTERNET_INVALID_URL);
     return nullptr;
   }
@@ -529,8 +547,8 @@ HINTERNET HttpOpenRequestA(HINTERNET hConnect, LPCSTR lpszVerb, LPCSTR lpszObjec
   return req->Handle();
 }
 
-BOOL HttpSendRequestExA(HINTERNET hRequest, INTERNET_BUFFERSA* lpBuffersIn, INTERNET_BUFFERSA* /*lpBuffersOut*/,
-                        DWORD /*dwFlags*/, DWORD_PTR /*dwContext*/) {
+BOOL HttpSendRequestExA(HINTERNET hRequest, INTERNET_BUFFERSA* lpBuffersIn,
+                        INTERNET_BUFFERSA* /*lpBuffersOut*/, DWORD /*dwFlags*/, DWORD_PTR /*dwContext*/) {
   ObjectPtr req = Find(hRequest, Kind::Request);
   if (!req) return FALSE;
   std::lock_guard lock(req->cs);
@@ -540,9 +558,9 @@ BOOL HttpSendRequestExA(HINTERNET hRequest, INTERNET_BUFFERSA* lpBuffersIn, INTE
   }
   if (lpBuffersIn && lpBuffersIn->lpcszHeader) {
     const DWORD n = lpBuffersIn->dwHeadersLength;
-    req->headers.assign(lpBuffersIn->lpcszHeader,
-                        n == static_cast<DWORD>(-1) ? strlen(lpBuffersIn->lpcszHeader)
-                                                    : strnlen(lpBuffersIn->lpcszHeader, n));
+    req->headers.assign(lpBuffersIn->lpcszHeader, n == static_cast<DWORD>(-1)
+                                                      ? strlen(lpBuffersIn->lpcszHeader)
+                                                      : strnlen(lpBuffersIn->lpcszHeader, n));
   }
   if (lpBuffersIn && lpBuffersIn->dwBufferTotal <= kMaxBody) req->body.reserve(lpBuffersIn->dwBufferTotal);
   req->stage = Object::Stage::Sent;
@@ -556,7 +574,8 @@ BOOL InternetWriteFile(HINTERNET hFile, LPCVOID lpBuffer, DWORD dwNumberOfBytesT
   std::lock_guard lock(req->cs);
   if (req->stage != Object::Stage::Sent || (!lpBuffer && dwNumberOfBytesToWrite) ||
       req->body.size() + dwNumberOfBytesToWrite > kMaxBody) {
-    SetLastError(req->stage != Object::Stage::Sent ? ERROR_INTERNET_INCORRECT_HANDLE_STATE : ERROR_INVALID_PARAMETER);
+    SetLastError(req->stage != Object::Stage::Sent ? ERROR_INTERNET_INCORRECT_HANDLE_STATE
+                                                   : ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   req->body.append(static_cast<const char*>(lpBuffer), dwNumberOfBytesToWrite);

@@ -15,7 +15,8 @@ using INTERNET_PORT = WORD;
 
 using INTERNET_STATUS_CALLBACK = void (*)(HINTERNET hInternet, DWORD_PTR dwContext, DWORD dwInternetStatus,
                                           LPVOID lpvStatusInformation, DWORD dwStatusInformationLength);
-#define INTERNET_INVALID_STATUS_CALLBACK (reinterpret_cast<INTERNET_STATUS_CALLBACK>(static_cast<intptr_t>(-1)))
+#define INTERNET_INVALID_STATUS_CALLBACK \
+  (reinterpret_cast<INTERNET_STATUS_CALLBACK>(static_cast<intptr_t>(-1)))
 
 struct INTERNET_ASYNC_RESULT {
   DWORD_PTR dwResult;
@@ -71,7 +72,8 @@ struct INTERNET_BUFFERSA {
 HINTERNET InternetOpenA(LPCSTR lpszAgent, DWORD dwAccessType, LPCSTR lpszProxy, LPCSTR lpszProxyBypass,
                         DWORD dwFlags);
 // Returns the callback it replaces, or INTERNET_INVALID_STATUS_CALLBACK for a bad handle.
-INTERNET_STATUS_CALLBACK InternetSetStatusCallback(HINTERNET hInternet, INTERNET_STATUS_CALLBACK lpfnCallback);
+INTERNET_STATUS_CALLBACK InternetSetStatusCallback(HINTERNET hInternet,
+                                                   INTERNET_STATUS_CALLBACK lpfnCallback);
 // In an asynchronous session the connection is opened (name resolved, server reached) on a
 // worker: the call fails with ERROR_IO_PENDING and INTERNET_STATUS_HANDLE_CREATED later brings
 // the handle, or no handle when the server cannot be reached. A host name that is not valid fails
@@ -80,7 +82,8 @@ HINTERNET InternetConnectA(HINTERNET hInternet, LPCSTR lpszServerName, INTERNET_
                            LPCSTR lpszUserName, LPCSTR lpszPassword, DWORD dwService, DWORD dwFlags,
                            DWORD_PTR dwContext);
 HINTERNET HttpOpenRequestA(HINTERNET hConnect, LPCSTR lpszVerb, LPCSTR lpszObjectName, LPCSTR lpszVersion,
-                           LPCSTR lpszReferrer, LPCSTR* lplpszAcceptTypes, DWORD dwFlags, DWORD_PTR dwContext);
+                           LPCSTR lpszReferrer, LPCSTR* lplpszAcceptTypes, DWORD dwFlags,
+                           DWORD_PTR dwContext);
 // Takes the extra headers and the announced body size; completes at once.
 BOOL HttpSendRequestExA(HINTERNET hRequest, INTERNET_BUFFERSA* lpBuffersIn, INTERNET_BUFFERSA* lpBuffersOut,
                         DWORD dwFlags, DWORD_PTR dwContext);
@@ -92,10 +95,12 @@ BOOL InternetWriteFile(HINTERNET hFile, LPCVOID lpBuffer, DWORD dwNumberOfBytesT
 // HTTP status.
 BOOL HttpEndRequestA(HINTERNET hRequest, INTERNET_BUFFERSA* lpBuffersOut, DWORD dwFlags, DWORD_PTR dwContext);
 // Copies reply bytes after a completed exchange (dwBufferLength = bytes copied, 0 at the end).
-BOOL InternetReadFileExA(HINTERNET hFile, INTERNET_BUFFERSA* lpBuffersOut, DWORD dwFlags, DWORD_PTR dwContext);
+BOOL InternetReadFileExA(HINTERNET hFile, INTERNET_BUFFERSA* lpBuffersOut, DWORD dwFlags,
+                         DWORD_PTR dwContext);
 // The HTTP status of a completed exchange (HTTP_QUERY_STATUS_CODE, as a DWORD with
 // HTTP_QUERY_FLAG_NUMBER, else as text).
-BOOL HttpQueryInfoA(HINTERNET hRequest, DWORD dwInfoLevel, LPVOID lpBuffer, DWORD* lpdwBufferLength, DWORD* lpdwIndex);
+BOOL HttpQueryInfoA(HINTERNET hRequest, DWORD dwInfoLevel, LPVOID lpBuffer, DWORD* lpdwBufferLength,
+                    DWORD* lpdwIndex);
 // Closes the handle and everything opened through it; stops and joins their workers, so no
 // notice for them arrives after this returns.
 BOOL InternetCloseHandle(HINTERNET hInternet);

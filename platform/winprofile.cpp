@@ -1,11 +1,12 @@
 #include "winprofile.h"
 
+#include <strings.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <strings.h>
-#include <unistd.h>
 #include <vector>
 
 #include "atomicfile.h"
@@ -187,7 +188,8 @@ DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefa
     return CopyList(names, lpReturnedString, nSize);
   }
   const int nKey = bLoaded ? profile.FindKey(profile.FindSection(lpAppName), lpKeyName) : -1;
-  if (nKey >= 0) return CopyCut(Unquote(profile.lines[static_cast<size_t>(nKey)].Value()), lpReturnedString, nSize);
+  if (nKey >= 0)
+    return CopyCut(Unquote(profile.lines[static_cast<size_t>(nKey)].Value()), lpReturnedString, nSize);
   std::string_view def = lpDefault ? lpDefault : "";
   while (!def.empty() && def.back() == ' ') def.remove_suffix(1);
   return CopyCut(def, lpReturnedString, nSize);
@@ -206,10 +208,14 @@ UINT GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPC
   if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
     for (p += 2;; ++p) {
       int d;
-      if (*p >= '0' && *p <= '9') d = *p - '0';
-      else if (*p >= 'a' && *p <= 'f') d = *p - 'a' + 10;
-      else if (*p >= 'A' && *p <= 'F') d = *p - 'A' + 10;
-      else break;
+      if (*p >= '0' && *p <= '9')
+        d = *p - '0';
+      else if (*p >= 'a' && *p <= 'f')
+        d = *p - 'a' + 10;
+      else if (*p >= 'A' && *p <= 'F')
+        d = *p - 'A' + 10;
+      else
+        break;
       nValue = nValue * 16 + static_cast<uint32_t>(d);
     }
   } else {
@@ -228,8 +234,8 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
   const std::string_view app = Trim(lpAppName);
   const std::string_view key = lpKeyName ? Trim(lpKeyName) : std::string_view();
   if (app.empty() || HasLineBreak(lpAppName) || HasLineBreak(lpKeyName) || HasLineBreak(lpString) ||
-      strchr(lpAppName, ']') || (lpKeyName && (key.empty() || strchr(lpKeyName, '=') || key.front() == '[' ||
-                                               key.front() == ';'))) {
+      strchr(lpAppName, ']') ||
+      (lpKeyName && (key.empty() || strchr(lpKeyName, '=') || key.front() == '[' || key.front() == ';'))) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }

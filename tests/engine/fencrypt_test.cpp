@@ -11,7 +11,8 @@ namespace {
 
 std::string Encode(const std::vector<unsigned char>& data) {
   std::string out(2 * data.size() + 4, '\0');
-  if (!FenEncodeBytes(data.data(), static_cast<int>(data.size()), out.data(), static_cast<int>(out.size()), 0))
+  if (!FenEncodeBytes(data.data(), static_cast<int>(data.size()), out.data(), static_cast<int>(out.size()),
+                      0))
     return "<fail>";
   out.resize(strlen(out.c_str()));
   return out;
@@ -182,7 +183,7 @@ TEST(FenEnc1, RequestWrapper) {
   } cases[] = {
       {"retval=ok", 64, "retval=ok"},
       {"retval=ok", 4, "ret"},
-      {"action=decrypt&", 64, "action=decrypt&"},             // not longer than 15
+      {"action=decrypt&", 64, "action=decrypt&"},                    // not longer than 15
       {"action=decrypt&data=zzzz", 64, "action=decrypt&data=zzzz"},  // letters fail
       {"action=decrypt", 64, "action=decrypt"},
   };

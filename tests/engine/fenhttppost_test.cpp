@@ -50,8 +50,8 @@ TEST_F(HttpPostTest, InitAndPostGuards) {
   struct Case {
     const char *url, *file;
     int mode, timeout;
-  } bad[] = {{"", "/p", 2, 5}, {nullptr, "/p", 2, 5}, {"h", "", 2, 5}, {"h", "/p", 0, 5}, {"h", "/p", 4, 5},
-             {"h", "/p", 2, 0}};
+  } bad[] = {{"", "/p", 2, 5},  {nullptr, "/p", 2, 5}, {"h", "", 2, 5},
+             {"h", "/p", 0, 5}, {"h", "/p", 4, 5},     {"h", "/p", 2, 0}};
   for (const auto& c : bad) EXPECT_EQ(m_Post.Init(c.url, c.file, c.mode, c.timeout), kErrInvalidParams);
   EXPECT_EQ(m_Post.Post("x", 1, m_szReply, sizeof m_szReply), kErrNotInitialised);
   EXPECT_EQ(m_Post.Update(), kErrNotInitialised);
@@ -72,8 +72,8 @@ TEST_F(HttpPostTest, CompletesThroughTheStepsInOrder) {
   EXPECT_STREQ(m_szReply, "retval=ok&rank=3");
   EXPECT_EQ(m_Post.GetBytesRead(), 16u);
   // The states only move forward through the steps.
-  const std::vector<int> order = {kStarted, kWaitConnect, kWaitOpenRequest, kWaitSend, kWaitEndRequest, kWaitRead,
-                                  kCompleted};
+  const std::vector<int> order = {kStarted,        kWaitConnect, kWaitOpenRequest, kWaitSend,
+                                  kWaitEndRequest, kWaitRead,    kCompleted};
   size_t at = 0;
   for (int s : seen) {
     while (at < order.size() && order[at] != s) ++at;

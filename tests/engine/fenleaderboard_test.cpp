@@ -1,11 +1,11 @@
 #include "fenleaderboard.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "fencrypt.h"
 #include "fenserverpost.h"
@@ -16,9 +16,9 @@ namespace {
 // Records what the client posts and plays the worker's part.
 class FakeServerPost : public CFenServerPost {
  public:
-  bool Post(const char* pszServerName, const char* pszPath, const void* pData, int nLength, int nFlags, char* pReply,
-            int nReplySize, CFenServerPostEntry** ppPost, int, int nTimeOut, int nTries, int nInterval,
-            const char*) override {
+  bool Post(const char* pszServerName, const char* pszPath, const void* pData, int nLength, int nFlags,
+            char* pReply, int nReplySize, CFenServerPostEntry** ppPost, int, int nTimeOut, int nTries,
+            int nInterval, const char*) override {
     ++m_nPosts;
     m_sServer = pszServerName;
     m_sPath = pszPath;
@@ -54,8 +54,8 @@ const char kPath[] = "/FenLeaderBoard1Servlet/FenLeaderBoard1Servlet";
 class LeaderBoardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_Board.Init(&m_Server, "scores.example.invalid", kPath, "gst5", "1.0", nullptr, nullptr, 0, "p7",
-                             "c9"));
+    ASSERT_TRUE(m_Board.Init(&m_Server, "scores.example.invalid", kPath, "gst5", "1.0", nullptr, nullptr, 0,
+                             "p7", "c9"));
   }
   FakeServerPost m_Server;
   CFenLeaderBoard m_Board;
@@ -71,7 +71,8 @@ TEST_F(LeaderBoardTest, SubmissionFormAndRanks) {
   ASSERT_EQ(m_Board.SubmitScores("casual_1_daily", text, 0, -1, &rank, 3, &daily), FENLB_STARTED);
   EXPECT_STREQ(text, "");
   EXPECT_EQ(m_Server.m_sData,
-            "name[1]=a\\046b&score[1]=1234&time[1]=9000000000&won[2]=true&action=addscores&game=gst5&board=casual_1_"
+            "name[1]=a\\046b&score[1]=1234&time[1]=9000000000&won[2]=true&action=addscores&game=gst5&board="
+            "casual_1_"
             "daily&version=1.0&region=northamerica&language=english&partnerid=p7&channelid=c9");
   EXPECT_EQ(m_Server.m_sServer, "scores.example.invalid");
   EXPECT_EQ(m_Server.m_sPath, kPath);
@@ -149,12 +150,15 @@ TEST_F(LeaderBoardTest, FailureStaysPendingUntilCancel) {
 TEST_F(LeaderBoardTest, FetchRequestAndRows) {
   char text[8];
   int rank = 0;
-  ASSERT_EQ(m_Board.GetScores("casual_2_alltime", 1, 20, text, 0, &rank, 4, nullptr, 0, nullptr, 0), FENLB_STARTED);
-  EXPECT_EQ(m_Server.m_sData,
-            "action=getscores&board=casual_2_alltime&game=gst5&version=1.0&region=northamerica&language=english&"
-            "start=1&end=20&partnerid=p7&channelid=c9");
-  m_Server.Answer("retval=ok&name[1]=bob\\046co&score[1]=500&time[1]=12345678901&won[1]=TRUE&rank[4]=9&name[2]=",
-                  FENPOST_SUCCEEDED);
+  ASSERT_EQ(m_Board.GetScores("casual_2_alltime", 1, 20, text, 0, &rank, 4, nullptr, 0, nullptr, 0),
+            FENLB_STARTED);
+  EXPECT_EQ(
+      m_Server.m_sData,
+      "action=getscores&board=casual_2_alltime&game=gst5&version=1.0&region=northamerica&language=english&"
+      "start=1&end=20&partnerid=p7&channelid=c9");
+  m_Server.Answer(
+      "retval=ok&name[1]=bob\\046co&score[1]=500&time[1]=12345678901&won[1]=TRUE&rank[4]=9&name[2]=",
+      FENPOST_SUCCEEDED);
   ASSERT_EQ(m_Board.Poll(), FENLB_SUCCEEDED);
   EXPECT_EQ(rank, 9);
   char name[16];
@@ -169,13 +173,15 @@ TEST_F(LeaderBoardTest, FetchRequestAndRows) {
 
   // Saved request bytes go out instead of the formatted request; flags map to the post's.
   CFenLeaderBoard raw;
-  ASSERT_TRUE(raw.Init(&m_Server, "s", kPath, "gst5", "1.0", "deutsch", "europe", FENLB_RAW, nullptr, nullptr));
+  ASSERT_TRUE(
+      raw.Init(&m_Server, "s", kPath, "gst5", "1.0", "deutsch", "europe", FENLB_RAW, nullptr, nullptr));
   m_Server.m_nState = FENPOST_RUNNING;
   ASSERT_EQ(raw.GetScores("b", 1, 2, nullptr, 0, nullptr, 0, "saved", 5, nullptr, 0), FENLB_STARTED);
   EXPECT_EQ(m_Server.m_sData, "saved");
   EXPECT_EQ(m_Server.m_nFlags, FENPOST_RAWBODY | FENPOST_RAWREPLY);
   CFenLeaderBoard simp;
-  ASSERT_TRUE(simp.Init(&m_Server, "s", kPath, "gst5", "1.0", nullptr, nullptr, FENLB_SIMPBIN, nullptr, nullptr));
+  ASSERT_TRUE(
+      simp.Init(&m_Server, "s", kPath, "gst5", "1.0", nullptr, nullptr, FENLB_SIMPBIN, nullptr, nullptr));
   ASSERT_EQ(simp.GetScores("b", 1, 2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0), FENLB_STARTED);
   EXPECT_EQ(m_Server.m_nFlags, FENPOST_SIMPBIN);
   EXPECT_EQ(m_Server.m_sData.find("&partnerid"), std::string::npos);
@@ -190,7 +196,9 @@ TEST(LeaderBoardForm, FindFormParam) {
   } cases[] = {
       {"a=1&b=&c=3", "b", 16, true, ""},
       {"a=1&b=", "b", 16, false, ""},
-      {"x=ab\x01" "cd&y=2", "x", 16, true, "ab"},
+      {"x=ab\x01"
+       "cd&y=2",
+       "x", 16, true, "ab"},
       {"a=1", "z", 16, false, ""},
       {"dailyrank=4&rank=9", "rank", 16, true, "9"},
       {"xrank=4", "rank", 16, false, ""},
@@ -246,7 +254,8 @@ TEST_F(LeaderBoardTest, SavedScoresRoundTrip) {
   ASSERT_TRUE(board.LoadSaved("casual_1", path, "Scores"));
   // Only the second save's rows: a save never repeats earlier rows.
   EXPECT_STREQ(board.GetFetchReply(),
-               "name[1]=a\\046b&score[1]=42&game=gst5&board=casual_1&version=1.0&region=northamerica&language=deutsch");
+               "name[1]=a\\046b&score[1]=42&game=gst5&board=casual_1&version=1.0&region=northamerica&"
+               "language=deutsch");
   char name[16];
   ASSERT_TRUE(board.GetResultString(1, "name", name, sizeof name));
   EXPECT_STREQ(name, "a&b");

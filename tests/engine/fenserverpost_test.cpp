@@ -1,17 +1,17 @@
 #include "fenserverpost.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
-#include <iterator>
-#include <memory>
-#include <vector>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
+#include <memory>
 #include <random>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 #include "fencheckinet.h"
 #include "fencrypt.h"
@@ -31,10 +31,12 @@ TEST(HostRotator, SequencesOfHosts) {
   r.SetCurrentServer(5);
   EXPECT_STREQ(r.GetHost(nullptr, nullptr), "try1.srv5.example.invalid");
   EXPECT_STREQ(r.GetHost("try1.srv5.example.invalid", nullptr), "try2.srv5.example.invalid");
-  EXPECT_STREQ(r.GetHost("try2.srv5.example.invalid", "try1.srv5.example.invalid"), "try3.srv5.example.invalid");
+  EXPECT_STREQ(r.GetHost("try2.srv5.example.invalid", "try1.srv5.example.invalid"),
+               "try3.srv5.example.invalid");
   // With try 3 of server 5 failed, the third try of a post that used tries 1 and 2 there moves on.
   r.ReportFailed("try3.srv5.example.invalid");
-  EXPECT_STREQ(r.GetHost("try2.srv5.example.invalid", "try1.srv5.example.invalid"), "try1.srv6.example.invalid");
+  EXPECT_STREQ(r.GetHost("try2.srv5.example.invalid", "try1.srv5.example.invalid"),
+               "try1.srv6.example.invalid");
   EXPECT_EQ(r.GetCurrentServer(), 6);
   // A second try on the failed host's server skips the failed name.
   EXPECT_STREQ(r.GetHost("try1.srv5.example.invalid", nullptr), "try2.srv5.example.invalid");
@@ -46,15 +48,19 @@ TEST(HostRotator, SequencesOfHosts) {
   r.ReportGood("try2.srv9.example.invalid");
   EXPECT_STREQ(r.GetHost(nullptr, nullptr), "try2.srv9.example.invalid");
   EXPECT_STREQ(r.GetHost("try2.srv9.example.invalid", nullptr), "try1.srv9.example.invalid");
-  EXPECT_STREQ(r.GetHost("try1.srv9.example.invalid", "try2.srv9.example.invalid"), "try3.srv9.example.invalid");
+  EXPECT_STREQ(r.GetHost("try1.srv9.example.invalid", "try2.srv9.example.invalid"),
+               "try3.srv9.example.invalid");
   // Reporting it failed forgets it as good.
   r.ReportFailed("try2.srv9.example.invalid");
   r.SetCurrentServer(12);
   EXPECT_STREQ(r.GetHost(nullptr, nullptr), "try1.srv12.example.invalid");
-  EXPECT_STREQ(r.GetHost("try3.srv12.example.invalid", "try1.srv12.example.invalid"), "try2.srv12.example.invalid");
-  EXPECT_STREQ(r.GetHost("try3.srv12.example.invalid", "try2.srv12.example.invalid"), "try1.srv12.example.invalid");
+  EXPECT_STREQ(r.GetHost("try3.srv12.example.invalid", "try1.srv12.example.invalid"),
+               "try2.srv12.example.invalid");
+  EXPECT_STREQ(r.GetHost("try3.srv12.example.invalid", "try2.srv12.example.invalid"),
+               "try1.srv12.example.invalid");
   r.ReportFailed("try1.srv12.example.invalid");
-  EXPECT_STREQ(r.GetHost("try3.srv12.example.invalid", "try2.srv12.example.invalid"), "try1.srv1.example.invalid");
+  EXPECT_STREQ(r.GetHost("try3.srv12.example.invalid", "try2.srv12.example.invalid"),
+               "try1.srv1.example.invalid");
 }
 
 TEST(HostRotator, NeverLeavesItsRange) {
@@ -63,16 +69,22 @@ TEST(HostRotator, NeverLeavesItsRange) {
   std::mt19937 rng(3);
   std::string last, before;
   for (int i = 0; i < 5000; ++i) {
-    const char* h = r.GetHost(last.empty() ? nullptr : last.c_str(), before.empty() ? nullptr : before.c_str());
+    const char* h =
+        r.GetHost(last.empty() ? nullptr : last.c_str(), before.empty() ? nullptr : before.c_str());
     ASSERT_NE(h, nullptr);
     int t, s;
     CFenHostRotator::ParseNumbers(h, t, s);
     ASSERT_TRUE(t >= 1 && t <= 3 && s >= 1 && s <= 12) << h;
     const std::string host = h;
     switch (rng() % 4) {
-      case 0: r.ReportFailed(host.c_str()); break;
-      case 1: r.ReportGood(host.c_str()); break;
-      default: break;
+      case 0:
+        r.ReportFailed(host.c_str());
+        break;
+      case 1:
+        r.ReportGood(host.c_str());
+        break;
+      default:
+        break;
     }
     before = rng() % 3 ? last : "";
     last = rng() % 5 ? host : "";
@@ -87,9 +99,14 @@ TEST(FormValue, EscapeTable) {
   struct Case {
     const char *src, *escaped;
   } cases[] = {
-      {"a&b", "a\\046b"},       {"x=y[1]", "x\\075y\\1331\\135"}, {"back\\slash", "back\\\\slash"},
-      {"\xc8", "\\310"},        {"100% +1", "100%25%20%2B1"},     {"line\nbreak\t", "line%0Abreak%09"},
-      {"plain.text-_~", "plain.text-_~"}, {"", ""},
+      {"a&b", "a\\046b"},
+      {"x=y[1]", "x\\075y\\1331\\135"},
+      {"back\\slash", "back\\\\slash"},
+      {"\xc8", "\\310"},
+      {"100% +1", "100%25%20%2B1"},
+      {"line\nbreak\t", "line%0Abreak%09"},
+      {"plain.text-_~", "plain.text-_~"},
+      {"", ""},
   };
   for (const auto& c : cases) {
     char out[64], back[64];
@@ -109,7 +126,8 @@ TEST(FormValue, EscapeTable) {
   // Unescaping leaves what is no escape.
   struct Un {
     const char *src, *out;
-  } un[] = {{"\\000", "\\000"}, {"\\08", "\\08"}, {"\\", "\\"}, {"%zz%4", "%zz%4"}, {"%00", "%00"}, {"\\101%41", "AA"}};
+  } un[] = {{"\\000", "\\000"}, {"\\08", "\\08"}, {"\\", "\\"},
+            {"%zz%4", "%zz%4"}, {"%00", "%00"},   {"\\101%41", "AA"}};
   for (const auto& u : un) {
     ASSERT_TRUE(UnescapeFormValue(u.src, out, sizeof out)) << u.src;
     EXPECT_STREQ(out, u.out);
@@ -161,12 +179,13 @@ TEST_F(ServerPostTest, RefusedPosts) {
   struct Case {
     const char *server, *path, *data;
     int len, timeout, tries, interval;
-  } cases[] = {{"", "/p", "x", 1, 5, 1, 1},      {nullptr, "/p", "x", 1, 5, 1, 1}, {"h", "", "x", 1, 5, 1, 1},
-               {"h", "/p", nullptr, 1, 5, 1, 1}, {"h", "/p", "x", 0, 5, 1, 1},     {"h", "/p", "x", 1, 0, 1, 1},
-               {"h", "/p", "x", 1, 5, 0, 1},     {"h", "/p", "x", 1, 5, 1, 0}};
+  } cases[] = {{"", "/p", "x", 1, 5, 1, 1},  {nullptr, "/p", "x", 1, 5, 1, 1},
+               {"h", "", "x", 1, 5, 1, 1},   {"h", "/p", nullptr, 1, 5, 1, 1},
+               {"h", "/p", "x", 0, 5, 1, 1}, {"h", "/p", "x", 1, 0, 1, 1},
+               {"h", "/p", "x", 1, 5, 0, 1}, {"h", "/p", "x", 1, 5, 1, 0}};
   for (const auto& c : cases)
-    EXPECT_FALSE(m_Post.Post(c.server, c.path, c.data, c.len, 1, reply, sizeof reply, &p, 0, c.timeout, c.tries,
-                             c.interval, nullptr));
+    EXPECT_FALSE(m_Post.Post(c.server, c.path, c.data, c.len, 1, reply, sizeof reply, &p, 0, c.timeout,
+                             c.tries, c.interval, nullptr));
   EXPECT_EQ(p, nullptr);
   CFenServerPost idle;
   EXPECT_FALSE(idle.PostText("h", "/p", "x", 1, reply, sizeof reply, &p, 0, 5, 1, 1, nullptr));
@@ -270,8 +289,8 @@ TEST_F(ServerPostTest, NothingPersonalInTheLog) {
   LoopServer server;
   server.SetReply("error bob@example.invalid");
   CFenServerPostEntry* p = nullptr;
-  ASSERT_TRUE(m_Post.PostText(server.Host().c_str(), "/p", "email=bob@example.invalid", 0x1 | 0x2, nullptr, 0, &p,
-                              0, 5, 1, 1, nullptr));
+  ASSERT_TRUE(m_Post.PostText(server.Host().c_str(), "/p", "email=bob@example.invalid", 0x1 | 0x2, nullptr, 0,
+                              &p, 0, 5, 1, 1, nullptr));
   EXPECT_EQ(Finish(p), FENPOST_BADREPLY);
   m_Post.SetLog(nullptr);
   log.Close();
@@ -345,8 +364,8 @@ TEST_F(ServerPostTest, FailedTriesFollowEachOther) {
 // A host handed over by a reply (tell-a-friend) is used only when it is a plain host name.
 TEST_F(ServerPostTest, HostsFromRepliesAreChecked) {
   LoopServer server;
-  const std::string hosts[] = {"evil.invalid/steal?x=", "user@" + server.Host(), server.Host() + "/x", " " + server.Host(),
-                               "scores.example.invalid"};
+  const std::string hosts[] = {"evil.invalid/steal?x=", "user@" + server.Host(), server.Host() + "/x",
+                               " " + server.Host(), "scores.example.invalid"};
   for (const auto& h : hosts) {
     CFenServerPostEntry* p = nullptr;
     char reply[64];
@@ -362,8 +381,8 @@ TEST_F(ServerPostTest, TermWhilePostsRunIsPrompt) {
   server.SetMode(LoopServer::Mode::Silent);
   char reply[64];
   for (int i = 0; i < 3; ++i)
-    ASSERT_TRUE(m_Post.PostText(server.Host().c_str(), "/p", "a=1", 0x1, reply, sizeof reply, nullptr, 0, 90, 3, 1,
-                                nullptr));
+    ASSERT_TRUE(m_Post.PostText(server.Host().c_str(), "/p", "a=1", 0x1, reply, sizeof reply, nullptr, 0, 90,
+                                3, 1, nullptr));
   ASSERT_TRUE(WaitFor([&] { return server.RequestCount() >= 3; }));
   const auto start = std::chrono::steady_clock::now();
   m_Post.Term();

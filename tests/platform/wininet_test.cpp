@@ -197,7 +197,8 @@ TEST_F(WinInetTest, ReplyWithoutLengthEndsAtClose) {
   // The body is kept whatever the status says.
   EXPECT_EQ(ReadAll(hRequest, 4), "retval=ok");
   DWORD dwStatus = 0, dwLen = sizeof dwStatus;
-  ASSERT_TRUE(HttpQueryInfoA(hRequest, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &dwStatus, &dwLen, nullptr));
+  ASSERT_TRUE(
+      HttpQueryInfoA(hRequest, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &dwStatus, &dwLen, nullptr));
   EXPECT_EQ(dwStatus, 404u);
   char text[8];
   dwLen = sizeof text;
@@ -291,7 +292,8 @@ TEST_F(WinInetTest, CallsOutOfOrderAreRefused) {
 
 TEST(WinInetCheck, ConnectionCheck) {
   LoopServer server;
-  EXPECT_TRUE(InternetCheckConnectionA(("http://" + server.Host() + "/x").c_str(), FLAG_ICC_FORCE_CONNECTION, 0));
+  EXPECT_TRUE(
+      InternetCheckConnectionA(("http://" + server.Host() + "/x").c_str(), FLAG_ICC_FORCE_CONNECTION, 0));
   int port;
   {
     LoopServer closed;

@@ -1,15 +1,15 @@
 #include "winprofile.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 #include "atomicfile.h"
 
@@ -35,7 +35,9 @@ class ProfileTest : public ::testing::Test {
     }
     rmdir(m_dir.c_str());
   }
-  void WriteRaw(const std::string& text) { ASSERT_TRUE(fenplat::WriteFileAtomic(m_file.c_str(), text.data(), text.size())); }
+  void WriteRaw(const std::string& text) {
+    ASSERT_TRUE(fenplat::WriteFileAtomic(m_file.c_str(), text.data(), text.size()));
+  }
   std::string ReadRaw() {
     std::string s;
     fenplat::ReadWholeFile(m_file.c_str(), s);
@@ -92,15 +94,15 @@ TEST_F(ProfileTest, ReadSemantics) {
     const char *app, *key, *text;
     int number;
   } cases[] = {
-      {"Misc", "NumUsers", "3", 3},          // trimmed
-      {"MISC", "numusers", "3", 3},          // case-insensitive; the first section wins
-      {"Misc", "Name", "quoted value", 0},   // one pair of quotes dropped
-      {"Misc", "Empty", "", -777},           // an empty value reads as the default number
+      {"Misc", "NumUsers", "3", 3},         // trimmed
+      {"MISC", "numusers", "3", 3},         // case-insensitive; the first section wins
+      {"Misc", "Name", "quoted value", 0},  // one pair of quotes dropped
+      {"Misc", "Empty", "", -777},          // an empty value reads as the default number
       {"Misc", "Neg", "-12", -12},
       {"Misc", "Plus", "+7", 7},
       {"Misc", "Hex", "0x1F", 31},
-      {"Misc", "Junk", "12abc", 12},        // digits up to the first other character
-      {"Misc", "Abc", "abc", 0},            // no digits at all
+      {"Misc", "Junk", "12abc", 12},  // digits up to the first other character
+      {"Misc", "Abc", "abc", 0},      // no digits at all
       {"Misc", "Spaces", "a b", 0},
       {"Misc", "Missing", "<def>", -777},
       {"Nowhere", "NumUsers", "<def>", -777},
@@ -142,11 +144,11 @@ TEST_F(ProfileTest, ListsSectionAndKeyNames) {
 
 TEST_F(ProfileTest, WritesInPlaceKeepingEverythingElse) {
   WriteRaw(kSample);
-  ASSERT_TRUE(Put("misc", "NUMUSERS", "4"));     // replaced where it stands, old key spelling kept
-  ASSERT_TRUE(Put("Scores", "casual_2", "zz"));  // appended to its section
+  ASSERT_TRUE(Put("misc", "NUMUSERS", "4"));        // replaced where it stands, old key spelling kept
+  ASSERT_TRUE(Put("Scores", "casual_2", "zz"));     // appended to its section
   ASSERT_TRUE(Put("Net", "AlwaysConnected", "0"));  // new section at the end
-  ASSERT_TRUE(Put("Misc", "Neg", nullptr));      // key deleted
-  ASSERT_TRUE(Put("Broken", nullptr, nullptr));  // absent section: nothing to do
+  ASSERT_TRUE(Put("Misc", "Neg", nullptr));         // key deleted
+  ASSERT_TRUE(Put("Broken", nullptr, nullptr));     // absent section: nothing to do
   ASSERT_TRUE(Put("misc", "Absent", nullptr));
   const std::string expected =
       "; written by hand\n"
@@ -193,8 +195,16 @@ TEST_F(ProfileTest, RefusesTextsThatBreakTheFile) {
   struct Case {
     const char *app, *key, *value;
   } cases[] = {
-      {"A", "k", "1\n[Evil]\nx=y"}, {"A", "k", "1\r2"}, {"A", "k=x", "1"}, {"A", "[k", "1"}, {"A", ";k", "1"},
-      {"A]", "k", "1"},             {"A\nB", "k", "1"}, {"", "k", "1"},    {"A", "", "1"},   {nullptr, "k", "1"},
+      {"A", "k", "1\n[Evil]\nx=y"},
+      {"A", "k", "1\r2"},
+      {"A", "k=x", "1"},
+      {"A", "[k", "1"},
+      {"A", ";k", "1"},
+      {"A]", "k", "1"},
+      {"A\nB", "k", "1"},
+      {"", "k", "1"},
+      {"A", "", "1"},
+      {nullptr, "k", "1"},
   };
   for (const auto& c : cases) EXPECT_FALSE(Put(c.app, c.key, c.value)) << (c.key ? c.key : "null");
   EXPECT_EQ(ReadRaw(), "[A]\nk=1\n");

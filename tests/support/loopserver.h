@@ -148,7 +148,8 @@ class LoopServer {
       linger l{1, 0};
       setsockopt(c, SOL_SOCKET, SO_LINGER, &l, sizeof l);
     } else {
-      std::string out = "HTTP/1.1 " + std::to_string(nStatus) + " X\r\nContent-Type: text/plain\r\nConnection: close\r\n";
+      std::string out =
+          "HTTP/1.1 " + std::to_string(nStatus) + " X\r\nContent-Type: text/plain\r\nConnection: close\r\n";
       if (mode == Mode::Reply) out += "Content-Length: " + std::to_string(reply.size()) + "\r\n";
       out += "\r\n" + reply;
       size_t sent = 0;
