@@ -46,6 +46,27 @@ inline MaskBlock Classify16(const BYTE* m) {
           _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xff))))};
 }
 
+// Where a run of whole 16-byte blocks of mask 255 starting at x ends: opaque spans are copied
+// with one memcpy.
+inline int OpaqueRunEnd(const BYTE* m, int x, int w) {
+  const __m128i ones = _mm_set1_epi8(char(0xff));
+  while (x + 16 <= w && _mm_movemask_epi8(_mm_cmpeq_epi8(Load128(m + x), ones)) == 0xffff) x += 16;
+  return x;
+}
+
+// Copies a multiple of 32 bytes: short spans inline, long ones through memcpy.
+inline void CopySpan(BYTE* d, const BYTE* s, size_t n) {
+  if (n > 256) {
+    std::memcpy(d, s, n);
+    return;
+  }
+  for (size_t i = 0; i < n; i += 32) {
+    __m128i a = Load128(s + i), b = Load128(s + i + 16);
+    Store128(d + i, a);
+    Store128(d + i + 16, b);
+  }
+}
+
 // Four 32-bit pixels blended per byte lane with 16-bit weights a0..a3 (each for one pixel, in the
 // low or high four lanes of a8 as kHigh says): (d * k + (s - d) * a) >> 8, where d * k is d * 256
 // (plain formula) or d * 257 (vector formula). The true sum lies in 0..65535, so 16-bit wrapping
@@ -123,15 +144,21 @@ void Row32Vec(BYTE* d, const BYTE* s, const BYTE* m, int w, int o) {
       Store128(dp, _mm_and_si128(r, _mm_or_si128(colour, keep)));
     }
   };
-  for (; x + 16 <= w; x += 16) {
+  while (x + 16 <= w) {
     MaskBlock b = Classify16(m + x);
-    if (b.zero == 0xffff) continue;  // a = 1 everywhere
+    if (b.zero == 0xffff) {  // a = 1 everywhere
+      x += 16;
+      continue;
+    }
     if (!kOpacity && b.full == 0xffff) {
-      for (int k = 0; k < 4; ++k) Store128(d + (x + 4 * k) * 4, Load128(s + (x + 4 * k) * 4));
+      int e = OpaqueRunEnd(m, x + 16, w);
+      CopySpan(d + x * 4, s + x * 4, size_t(e - x) * 4);
+      x = e;
       continue;
     }
     if ((b.zero & 0xff) != 0xff) step8(x);
     if ((b.zero & 0xff00) != 0xff00) step8(x + 8);
+    x += 16;
   }
 #endif
   for (; x < w; ++x) {
@@ -219,16 +246,21 @@ void Row16(BYTE* dRow, const BYTE* sRow, const BYTE* m, int w, int o) {
     px = _mm_or_si128(px, _mm_or_si128(_mm_and_si128(keep, dv), _mm_and_si128(copy, sv)));
     Store128(dRow + i * 2, px);
   };
-  for (; x + 16 <= w; x += 16) {
+  while (x + 16 <= w) {
     MaskBlock b = Classify16(m + x);
-    if (b.zero == 0xffff) continue;  // t = 255 everywhere
+    if (b.zero == 0xffff) {  // t = 255 everywhere
+      x += 16;
+      continue;
+    }
     if (!kOpacity && b.full == 0xffff) {
-      Store128(dRow + x * 2, Load128(sRow + x * 2));
-      Store128(dRow + x * 2 + 16, Load128(sRow + x * 2 + 16));
+      int e = OpaqueRunEnd(m, x + 16, w);
+      CopySpan(dRow + x * 2, sRow + x * 2, size_t(e - x) * 2);
+      x = e;
       continue;
     }
     if ((b.zero & 0xff) != 0xff) step8(x);
     if ((b.zero & 0xff00) != 0xff00) step8(x + 8);
+    x += 16;
   }
 #endif
   for (; x < w; ++x) {
