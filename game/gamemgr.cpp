@@ -1,18 +1,6 @@
 #include "game/gamemgr.h"
 
-CGameMgr::~CGameMgr() { CGameMgr::Term(); }
-
-bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
-  if (!CFenGame::Init(pWnd, pszStartString)) return false;
-  SetTargetFps(60);
-  m_bInitDone = true;
-  return true;
-}
-
-void CGameMgr::Term() {
-  m_bInitDone = false;
-  CFenGame::Term();
-}
+CGameMgr::~CGameMgr() = default;
 
 bool CGameMgr::Frame() { return OnIdle(); }
 

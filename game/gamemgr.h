@@ -1,16 +1,24 @@
-// The game manager: the one game object. Start-up and shutdown, the frame step, input and
-// commands grow here; for now it paces frames and takes nothing.
+// The game manager: the one game object. Its Init puts the program together in a fixed order, its
+// Term takes it down and keeps the settings and profiles; the frame step, input and commands grow
+// here too.
 #pragma once
 
+#include <string>
+
 #include "fengame.h"
+#include "game/options.h"
 
 class CGameMgr : public CFenGame {
  public:
-  CGameMgr() = default;
+  CGameMgr() { Clear(); }
+  // Term is explicit (the application's DeleteGame calls it): at exit the objects it would touch
+  // may already be gone.
   ~CGameMgr() override;
 
   bool Init(CFenWnd* pWnd, const char* pszStartString) override;
+  // Runs once; later calls only log their early return.
   void Term() override;
+  void Clear();
   // The application's idle time: one frame step.
   bool Frame() override;
   bool OnIdle();
@@ -19,14 +27,45 @@ class CGameMgr : public CFenGame {
   // WM_DISPLAYCHANGE from the window's pre-filter; true.
   virtual bool OnDisplayChange();
 
+  void LoadOptions();
+  void SaveOptions();
+  static bool FindCustomChannelId();
+  static bool ReadPlwChannelId();
+  static bool ReadTmbChannelId();
+  void UpdateWindowTitle();
+
   // The display's windowed flag and the time until which a windowed display's window may not be
   // moved or sized (the window's pre-filter reads both).
   bool IsWindowed() const { return m_bWindowed; }
   DWORD GetNoMoveUntil() const { return m_dwNoMoveUntil; }
   bool IsInitDone() const { return m_bInitDone; }
+  CGameOptions& GetOptions() { return m_Options; }
+  int GetScreenWidth() const { return m_nScreenWidth; }
+  int GetScreenHeight() const { return m_nScreenHeight; }
+
+  // Tests and tools: the folder taken as the program's (its archives and loose files) instead of
+  // the executable's; empty goes back to the executable's.
+  static void OverrideProgramFolder(const char* pszFolder);
 
  protected:
+  bool FindFolders(const char* pszStartString);
+
   bool m_bInitDone = false;
   bool m_bWindowed = true;
   DWORD m_dwNoMoveUntil = 0;
+  CGameOptions m_Options;
+  int m_nScreenWidth = 0;
+  int m_nScreenHeight = 0;
+  bool m_bPalettized = false;
+  DWORD m_dwLastTick = 0;
+  bool m_bTermDone = false;
+  bool m_bOptionsLoaded = false;
+  bool m_bUsersLoaded = false;
+  bool m_bSurveyOpened = false;
+  std::string m_sProgramName;
+  std::string m_sProgramPath;
 };
+
+// The partner logo pictures found at start-up (empty when there are none).
+extern char g_szPartnerLogoF[MAX_PATH];
+extern char g_szPartnerLogoT[MAX_PATH];

@@ -1,6 +1,7 @@
 // The program's built-in resources.
 #include <cstring>
 
+#include "data/builtincontent.h"
 #include "game/startup.h"
 
 namespace {
@@ -28,6 +29,7 @@ const ACCEL kMainAccel[] = {
 }  // namespace
 
 void RegisterGameResources() {
+  RegisterBuiltInContent();
   fenplat::RegisterResource("FIFFILE", "STARTUP", kStartupText, std::strlen(kStartupText));
   fenplat::RegisterMenuResource(kGameBaseName, kMainMenu, static_cast<int>(std::size(kMainMenu)));
   fenplat::RegisterAcceleratorResource(kGameBaseName, kMainAccel, static_cast<int>(std::size(kMainAccel)));

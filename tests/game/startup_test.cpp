@@ -26,7 +26,7 @@ class StartupTest : public ::testing::Test {
     fenplat::ResetMessageQueue();
     RegisterGameResources();
     old = fs::current_path();
-    dir = fs::path(::testing::TempDir()) / "startup_test";
+    dir = fs::path(::testing::TempDir()) / ("startup_test" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::current_path(dir);
@@ -107,6 +107,12 @@ class GameWindowTest : public StartupTest {
  protected:
   void SetUp() override {
     StartupTest::SetUp();
+    // A data folder of its own holding settings for a window (the default is full screen).
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    oldXdg = xdg ? xdg : "";
+    fs::create_directories(dir / "xdg" / "Fenmoor" / "Gablestone5");
+    setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
+    std::ofstream(dir / "xdg" / "Fenmoor" / "Gablestone5" / "Gablestone5.ini") << "[Display]\nFullScreen=0\n";
     DWORD flags = 0;
     int w = 0, h = 0;
     GetMainWindowLayout(false, &flags, &w, &h);
@@ -118,8 +124,10 @@ class GameWindowTest : public StartupTest {
   void TearDown() override {
     g_App.Destroy();
     UnregisterClassA("GABLESTONE5Class", nullptr);
+    setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
     StartupTest::TearDown();
   }
+  std::string oldXdg;
   std::vector<std::pair<UINT, WPARAM>> Posted() {
     std::vector<std::pair<UINT, WPARAM>> v;
     MSG m;
