@@ -12,6 +12,8 @@
 //   focus in|out                 the application gains or loses the focus
 //   answer IDOK|IDCANCEL|IDYES|IDNO|IDABORT|IDRETRY|IDIGNORE   the next message box's button
 //   close                        WM_CLOSE to the main window
+// As with a real keyboard, keys give characters only for Backspace, Tab, Enter, Escape and
+// Ctrl+letter; printable characters come from "char" and "text".
 #pragma once
 
 #include <string>

@@ -96,9 +96,13 @@ void PushFront(const MSG& m) {
 }
 
 void Post(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  MSG m = MakeMsg(hWnd, msg, wParam, lParam);
+  std::lock_guard<std::mutex> lock(g_mx);  // also guards the mouse position MakeMsg reads
+  g_queue.push_back(MakeMsg(hWnd, msg, wParam, lParam));
+}
+
+void SetMousePos(int x, int y) {
   std::lock_guard<std::mutex> lock(g_mx);
-  g_queue.push_back(m);
+  g_ptMouse = POINT{x, y};
 }
 
 std::u16string DecodeUtf8(const char* p) {
@@ -212,7 +216,7 @@ void ResetMessageQueue() {
   g_sComp.clear();
   g_sResult.clear();
   g_nCompCursor = 0;
-  g_ptMouse = POINT{0, 0};
+  SetMousePos(0, 0);
   ResetKeyState();
   detail::ResetMenuState();
 }
@@ -246,7 +250,7 @@ void InjectKey(UINT vk, bool bDown) {
 
 void InjectMouseMove(int x, int y) {
   HWND hMain = GetMainWindow();
-  g_ptMouse = POINT{x, y};
+  SetMousePos(x, y);
   if (!hMain) return;
   MSG m = MakeMsg(hMain, WM_MOUSEMOVE, GetMouseKeyFlags(), MAKELPARAM(x, y));
   std::lock_guard<std::mutex> lock(g_mx);
@@ -259,7 +263,7 @@ void InjectMouseMove(int x, int y) {
 
 void InjectMouseButton(int button, bool bDown, int x, int y, bool bDouble) {
   HWND hMain = GetMainWindow();
-  g_ptMouse = POINT{x, y};
+  SetMousePos(x, y);
   if (!hMain || button < 0 || button > 2) return;
   static const UINT kVk[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
   static const UINT kDown[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
@@ -343,7 +347,10 @@ void NoteShownActive() {
   if (hMain) SendMessageA(hMain, WM_ACTIVATEAPP, TRUE, 0);
 }
 
-POINT LastMousePos() { return g_ptMouse; }
+POINT LastMousePos() {
+  std::lock_guard<std::mutex> lock(g_mx);
+  return g_ptMouse;
+}
 
 }  // namespace fenplat::detail
 

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -147,6 +148,46 @@ TEST(Accelerators, ExactModifiersAndSystemKeys) {
   DestroyWindow(hWnd);
   UnregisterClassA("AccelTestClass", nullptr);
   fenplat::ResetMessageQueue();
+}
+
+}  // namespace
+
+namespace {
+
+Uint32 PixelAt(SDL_Surface* s, int x, int y) {
+  return static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+}
+
+// Drawing needs no video: a software renderer on a memory surface stands in for the window.
+TEST_F(MenuTest, StripAndOpenPopupAreDrawn) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1024, 788, 32, SDL_PIXELFORMAT_XRGB8888);
+  ASSERT_NE(s, nullptr);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+  ASSERT_NE(r, nullptr);
+  SDL_SetRenderDrawColor(r, 1, 2, 3, 255);
+  SDL_RenderClear(r);
+  const Uint32 frame = SDL_MapRGB(s->format, 1, 2, 3);
+  const Uint32 strip = SDL_MapRGB(s->format, 236, 233, 216);
+
+  fenplat::DrawMenuStrip(r, 1024);
+  SDL_RenderPresent(r);
+  EXPECT_EQ(PixelAt(s, 1000, 2), strip);
+  EXPECT_EQ(PixelAt(s, 20, 40), frame);  // no popup yet
+  int nInk = 0;
+  for (int x = 4; x < 68; ++x)
+    for (int y = 0; y < 20; ++y) nInk += PixelAt(s, x, y) == SDL_MapRGB(s->format, 0, 0, 0);
+  EXPECT_GT(nInk, 20);  // the label "File"
+  Uint8 cr, cg, cb, ca;
+  SDL_GetRenderDrawColor(r, &cr, &cg, &cb, &ca);
+  EXPECT_EQ(cr, 1);  // the caller's draw colour is left as it was
+
+  Click(10, 5);
+  fenplat::DrawMenuStrip(r, 1024);
+  SDL_RenderPresent(r);
+  EXPECT_EQ(PixelAt(s, 6, 2), SDL_MapRGB(s->format, 49, 106, 197));  // the open item
+  EXPECT_NE(PixelAt(s, 20, 40), frame);                                // the popup over the frame
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(s);
 }
 
 }  // namespace
