@@ -29,7 +29,10 @@ CDirSurf::CDirSurf() {
   SetBlitLevel(-2);
 }
 
-CDirSurf::~CDirSurf() { CDirSurf::Release(); }
+CDirSurf::~CDirSurf() {
+  *m_pAlive = false;
+  CDirSurf::Release();
+}
 
 bool CDirSurf::Create(CDDrawMgr* pMgr) {
   if (pMgr) m_pMgr = pMgr;
@@ -210,7 +213,13 @@ BYTE* CDirSurf::LockSurface(IDirectDrawSurface3* pSurface, RECT* pRect) {
   m_ddsd.dwSize = sizeof(m_ddsd);
   HRESULT hr = pSurface->Lock(pRect, &m_ddsd, kLockFlags, nullptr);
   if (hr == DDERR_SURFACELOST) {
-    if (!HandleLost()) DDErrorReport(DIRSURF_FILE, __LINE__, hr);
+    // The restore handler reloads images and may delete this surface or remake its display
+    // surfaces: try again only when both are still there.
+    const std::shared_ptr<bool> pAlive = m_pAlive;
+    const bool bRestored = HandleLost();
+    if (!*pAlive) return nullptr;
+    if (pSurface != m_pSurface && pSurface != m_pSecondary) return nullptr;
+    if (!bRestored) DDErrorReport(DIRSURF_FILE, __LINE__, hr);
     hr = pSurface->Lock(pRect, &m_ddsd, kLockFlags, nullptr);
   }
   if (FAILED(hr)) {

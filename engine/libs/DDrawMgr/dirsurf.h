@@ -161,6 +161,7 @@ class CDirSurf {
   DWORD m_dwColorKey = kNoColorKeyValue;
   std::unique_ptr<BYTE[]> m_pAlphaMask;
   std::unique_ptr<CDirSurf> m_pScratch;
+  std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);  // false once the object is gone
 
  public:
   static constexpr DWORD kNoColorKeyValue = 0xFFFFFFFFu;

@@ -182,3 +182,32 @@ TEST_F(SurfaceTest, FreeForgetsTheForcedLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's handler reloads images: the surface that met the loss may be gone when it returns.
+CDDrawMgr* g_pHandlerMgr = nullptr;
+CDirSurf* g_pDoomed = nullptr;
+int DeleteDoomed() {
+  g_pHandlerMgr->DeleteSurface(g_pDoomed);
+  g_pDoomed = nullptr;
+  return 1;
+}
+
+TEST_F(SurfaceTest, HandlerThatDeletesTheLostSurface) {
+  CDDrawMgr* pMgr = Open(32);
+  g_pHandlerMgr = pMgr;
+  CDDrawMgr::SetRestoreHandler(DeleteDoomed);
+  CDirSurf* pSrc = pMgr->CreateSurface(2, 2, 0, 0, kNoColorKey);
+  g_pDoomed = pMgr->CreateSurface(2, 2, 0, 0, kNoColorKey);
+  ddstub::LoseSurface(g_pDoomed->GetSurface());
+  EXPECT_EQ(g_pDoomed->Lock(nullptr), nullptr);
+  EXPECT_EQ(g_pDoomed, nullptr);
+  g_pDoomed = pMgr->CreateSurface(2, 2, 0, 0, kNoColorKey);
+  ddstub::LoseSurface(g_pDoomed->GetSurface());
+  EXPECT_EQ(g_pDoomed->BltFast(0, 0, pSrc, nullptr, DDBLTFAST_WAIT), DDERR_SURFACELOST);
+  EXPECT_EQ(g_pDoomed, nullptr);
+  EXPECT_EQ(pMgr->GetSurfaces().size(), 1u);
+}
+
+}  // namespace
