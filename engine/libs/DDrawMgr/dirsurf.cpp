@@ -147,12 +147,11 @@ bool CDirSurf::Attach(IDirectDrawSurface3* pSurface) {
 }
 
 void CDirSurf::Release() {
+  // The secondary copy is always this object's own; an attached main surface belongs to its chain.
+  ReleaseBoth(&m_pSecondary, &m_pSecondary1);
   if (!IsAttached()) {
-    ReleaseBoth(&m_pSecondary, &m_pSecondary1);
     ReleaseBoth(&m_pSurface, &m_pSurface1);
   } else {
-    m_pSecondary = nullptr;
-    m_pSecondary1 = nullptr;
     m_pSurface = nullptr;
     m_pSurface1 = nullptr;
   }

@@ -242,6 +242,24 @@ TEST_F(DDrawMgrTest, FlipChainAndBackBuffer) {
   EXPECT_EQ(ddstub::GetLiveSurfaceCount(), 0);
 }
 
+TEST_F(DDrawMgrTest, BackBufferWrapperOwnsOnlyItsCopy) {
+  ddstub::SetReportVideoMemory(true);
+  CDDrawMgr* pMgr = Open(32);
+  pMgr->SetSysMemCopies(true);
+  ASSERT_TRUE(pMgr->ChangeMode(1024, 768, 32, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN));
+  CDirSurf* pFront = pMgr->CreateFlipChain(1);
+  ASSERT_NE(pFront, nullptr);
+  EXPECT_EQ(pFront->GetSecondary(), nullptr);  // never for the screen itself
+  CDirSurf* pBack = pMgr->GetAttachedSurface(pFront, DDSCAPS_BACKBUFFER);
+  ASSERT_NE(pBack, nullptr);
+  ASSERT_NE(pBack->GetSecondary(), nullptr);
+  EXPECT_EQ(ddstub::GetLiveSurfaceCount(), 3);
+  pMgr->DeleteSurface(pBack);
+  EXPECT_EQ(ddstub::GetLiveSurfaceCount(), 2);  // the chain stays whole
+  pMgr->DeleteSurface(pFront);
+  EXPECT_EQ(ddstub::GetLiveSurfaceCount(), 0);
+}
+
 TEST_F(DDrawMgrTest, Palettes) {
   CDDrawMgr* pMgr = Open(32);
   BYTE rgb[768];
