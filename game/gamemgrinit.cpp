@@ -49,7 +49,7 @@ constexpr const char* kSystemFontFolder = "/usr/share/fonts/truetype/";
 char g_szProgramFolderOverride[MAX_PATH] = {};
 HIMC g_hSavedImeContext = nullptr;
 
-void CopyText(char* dst, size_t size, const std::string& s) {
+void CopyCut(char* dst, size_t size, const std::string& s) {
   size_t n = s.size() < size ? s.size() : size - 1;
   std::memcpy(dst, s.data(), n);
   dst[n] = 0;
@@ -120,7 +120,7 @@ void LoadLanguage() {
     g_Log.Print("loaded %s section from meta file %s in exe directory\n", block.c_str(), meta.c_str());
     g_LanguageMeta.bActive = true;
     g_LanguageMeta.bLoose = true;
-    CopyText(g_LanguageMeta.szMetaFile, sizeof g_LanguageMeta.szMetaFile, looseMeta);
+    CopyCut(g_LanguageMeta.szMetaFile, sizeof g_LanguageMeta.szMetaFile, looseMeta);
     return;
   }
   std::string looseLang = LooseFile(file.c_str());
@@ -132,7 +132,7 @@ void LoadLanguage() {
   if (g_GameInfo.Load(block.c_str(), &g_RezFileLoader, archiveMeta.c_str())) {
     g_Log.Print("loaded %s section from meta file %s\n", block.c_str(), archiveMeta.c_str());
     g_LanguageMeta.bActive = true;
-    CopyText(g_LanguageMeta.szMetaFile, sizeof g_LanguageMeta.szMetaFile, archiveMeta);
+    CopyCut(g_LanguageMeta.szMetaFile, sizeof g_LanguageMeta.szMetaFile, archiveMeta);
     return;
   }
   if (g_GameInfo.Load(block.c_str(), &g_RezFileLoader, nullptr)) {
@@ -193,7 +193,7 @@ bool CGameMgr::FindFolders(const char* pszStartString) {
     program = g_szProgramFolderOverride;
     if (program.back() != '/') program += '/';
   }
-  CopyText(g_szProgramFolder, sizeof g_szProgramFolder, program);
+  CopyCut(g_szProgramFolder, sizeof g_szProgramFolder, program);
   size_t dot = base.find_last_of('.');
   m_sProgramName = dot == std::string::npos ? base : base.substr(0, dot);
   m_sProgramPath = exe;
@@ -208,8 +208,8 @@ bool CGameMgr::FindFolders(const char* pszStartString) {
     }
   }
   if (data.empty() || data.size() + 32 >= MAX_PATH) data = program;
-  CopyText(g_szDataFolder, sizeof g_szDataFolder, data);
-  CopyText(g_szIniPath, sizeof g_szIniPath, data + "Gablestone5.ini");
+  CopyCut(g_szDataFolder, sizeof g_szDataFolder, data);
+  CopyCut(g_szIniPath, sizeof g_szIniPath, data + "Gablestone5.ini");
   fenplat::SetRegistryFile((data + "registry.ini").c_str());
 
   g_bDevMode = pszStartString && std::strstr(pszStartString, "-JVNRESR:567") != nullptr;
@@ -316,7 +316,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
   // 17-19: build settings, channel id, version.
   DebugLog("Loading build parameter overrides...\n");
   LoadBuildSettings();
-  CopyText(g_szChannelId, sizeof g_szChannelId, g_Build.szChannelId);
+  CopyCut(g_szChannelId, sizeof g_szChannelId, g_Build.szChannelId);
   DebugLog("Looking for a custom channel id...\n");
   if (FindCustomChannelId()) {
     DebugLog("Custom channel id found: %s\n", g_szChannelId);
@@ -326,14 +326,14 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
   DebugLog("Loading build parameter overrides from the registry...\n");
   char channel[128];
   if (RegReadString("ChannelID", g_Build.szRegistryFolder, channel, sizeof channel)) {
-    CopyText(g_szChannelId, sizeof g_szChannelId, channel);
+    CopyCut(g_szChannelId, sizeof g_szChannelId, channel);
   }
   std::string version = "v1.1";
   for (const char* suffix : {g_Build.szPartnerVersionSuffix, g_Build.szVersionSuffix, g_Build.szLocalizeVersionSuffix}) {
     if (*suffix) version += std::string(".") + suffix;
   }
   if (g_bPremium) version += ".pm";
-  CopyText(g_szVersion, sizeof g_szVersion, version);
+  CopyCut(g_szVersion, sizeof g_szVersion, version);
   DebugLog("Version string is %s...\n", g_szVersion);
   std::snprintf(g_szVersionStamp, sizeof g_szVersionStamp, "%s (%s %s)", g_szVersion, __DATE__, __TIME__);
   DebugLog("Version string with time stamp is %s\n", g_szVersionStamp);
