@@ -57,6 +57,7 @@ const ContentKey kContentKeys[] = {
     // Fonts named by the [font] sections.
     {Kind::kFile, "FONTS\\DEJAVUSANS.TTF"},
     {Kind::kFile, "FONTS\\DEJAVUSANS-BOLD.TTF"},
+    {Kind::kFile, "FONTS\\DEJAVUSERIF.TTF"},
     // Global sounds (the folder GAME_SOUNDS loaded with the prefix "GAME": GAME_HOUSE_DOORBELL is
     // GAME\\SOUNDS\\HOUSE\\DOORBELL) with minimum intervals set at start-up, and the GUI's cues.
     {Kind::kFile, "GAME\\SOUNDS\\A\\SHORT\\SOUND.WAV"},

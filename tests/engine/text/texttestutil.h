@@ -1,0 +1,147 @@
+// Fonts for the text tests: faces of the distribution's free font package, handed out through a
+// file loader as if they came from the archives, and a PNG writer for golden images.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "feninfo.h"
+#include "fentext.h"
+#include "imagekit.h"
+#include "rezfileloader.h"
+
+inline std::string FontDir() { return "/usr/share/fonts/truetype/dejavu/"; }
+
+inline std::vector<char> ReadWholeFile(const std::string& sPath) {
+  std::ifstream f(sPath, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// Serves named byte blocks; a name it does not hold fails like a missing archive item.
+class CMemFileLoader : public CFenRezFileLoader {
+ public:
+  void Add(const std::string& sName, std::vector<char> data) { m_files[Upper(sName)] = std::move(data); }
+  void AddText(const std::string& sName, const std::string& s) { Add(sName, std::vector<char>(s.begin(), s.end())); }
+  bool LoadFile(const char* pszName, void** ppData, int* pnSize, char** ppszFullName, int* pnFullNameSize) override {
+    (void)pnFullNameSize;
+    ++m_nCalls;
+    std::string sName = Upper(pszName);
+    auto it = m_files.find(sName);
+    if (it == m_files.end() && sName.size() > 2 && sName.substr(sName.size() - 2) == ".*") {
+      const std::string sStem = sName.substr(0, sName.size() - 1);
+      for (auto i = m_files.begin(); i != m_files.end(); ++i)
+        if (i->first.compare(0, sStem.size(), sStem) == 0) it = i;
+    }
+    if (it == m_files.end()) return false;
+    if (ppszFullName && !*ppszFullName) *ppszFullName = strdup(it->first.c_str());
+    if (pnSize) {
+      if (!ppData) {
+        *pnSize = static_cast<int>(it->second.size());
+        return true;
+      }
+      *pnSize = static_cast<int>(it->second.size());
+    }
+    if (ppData) {
+      void* p = std::malloc(it->second.size() + 1);
+      if (!it->second.empty()) std::memcpy(p, it->second.data(), it->second.size());
+      *ppData = p;
+    }
+    return true;
+  }
+  int m_nCalls = 0;
+
+ private:
+  static std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  }
+  std::map<std::string, std::vector<char>> m_files;
+};
+
+// Fonts from memory: "Sans" (default), "Mono" and "Bold"; a file that is no font.
+inline void LoadTestFonts(CMemFileLoader& rez, CFenInfo& info, CFenText& text) {
+  rez.Add("FONTS/SANS.TTF", ReadWholeFile(FontDir() + "DejaVuSans.ttf"));
+  rez.Add("FONTS/MONO.TTF", ReadWholeFile(FontDir() + "DejaVuSansMono.ttf"));
+  rez.Add("FONTS/BOLD.TTF", ReadWholeFile(FontDir() + "DejaVuSans-Bold.ttf"));
+  rez.AddText("FONTS/NOTAFONT.TTF", "this is no font at all, only words");
+  const std::string s =
+      "[font]\nname=Sans\nfile=FONTS/SANS.TTF\ndefault=true\n"
+      "[font]\nname=Mono\nfile=FONTS/MONO.TTF\n"
+      "[font]\nname=Bold\nfile=FONTS/BOLD.TTF\n";
+  ASSERT_TRUE(info.Load(s.c_str(), static_cast<int>(s.size()), nullptr));
+  ASSERT_TRUE(text.Init(&info, &rez, nullptr, true));
+  ASSERT_EQ(text.GetFontCount(), 3);
+}
+
+class TextTest : public ::testing::Test {
+ protected:
+  void SetUp() override { LoadTestFonts(m_Rez, m_Info, m_Text); }
+
+  // Lays out only; the box comes back in the four values.
+  bool Layout(const char* psz, RECT& r, DWORD dwFlags, const char* pszFont = "Sans", int nSize = 16 * 64,
+              int nSpacing = 0) {
+    int l = r.left, t = r.top, rr = r.right, b = r.bottom;
+    bool bOk = m_Text.DrawString(nullptr, nullptr, nullptr, psz, l, t, rr, b, pszFont, nSize, nSize, 0xFFFFFF, 255, 0,
+                                 0, 0, 0, nSpacing, dwFlags | FENTEXT_BOUNDS, 0);
+    r = {l, t, rr, b};
+    return bOk;
+  }
+  bool Draw(fenkit::CKitImage* pImage, CDirSurf* pSurf, const char* psz, RECT r, DWORD dwFlags, DWORD dwColor = 0xFFFFFF,
+            int nOpacity = 255, int nShadow = 0, const char* pszFont = "Sans", int nSize = 16 * 64) {
+    return m_Text.DrawString(pImage, nullptr, pSurf, psz, r.left, r.top, r.right, r.bottom, pszFont, nSize, nSize,
+                             dwColor, nOpacity, nShadow, nShadow, 0x0000FF, 255, 0, dwFlags, 0);
+  }
+
+  CMemFileLoader m_Rez;
+  CFenInfo m_Info;
+  CFenText m_Text;
+};
+
+// Writes a kit image as an 8-bit RGB PNG, top row first.
+inline bool WritePng(const fenkit::CKitImage& img, const std::string& sPath) {
+  FILE* f = std::fopen(sPath.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  const int w = img.GetWidth(), h = img.GetHeight();
+  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row(static_cast<size_t>(w) * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      fenkit::KITRGB c = img.GetPixel(x, h - 1 - y);
+      row[x * 3] = c.r, row[x * 3 + 1] = c.g, row[x * 3 + 2] = c.b;
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(f);
+  return true;
+}
+
+inline int CountInk(const fenkit::CKitImage& img) {
+  int n = 0;
+  for (int y = 0; y < img.GetHeight(); ++y)
+    for (int x = 0; x < img.GetWidth(); ++x) {
+      fenkit::KITRGB c = img.GetPixel(x, y);
+      n += (c.r | c.g | c.b) != 0;
+    }
+  return n;
+}

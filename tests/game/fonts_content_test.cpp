@@ -1,0 +1,35 @@
+// Every font name the texts ask for loads from the built-in archive.
+#include <gtest/gtest.h>
+
+#include "data/builtincontent.h"
+#include "feninfo.h"
+#include "fentext.h"
+#include "rezfileloader.h"
+#include "rezmgr.h"
+
+namespace {
+
+TEST(FontsContent, EveryNamedFaceLoads) {
+  RegisterBuiltInContent();
+  CRezMgr mgr;
+  ASSERT_TRUE(mgr.OpenResource(nullptr, "MAIN"));
+  CFenRezFileLoader loader(&mgr);
+  CFenInfo info;
+  ASSERT_TRUE(info.Load("info\\config.fif", &loader, nullptr));
+  CFenText text;
+  ASSERT_TRUE(text.Init(&info, &loader, nullptr, true));
+  ASSERT_NE(text.GetDefaultFont(), nullptr);
+  EXPECT_STREQ(text.GetDefaultFont()->m_sName.GetString(), "Primary");
+  for (const char* pszName :
+       {"PRIMARY", "Title", "Comic", "Cartoon", "TAHOMA", "Arial", "MS Sans Serif", "MAIL", "Comic Sans MS"}) {
+    CFenFont* pFont = text.FindFont(pszName);
+    ASSERT_NE(pFont, nullptr) << pszName;
+    int l = 0, t = 0, r = 300, b = 50;
+    EXPECT_TRUE(text.DrawString(nullptr, nullptr, nullptr, "Gablestone", l, t, r, b, pszName, 768, 768, 0, 255, 0, 0, 0,
+                                0, 0, FENTEXT_BOUNDS, 0))
+        << pszName;
+    EXPECT_GT(r - l, 30) << pszName;
+  }
+}
+
+}  // namespace
