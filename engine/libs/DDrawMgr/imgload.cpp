@@ -114,8 +114,34 @@ bool ConvertRows(BYTE* pDst, size_t nDstPitch, int nDstDepth, const BYTE* pSrc, 
   if (nSrcDepth == 8 && nDstDepth == 16)
     for (int i = 0; i < 256; ++i) lut[i] = Pack16(pPal[i].peRed, pPal[i].peGreen, pPal[i].peBlue, l);
   const int ir = nByteOrder == kBytesBgr ? 2 : 0, ib = 2 - ir;
+  auto srcRow = [&](int y) { return pSrc + nSrcStride * (nOrientation == kRowsBottomUp ? nHeight - 1 - y : y); };
+  // The conversions of every full-screen picture get loops of their own.
+  if (nSrcDepth == 24 && nDstDepth == 32) {
+    for (int y = 0; y < nHeight; ++y) {
+      const BYTE* s = srcRow(y);
+      BYTE* d = pDst + nDstPitch * y;
+      for (int x = 0; x < nWidth; ++x, s += 3, d += 4) {
+        d[0] = s[ib];
+        d[1] = s[1];
+        d[2] = s[ir];
+        d[3] = 0;
+      }
+    }
+    return true;
+  }
+  if (nSrcDepth == 24 && nDstDepth == 16) {
+    for (int y = 0; y < nHeight; ++y) {
+      const BYTE* s = srcRow(y);
+      BYTE* d = pDst + nDstPitch * y;
+      for (int x = 0; x < nWidth; ++x, s += 3, d += 2) {
+        WORD p = Pack16(s[ir], s[1], s[ib], l);
+        std::memcpy(d, &p, 2);
+      }
+    }
+    return true;
+  }
   for (int y = 0; y < nHeight; ++y) {
-    const BYTE* s = pSrc + nSrcStride * (nOrientation == kRowsBottomUp ? nHeight - 1 - y : y);
+    const BYTE* s = srcRow(y);
     BYTE* d = pDst + nDstPitch * y;
     for (int x = 0; x < nWidth; ++x) {
       unsigned r, g, b;
