@@ -285,3 +285,21 @@ TEST_F(AppTest, InactiveAppRunsNoFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AppTest, DiscardMessagesDropsAtMostTheCountOfOneKind) {
+  ASSERT_TRUE(Create());
+  CFenWnd* pWnd = app.GetWindow();
+  for (int i = 0; i < 5; ++i) fenplat::InjectMouseButton(0, true, i, i);
+  fenplat::InjectKey('K', true);
+  pWnd->DiscardMessages(WM_LBUTTONDOWN, 3);
+  EXPECT_EQ(fenplat::GetQueuedMessageCount(), 3u);
+  pWnd->DiscardMessages(WM_LBUTTONDOWN, 64);
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_KEYDOWN));
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "windows_shim.h"
@@ -279,6 +280,30 @@ TEST_F(QueueTest, ClientSizeIsTheOuterSizeLessTheReportedFrame) {
   ASSERT_TRUE(GetClientRect(hWnd, &rc));
   EXPECT_EQ(rc.right, 1030 - 2 * GetSystemMetrics(SM_CXFIXEDFRAME));
   EXPECT_EQ(rc.bottom, 796 - GetSystemMetrics(SM_CYCAPTION) - 2 * GetSystemMetrics(SM_CYFIXEDFRAME));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QueueTest, PostsFromOtherThreadsAllArriveInTheirOwnOrder) {
+  std::thread a([&] {
+    for (int i = 0; i < 500; ++i) PostMessageA(hWnd, WM_USER, 1, i);
+  });
+  std::thread b([&] {
+    for (int i = 0; i < 500; ++i) PostMessageA(hWnd, WM_USER, 2, i);
+  });
+  for (int i = 0; i < 200; ++i) fenplat::InjectMouseMove(i, i);
+  a.join();
+  b.join();
+  LPARAM next[3] = {0, 0, 0};
+  MSG m;
+  int n = 0;
+  while (PeekMessageA(&m, nullptr, WM_USER, WM_USER, PM_REMOVE)) {
+    ASSERT_EQ(m.lParam, next[m.wParam]++);
+    ++n;
+  }
+  EXPECT_EQ(n, 1000);
 }
 
 }  // namespace
