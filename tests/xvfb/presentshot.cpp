@@ -1,6 +1,7 @@
 // Draws a test pattern through the display manager onto the screen surface of a real window,
 // takes a screenshot of the X screen and checks it against the surface's pixels, windowed at
-// 32 bits and full screen at 16 bits. Exits 77 (skipped) when there is no X server or screenshot tool.
+// 32 bits and full screen at 16 bits in both layouts. Exits 77 (skipped) when there is no X
+// server or screenshot tool.
 #include <SDL.h>
 #include <png.h>
 #include <spawn.h>
@@ -24,8 +25,11 @@ namespace {
 constexpr int kSkip = 77;
 constexpr int kW = 1024, kH = 768;
 
+bool g_b565 = true;
+
 DWORD Pack(int nDepth, int r, int g, int b) {
-  if (nDepth == 16) return static_cast<DWORD>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+  if (nDepth == 16 && g_b565) return static_cast<DWORD>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+  if (nDepth == 16) return static_cast<DWORD>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
   return static_cast<DWORD>((r << 16) | (g << 8) | b);
 }
 
@@ -116,7 +120,9 @@ int Compare(const char* pszWhat, const std::vector<uint8_t>& shot) {
   return nBad == 0 ? 0 : 1;
 }
 
-int Run(int nDepth) {
+int Run(int nDepth, bool b565) {
+  g_b565 = b565;
+  ddstub::Set16BitLayout565(b565);
   CDDrawMgr mgr;
   HWND hWnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(1));
   const bool bFull = nDepth != 32;
@@ -133,11 +139,12 @@ int Run(int nDepth) {
   if (FAILED(pScreen->BltFast(0, kH / 2, pPage, &bottom, DDBLTFAST_WAIT))) return 1;
   if (fenplat::GetPresentCount() != nBefore + 2) return 1;
   Settle();
-  const std::string path = std::string(FEN_BINARY_DIR) + "/present-" + std::to_string(nDepth) + ".png";
+  const std::string name = std::to_string(nDepth) + (nDepth == 16 ? (b565 ? "-565" : "-555") : "");
+  const std::string path = std::string(FEN_BINARY_DIR) + "/present-" + name + ".png";
   std::vector<uint8_t> shot;
   if (!Screenshot(path, &shot)) return kSkip;
-  fenplat::SavePrimaryAsPng((std::string(FEN_BINARY_DIR) + "/present-" + std::to_string(nDepth) + "-surface.png").c_str());
-  return Compare(bFull ? "16-bit full screen" : "32-bit window", shot);
+  fenplat::SavePrimaryAsPng((std::string(FEN_BINARY_DIR) + "/present-" + name + "-surface.png").c_str());
+  return Compare(bFull ? (b565 ? "16-bit 565 full screen" : "16-bit 555 full screen") : "32-bit window", shot);
 }
 
 // A menu strip above the frame: the overlay draws it, the frame moves below it and the mouse is
@@ -202,8 +209,10 @@ int main() {
     return kSkip;
   }
   fenplat::SetMainSdlWindow(pWindow);
-  int rc = Run(32);
-  if (rc == 0) rc = Run(16);
+  int rc = Run(32, true);
+  if (rc == 0) rc = Run(16, true);
+  if (rc == 0) rc = Run(16, false);
+  ddstub::Set16BitLayout565(true);
   if (rc == 0) rc = RunStrip();
   fenplat::ShutdownPresenter();
   fenplat::SetMainSdlWindow(nullptr);
