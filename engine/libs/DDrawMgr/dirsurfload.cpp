@@ -71,8 +71,6 @@ int TypeFromName(const char* pszName) {
   return 0;
 }
 
-}  // namespace
-
 // One load: the create form makes the surface at the image's size, the load form checks that the
 // surface already has it.
 class CImageLoad {
@@ -254,6 +252,8 @@ class CImageLoad {
   DWORD m_dwCaps;
   DWORD m_dwKey;
 };
+
+}  // namespace
 
 bool CDirSurf::CreateFromImage(CDDrawMgr* pMgr, const void* pData, int nType, int nSize, DWORD dwCaps,
                                DWORD dwColorKey) {
