@@ -5,6 +5,7 @@
 #include "imageset.h"
 #include "kilngame.h"
 #include "rezmgr.h"
+#include "soundsets.h"
 #include "sprite.h"
 #include "wintime.h"
 
@@ -34,6 +35,21 @@ void KilnRandomSeed(DWORD dwSeed) {
 }
 
 void SetKilnStepSoundProc(KilnStepSoundProc pfn) { g_pfnStepSound = pfn; }
+
+// Sounds are found by name when they play, so a removed or replaced entry is never reached; a
+// name that is not loaded plays nothing.
+static void PlayStepSound(CSprite* pSprite, const char* pszName, bool bAtX) {
+  if (g_pfnStepSound) {
+    g_pfnStepSound(pSprite, pszName, bAtX);
+    return;
+  }
+  CKilnGame* pEngine = pSprite->GetEngine();
+  CSoundSets* pSounds = pEngine ? pEngine->GetSoundSets() : nullptr;
+  CSoundEntry* pEntry = pSounds ? pSounds->Find(pszName) : nullptr;
+  if (!pEntry) return;
+  if (bAtX) pEntry->PlayAt(pSprite->m_nX);
+  else pEntry->PlayThrottled();
+}
 
 // The item format.
 
@@ -202,7 +218,7 @@ void CAniPlayer::ApplyStep(const CRezAnimFrame& step) {
     const bool bIfDrawn = s->HasFlags(kSprSoundIfDrawn) || (step.nFlags & kStepSoundIfDrawn);
     if (!bIfDrawn || s->m_drawn.nDrawn == 0) {
       const std::string& sName = step.sounds[static_cast<size_t>(KilnRandom()) % step.sounds.size()];
-      if (g_pfnStepSound) g_pfnStepSound(s, sName.c_str(), (step.nFlags & kStepSoundAtX) != 0);
+      PlayStepSound(s, sName.c_str(), (step.nFlags & kStepSoundAtX) != 0);
     }
   }
 }

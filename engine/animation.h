@@ -116,6 +116,6 @@ class CAniPlayer : public CKilnBase {
 int KilnRandom();
 void KilnRandomSeed(DWORD dwSeed);
 
-// Plays one of a step's sounds for a sprite; set by the engine object that has sound sets.
+// Replaces the play of a step's sound through the engine's sound sets (tests listen here).
 using KilnStepSoundProc = void (*)(CSprite* pSprite, const char* pszName, bool bAtX);
 void SetKilnStepSoundProc(KilnStepSoundProc pfn);

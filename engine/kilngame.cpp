@@ -9,6 +9,7 @@
 #include "logicreg.h"
 #include "objectlist.h"
 #include "ressets.h"
+#include "soundsets.h"
 #include "spritemgr.h"
 
 CKilnClock& GetKilnClock() {
@@ -46,6 +47,7 @@ bool CKilnGame::Init(HWND hWnd, int nWidth, int nHeight, int nDepth, DWORD dwFla
   m_pOwnLogicRegistry = std::make_unique<CLogicRegistry>(this);
   m_pOwnPaletteSets = std::make_unique<CPaletteSets>(this);
   m_pOwnAniSets = std::make_unique<CAniSets>(this);
+  m_pOwnSoundSets = std::make_unique<CSoundSets>();
   m_pOwnDDrawMgr = std::make_unique<CDDrawMgr>();
   m_pOwnDSndMgr = std::make_unique<CDSndMgr>();
   m_pDisplay = m_pOwnDisplay.get();
@@ -53,6 +55,7 @@ bool CKilnGame::Init(HWND hWnd, int nWidth, int nHeight, int nDepth, DWORD dwFla
   m_pLogicRegistry = m_pOwnLogicRegistry.get();
   m_pPaletteSets = m_pOwnPaletteSets.get();
   m_pAniSets = m_pOwnAniSets.get();
+  m_pSoundSets = m_pOwnSoundSets.get();
   m_pDDrawMgr = m_pOwnDDrawMgr.get();
   m_pDSndMgr = m_pOwnDSndMgr.get();
   m_pDDrawMgr->SetSysMemCopies((dwFlags & kKilnSysMemCopies) != 0);
@@ -80,6 +83,11 @@ bool CKilnGame::Init(HWND hWnd, int nWidth, int nHeight, int nDepth, DWORD dwFla
     m_pOwnDSndMgr.reset();
     m_pDSndMgr = nullptr;
   }
+  // Sounds of a frame are throttled by the sprite clock's frame start.
+  m_pSoundSets->SetFrameClockSource(&GetKilnClock().dwLastUpdate);
+  m_pSoundSets->SetScreenWidth(nWidth);
+  if (!m_pSoundSets->Start(m_pDSndMgr, true)) return fail(kErrSoundSets);
+  m_pSoundSets->SetEffectsVolume(100);
   m_bBusy = false;
   m_bInitialised = true;
   return true;
@@ -91,6 +99,7 @@ void CKilnGame::ClearHolders() {
   m_pLogicRegistry = nullptr;
   m_pPaletteSets = nullptr;
   m_pAniSets = nullptr;
+  m_pSoundSets = nullptr;
   m_pDDrawMgr = nullptr;
   m_pDSndMgr = nullptr;
 }
@@ -107,6 +116,7 @@ void CKilnGame::Term() {
   // sprites go first, while everything they may touch is still there.
   if (m_pSpriteMgr) m_pSpriteMgr->RemoveAll();
   if (m_pObjectList) m_pObjectList->DeleteAll();
+  m_pOwnSoundSets.reset();
   m_pOwnDSndMgr.reset();
   m_pDSndMgr = nullptr;
   m_pOwnDisplay.reset();
@@ -135,6 +145,7 @@ bool CKilnGame::InitShared(CKilnGame* pMain) {
   m_pDDrawMgr = pMain->m_pDDrawMgr;
   m_pDSndMgr = pMain->m_pDSndMgr;
   m_pAniSets = pMain->m_pAniSets;
+  m_pSoundSets = pMain->m_pSoundSets;
   m_hWnd = pMain->m_hWnd;
   m_dwFlags = pMain->m_dwFlags;
   m_nRequestedDepth = pMain->m_nRequestedDepth;

@@ -23,6 +23,7 @@ class CResourceSets;
 class CLogicRegistry;
 class CPaletteSets;
 class CAniSets;
+class CSoundSets;
 class CDDrawMgr;
 class CDSndMgr;
 class CRezItem;
@@ -103,6 +104,7 @@ class CKilnGame : public CKilnBase {
   CLogicRegistry* GetLogicRegistry() const { return m_pLogicRegistry; }
   CPaletteSets* GetPaletteSets() const { return m_pPaletteSets; }
   CAniSets* GetAniSets() const { return m_pAniSets; }
+  CSoundSets* GetSoundSets() const { return m_pSoundSets; }
   CDDrawMgr* GetDDrawMgr() const { return m_pDDrawMgr; }
   CDSndMgr* GetDSndMgr() const { return m_pDSndMgr; }
   HWND GetWindow() const { return m_hWnd; }
@@ -136,6 +138,7 @@ class CKilnGame : public CKilnBase {
   std::unique_ptr<CLogicRegistry> m_pOwnLogicRegistry;
   std::unique_ptr<CPaletteSets> m_pOwnPaletteSets;
   std::unique_ptr<CAniSets> m_pOwnAniSets;
+  std::unique_ptr<CSoundSets> m_pOwnSoundSets;
   std::unique_ptr<CDDrawMgr> m_pOwnDDrawMgr;
   std::unique_ptr<CDSndMgr> m_pOwnDSndMgr;
   // Always owned.
@@ -147,6 +150,7 @@ class CKilnGame : public CKilnBase {
   CLogicRegistry* m_pLogicRegistry = nullptr;
   CPaletteSets* m_pPaletteSets = nullptr;
   CAniSets* m_pAniSets = nullptr;
+  CSoundSets* m_pSoundSets = nullptr;
   CDDrawMgr* m_pDDrawMgr = nullptr;
   CDSndMgr* m_pDSndMgr = nullptr;
 

@@ -7,6 +7,7 @@
 #include "kilndisplay.h"
 #include "kilngame.h"
 #include "ressets.h"
+#include "soundsets.h"
 
 namespace {
 // Keys stay unique for the whole run.
@@ -193,6 +194,18 @@ bool CSprite::SetAnimation(const char* pszName, bool bAdvanceNow) {
   m_player.SetAnimation(pAnim);
   if (bAdvanceNow) m_player.Advance(static_cast<int>(GetKilnClock().dwElapsed));
   return true;
+}
+
+bool CSprite::SetSound(const char* pszName) {
+  CSoundSets* pSounds = m_pEngine ? m_pEngine->GetSoundSets() : nullptr;
+  if (!pSounds || !pSounds->Find(pszName)) return false;
+  m_sSound = pszName;
+  return true;
+}
+
+CSoundEntry* CSprite::GetSound() const {
+  CSoundSets* pSounds = m_pEngine ? m_pEngine->GetSoundSets() : nullptr;
+  return pSounds && !m_sSound.empty() ? pSounds->Find(m_sSound.c_str()) : nullptr;
 }
 
 void CSprite::DrawFrame(CDisplayPage* pPage) {

@@ -24,6 +24,7 @@ class CImageSet;
 class CImageFrame;
 class CDisplayPage;
 class CSpriteMgr;
+class CSoundEntry;
 
 // Sprite flags (the root word).
 enum : DWORD {
@@ -182,7 +183,10 @@ class CSprite : public CAnimSprite, public CFenListLink<CSprite> {
   void ForwardFrames(int n);
   void BackFrames(int n);
   bool SetAnimation(const char* pszName, bool bAdvanceNow);
+  // Binds a sound of the sound sets by name (false when it is not loaded); it is looked up by
+  // that name whenever it is used.
   bool SetSound(const char* pszName);
+  CSoundEntry* GetSound() const;
 
   CImageSet* GetImageSet() const { return m_set.Get(); }
   CImageFrame* GetFrame() const { return m_frame.Get(); }

@@ -2,6 +2,10 @@
 // under the sanitizers, a use after free in any of them fails the run.
 #include "kilnfixture.h"
 #include "objectlist.h"
+#include "platform/wavfixture.h"
+#include "rezmgr.h"
+#include "rezwriter.h"
+#include "soundsets.h"
 
 using namespace kilntest;
 
@@ -192,4 +196,34 @@ TEST_F(LifetimeTest, TermRunsRemovalCallsWhileEverythingIsThere) {
   EXPECT_FALSE(secondary.IsInitialised());
   EXPECT_EQ(secondary.GetDisplay(), nullptr);
   secondary.Term();
+}
+
+TEST_F(KilnTest, SoundsAreFoundByNameWhenUsed) {
+  ASSERT_TRUE(Start(kKilnWindowed));  // with sound, on the null device
+  CSoundSets* sounds = m_engine.GetSoundSets();
+  ASSERT_NE(sounds, nullptr);
+  CRezWriter writer;
+  ASSERT_TRUE(writer.AddItem("SOUNDS\\DING.WAV", wavfixture::MonoWav(std::vector<int16_t>(2205, 1000))));
+  const std::vector<BYTE> archive = writer.Build();
+  CRezMgr rez;
+  ASSERT_TRUE(rez.OpenMemory(archive.data(), archive.size()));
+  ASSERT_EQ(sounds->AddDirectory(rez.GetDirByPath("SOUNDS"), "GAME", "_"), 1);
+  Register("L");
+  CSprite* p = Mgr()->AddSpriteByLogicName(1, 0, 0, 0, "L", 0);
+  EXPECT_FALSE(p->SetSound("GAME_NONE"));
+  ASSERT_TRUE(p->SetSound("GAME_DING"));
+  EXPECT_NE(p->GetSound(), nullptr);
+  // An animation whose step names the sound keeps working after the sound is gone.
+  Step st{kStepHasSounds, kActNone, kContNext, 0, 0, 10};
+  st.sSounds = "GAME_DING";
+  std::vector<BYTE> ani = AniBytes("A", {st});
+  CRezAnim anim;
+  ASSERT_TRUE(anim.Parse(ani.data(), ani.size()));
+  p->GetPlayer().SetAnimation(&anim);
+  p->GetPlayer().Advance(10);
+  EXPECT_EQ(sounds->RemoveByPrefix("GAME", "_"), 1);
+  EXPECT_EQ(p->GetSound(), nullptr);
+  p->GetPlayer().Advance(10);
+  p->GetPlayer().Advance(10);
+  p->GetPlayer().SetAnimation(nullptr);
 }
