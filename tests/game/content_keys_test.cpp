@@ -72,6 +72,11 @@ const ContentKey kContentKeys[] = {
     {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\DOORBELL.WAV"},
     {Kind::kFile, "GAME\\SOUNDS\\BUTTONCLICK.WAV"},
     {Kind::kFile, "GAME\\SOUNDS\\BUTTONGROW.WAV"},
+    // Global animations (the folder GAME_ANIS loaded with the prefix "GAME": GAME_CYCLE100 is
+    // GAME\\ANIS\\CYCLE100).
+    {Kind::kItem, "GAME_ANIS_CYCLE100|ANI"},
+    {Kind::kItem, "GAME_ANIS_CYCLE50|ANI"},
+    {Kind::kItem, "GAME_ANIS_FORWARD100|ANI"},
     // Texts of the start-up and its messages.
     {Kind::kText, "GAME_TITLE"},
     {Kind::kText, "ERROR_DESKTOP_BITDEPTH"},

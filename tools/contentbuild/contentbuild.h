@@ -28,6 +28,10 @@ const std::vector<CRecipeKind>& GetRecipeKinds();
 bool BuildSoundRecipe(const CFenInfo& recipe, const CContentSettings& settings, std::vector<BYTE>& out,
                       std::string& sError);
 
+// kind=anim (anirecipe.cpp).
+bool BuildAniRecipe(const CFenInfo& recipe, const CContentSettings& settings, std::vector<BYTE>& out,
+                    std::string& sError);
+
 class CContentBuilder {
  public:
   explicit CContentBuilder(CContentSettings settings) : m_Settings(std::move(settings)) {}

@@ -37,6 +37,7 @@ const std::vector<CRecipeKind>& GetRecipeKinds() {
   static const std::vector<CRecipeKind> kinds = {
       {"font", BuildFont},
       {"sound", BuildSoundRecipe},
+      {"anim", BuildAniRecipe},
   };
   return kinds;
 }
