@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define FEN_DD_AVX2 1
+#endif
 
 #include "ddinternal.h"
 
@@ -138,7 +142,44 @@ void CopyKeyedRow(BYTE* pDst, const BYTE* pSrc, int nCount, DWORD dwKey, DWORD d
   }
 }
 
+#if FEN_DD_AVX2
+// Sixteen or eight pixels per step on processors that have it; returns the pixels done.
+__attribute__((target("avx2"))) int CopyKeyedAvx2(BYTE* pDst, const BYTE* pSrc, int nCount, int nBytes, DWORD dwKey,
+                                                  DWORD dwMask) {
+  const int nStep = 32 / nBytes;
+  const __m256i key = nBytes == 4 ? _mm256_set1_epi32(static_cast<int>(dwKey)) : _mm256_set1_epi16(static_cast<short>(dwKey));
+  const __m256i mask = nBytes == 4 ? _mm256_set1_epi32(static_cast<int>(dwMask)) : _mm256_set1_epi16(static_cast<short>(dwMask));
+  int i = 0;
+  for (; i + nStep <= nCount; i += nStep, pDst += 32, pSrc += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pSrc));
+    const __m256i masked = _mm256_and_si256(v, mask);
+    const __m256i hit = nBytes == 4 ? _mm256_cmpeq_epi32(masked, key) : _mm256_cmpeq_epi16(masked, key);
+    const int nHits = _mm256_movemask_epi8(hit);
+    if (nHits == 0) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(pDst), v);
+    } else if (nHits != -1) {
+      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pDst));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(pDst), _mm256_blendv_epi8(v, d, hit));
+    }
+  }
+  return i;
+}
+
+bool HasAvx2() {
+  static const bool s_bAvx2 = __builtin_cpu_supports("avx2");
+  return s_bAvx2;
+}
+#endif
+
 void CopyKeyed(BYTE* pDst, const BYTE* pSrc, int nCount, int nBytes, DWORD dwKey, DWORD dwMask) {
+#if FEN_DD_AVX2
+  if ((nBytes == 4 || nBytes == 2) && HasAvx2()) {
+    const int nDone = CopyKeyedAvx2(pDst, pSrc, nCount, nBytes, dwKey, dwMask);
+    pDst += static_cast<size_t>(nDone) * nBytes;
+    pSrc += static_cast<size_t>(nDone) * nBytes;
+    nCount -= nDone;
+  }
+#endif
 #if defined(__SSE2__)
   // Keyed copies are most of a frame's blits: four or eight pixels per step where the layout allows.
   if (nBytes == 4 || nBytes == 2) {

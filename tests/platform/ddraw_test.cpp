@@ -156,12 +156,12 @@ TEST_F(DDStandInTest, SourceColourKey) {
 
 TEST_F(DDStandInTest, WideKeyedCopy) {
   for (int nBpp : {16, 32}) {
-    const int w = 21;
+    const int w = 29;
     IDirectDrawSurface* src = Make(w, 1, nBpp);
     IDirectDrawSurface* dst = Make(w, 1, nBpp);
     Fill(dst, nullptr, 0x55);
-    // Keyed pixels scattered, in a whole block of them, and in the tail.
-    auto keyed = [](int x) { return x % 5 == 0 || (x >= 8 && x < 16) || x == 20; };
+    // Keyed pixels scattered, in a whole block of them, and in the tail: every step width meets them.
+    auto keyed = [](int x) { return x % 5 == 0 || (x >= 16 && x < 24) || x == 28; };
     for (int x = 0; x < w; ++x) SetPx(src, x, 0, keyed(x) ? 0x7E0u : static_cast<DWORD>(0x100 + x));
     DDCOLORKEY key = {0x7E0, 0x7E0};
     ASSERT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
