@@ -1,5 +1,6 @@
 #include "game/options.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -94,7 +95,8 @@ void LoadGameOptions(CGameOptions& opts, const char* ini) {
 
   g_bAlwaysConnected = ReadIniSwitch("Net", "AlwaysConnected", false, ini);
 
-  opts.nNumRuns = ReadIniInt("Misc", "NumRuns", 0, ini) + 1;
+  int runs = ReadIniInt("Misc", "NumRuns", 0, ini);
+  opts.nNumRuns = runs < 0 ? 1 : (runs < INT_MAX ? runs + 1 : INT_MAX);
   opts.aNumModeRuns[0] = ReadIniInt("Misc", "NumModeRuns0", 0, ini);
   opts.aNumModeRuns[1] = ReadIniInt("Misc", "NumModeRuns1", 0, ini);
   opts.nNumScoreSubmits = ReadIniInt("Misc", "NumScoreSubmits", 0, ini);

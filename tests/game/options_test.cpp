@@ -5,7 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -64,9 +64,18 @@ TEST_F(OptionsTest, FirstRunWritesEveryKeyInOrder) {
   engine.bValid = true;
   SaveGameOptions(opts, engine, ini_.c_str());
   // The form of the new identifier is checked; blank lines between sections do not matter.
-  std::string text = std::regex_replace(ReadFile(), std::regex("AppGuid=\\{[0-9A-F]+(-[0-9A-F]+){10}\\}"),
-                                        "AppGuid=<guid>");
-  text = std::regex_replace(text, std::regex("\n\n+"), "\n");
+  std::string text;
+  std::istringstream lines(ReadFile());
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) continue;
+    if (line.rfind("AppGuid=", 0) == 0) {
+      std::string guid = line.substr(8);
+      EXPECT_TRUE(guid.size() > 2 && guid.front() == '{' && guid.back() == '}' && IsGuidText(guid.c_str())) << guid;
+      EXPECT_EQ(std::count(guid.begin(), guid.end(), '-'), 10) << guid;
+      line = "AppGuid=<guid>";
+    }
+    text += line + "\n";
+  }
   EXPECT_EQ(text,
             "[Levels]\nLastLevel0=20\nMaxLevel0=20\nLastLevel1=20\nMaxLevel1=20\n"
             "[Info]\nGame=Gablestone: The Lantern Years\nVersion=v1.1\n"
@@ -117,6 +126,23 @@ TEST_F(OptionsTest, StoredValuesAndTheirReadings) {
                            "[Unknown]\nStays=1\n", "casual_1=opaque\n", "NumRuns=42\n", "AppGuid={KEEP-ME}\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
+}
+
+TEST_F(OptionsTest, GarbageLinesAndHugeValues) {
+  WriteFile("no section line\n=novalue\n[Misc\nNumRuns=5\n[Misc]\nEmail=" + std::string(0xC0000, 'e') +
+            "\nAppGuid=" + std::string(500, 'g') + "\nNumRuns=99999999999999\n\x01\x02 binary junk\n[Audio]\n"
+            "MusicVolume=  12  \nEffectsVolume=abc\n");
+  CGameOptions opts;
+  LoadGameOptions(opts, ini_.c_str());
+  EXPECT_EQ(std::string(g_szEmail), std::string(254, 'e'));
+  EXPECT_EQ(std::string(g_szAppGuid), std::string(62, 'g'));
+  EXPECT_EQ(g_nMusicVolume, 12);
+  EXPECT_EQ(g_nEffectsVolume, 0);
+  EXPECT_GE(opts.nNumRuns, 1);
+  SaveGameOptions(opts, CEngineOptionState{}, ini_.c_str());
+  std::string text = ReadFile();
+  EXPECT_NE(text.find("no section line"), std::string::npos);  // lines it does not understand are kept
+  EXPECT_NE(text.find("Email=" + std::string(254, 'e') + "\n"), std::string::npos);
 }
 
 TEST_F(OptionsTest, EngineKeysStayWhenTheEngineNeverStarted) {
