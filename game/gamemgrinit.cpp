@@ -37,8 +37,6 @@
 
 char g_szPartnerLogoF[MAX_PATH] = {};
 char g_szPartnerLogoT[MAX_PATH] = {};
-std::unique_ptr<CCharMap> g_pCharMap;
-CFenServerPost g_ServerPost;
 
 namespace {
 

@@ -109,6 +109,36 @@ TEST_F(UserTest, RowsRoundTripAndNothingValidIsLost) {
   EXPECT_EQ(text.find("Track6"), std::string::npos);
 }
 
+TEST_F(UserTest, SectionTextForms) {
+  CUser u;
+  u.Init("Ann");
+  std::snprintf(u.m_szGuid, sizeof u.m_szGuid, "1A-2B");
+  u.m_nNumPlays = 3;
+  u.m_aAllTips[0] = 7;
+  u.m_aDidFinishedGame[2] = true;
+  u.SetLevelStatus(2, 1, 3);
+  u.SetBestTime(2, 1, 65000);
+  u.m_aLevelConstructions[0] = 4;
+  u.m_nCareerEarnings = 12345678901LL;
+  ASSERT_TRUE(u.WriteIni("User0", ini_.c_str()));
+  std::string zeros50(50, '0'), times50(450, '0');
+  std::string status2 = "03" + std::string(48, '0');
+  std::string times2 = std::string(9, '0') + "000065000" + std::string(432, '0');
+  std::string expected = "[User0]\nName=Ann\nScoreName=Ann\nSubmitName=Ann\nGuid=1A-2B\nNumPlays=3\nDisableTips=0\n"
+                         "MusicMute=0\nDidSaveGameWarning=0\nGlobeSelectLevel=0\nCareerEarnings=12345678901\n"
+                         "LastShireVisit=0\nLastShireGift=0\nAllTips=07" + std::string(70, '0') +
+                         "\nDidFinishedGame=00100000\nDidFinishedGamePerfect=00000000\n";
+  for (int track : {1, 2, 3, 4, 5, 7}) {
+    expected += "AllLevelStatus_Track" + std::to_string(track) + "=" + (track == 2 ? status2 : zeros50) + "\n";
+    expected += "AllLevelBestTimes_Track" + std::to_string(track) + "=" + (track == 2 ? times2 : times50) + "\n";
+  }
+  expected += "AllHouseConstructs=" + std::string(45, '0') + "\nAllHouseUpgrades=" + std::string(65, '0') +
+              "\nAllLevelConstructions=00000004" + std::string(56, '0') + "\n";
+  std::string text = ReadFile();
+  while (!text.empty() && text.back() == '\n' && text.size() > expected.size()) text.pop_back();
+  EXPECT_EQ(text, expected);
+}
+
 TEST_F(UserTest, LevelQueries) {
   CUser u;
   u.Init("x");
