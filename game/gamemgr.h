@@ -34,6 +34,15 @@ class CGameMgr : public CFenGame {
   static bool ReadTmbChannelId();
   void UpdateWindowTitle();
 
+  // Saved games of the current profile and track.
+  bool SerializePlayState();
+  bool SaveGame();
+  bool LoadGame();
+  bool SaveGameExists(int nTrack);
+  bool DeleteSaveGame(int nTrack);
+  void SetScoreName(const char* pszName);
+  char* GetScoreName();
+
   // The display's windowed flag and the time until which a windowed display's window may not be
   // moved or sized (the window's pre-filter reads both).
   bool IsWindowed() const { return m_bWindowed; }
