@@ -48,6 +48,14 @@ fi
 printf '\x00\x00\x00\x00\x21\x00\x00\x00\x04\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x81\x02\x01\x02\x81\x04\x03\x04\x05\x06' > "$img/pid/rle.pid"
 printf '\x00\x00\x00\x00\x01\x00\x00\x00\x04\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\xc8\x07' > "$img/pid/pcx.pid"
 
+# Animation seeds: the global animations and one step with a sound list, made by the content builder.
+mkdir -p build-fuzz/seed-ani build-fuzz/seeds/ani
+cp data/archive/game/anis/*.ani.recipe build-fuzz/seed-ani/
+printf '[recipe]\nkind=anim\nname=S\n[step]\naction=set\nvalue=2\nwait=3\nframes=true\nsounds=GAME_A GAME_B\n[step]\ncontinue=step1\n' \
+  > build-fuzz/seed-ani/sounds.ani.recipe
+build-fuzz/tools/contentbuild build-fuzz/seed-ani build-fuzz/seed-ani-out
+cp build-fuzz/seed-ani-out/*.ani build-fuzz/seeds/ani/
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
 for f in build-fuzz/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
