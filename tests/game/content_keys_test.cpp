@@ -54,6 +54,7 @@ const ContentKey kContentKeys[] = {
     {Kind::kSetting, "info\\edition.fif|EDITION|Premium"},
     {Kind::kSetting, "info\\config.fif|font|file"},
     {Kind::kSetting, "info\\config.fif|TRANSLATIONTABLE|VERSION_LOW"},
+    {Kind::kSetting, "info\\recolor.fif|recolor|name"},
     // Fonts named by the [font] sections.
     {Kind::kFile, "FONTS\\DEJAVUSANS.TTF"},
     {Kind::kFile, "FONTS\\DEJAVUSANS-BOLD.TTF"},

@@ -1,9 +1,10 @@
-// Every font name the texts ask for loads from the built-in archive.
+// Every font name the texts ask for loads from the built-in archive, and so do the recolour tables.
 #include <gtest/gtest.h>
 
 #include "data/builtincontent.h"
 #include "feninfo.h"
 #include "fentext.h"
+#include "recolor.h"
 #include "rezfileloader.h"
 #include "rezmgr.h"
 
@@ -30,6 +31,22 @@ TEST(FontsContent, EveryNamedFaceLoads) {
         << pszName;
     EXPECT_GT(r - l, 30) << pszName;
   }
+}
+
+TEST(RecolorContent, EveryEntryLoads) {
+  RegisterBuiltInContent();
+  CRezMgr mgr;
+  ASSERT_TRUE(mgr.OpenResource(nullptr, "MAIN"));
+  CFenRezFileLoader loader(&mgr);
+  CFenInfo info;
+  ASSERT_TRUE(info.Load("info\\recolor.fif", &loader, nullptr));
+  CRecolorTables tables;
+  ASSERT_TRUE(tables.LoadFromInfo(&info));
+  for (const char* pszName : {"grey", "dusk", "sepia", "pale"}) EXPECT_NE(tables.FindEntry(pszName), nullptr) << pszName;
+  CRecolorEntry* pFaded = tables.FindEntry("faded");
+  ASSERT_NE(pFaded, nullptr);
+  ASSERT_NE(pFaded->m_pTable, nullptr);
+  EXPECT_NE(pFaded->m_pTable->m_pNext, nullptr);
 }
 
 }  // namespace
