@@ -56,6 +56,13 @@ printf '[recipe]\nkind=anim\nname=S\n[step]\naction=set\nvalue=2\nwait=3\nframes
 build-fuzz/tools/contentbuild build-fuzz/seed-ani build-fuzz/seed-ani-out
 cp build-fuzz/seed-ani-out/*.ani build-fuzz/seeds/ani/
 
+# Seeds of the image-meta scripts.
+mkdir -p build-fuzz/seeds/fim
+printf 'FIM 1.0\nstartsize 8 8\nfill 255 0 0 1 1 6 6\ndraw PIC.TGA -2 5 true true true 0 0 3 3\ntranslate 3 -2 0 0 7 7 1 2 3 40\n' \
+  > build-fuzz/seeds/fim/draw.fim
+printf 'FIM 1.0\nstartimage OTHER.FIM\ncreatemask\ncomputemaskfromcolor 1 2 3 0 0 0 1 0 2 0 0 0\ngamma 900\nrotate 45000\n' \
+  > build-fuzz/seeds/fim/nest.fim
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
 for f in build-fuzz/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
