@@ -50,6 +50,17 @@ inline MaskBlock Classify16(const BYTE* m) {
 // with one memcpy.
 inline int OpaqueRunEnd(const BYTE* m, int x, int w) {
   const __m128i ones = _mm_set1_epi8(char(0xff));
+  // Sprites mostly have short opaque spans: look at single blocks first, then stride on.
+  for (int k = 0; k < 3; ++k) {
+    if (x + 16 > w || _mm_movemask_epi8(_mm_cmpeq_epi8(Load128(m + x), ones)) != 0xffff) return x;
+    x += 16;
+  }
+  while (x + 64 <= w) {
+    __m128i all = _mm_and_si128(_mm_and_si128(Load128(m + x), Load128(m + x + 16)),
+                                _mm_and_si128(Load128(m + x + 32), Load128(m + x + 48)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(all, ones)) != 0xffff) break;
+    x += 64;
+  }
   while (x + 16 <= w && _mm_movemask_epi8(_mm_cmpeq_epi8(Load128(m + x), ones)) == 0xffff) x += 16;
   return x;
 }
@@ -156,6 +167,18 @@ void Row32Vec(BYTE* d, const BYTE* s, const BYTE* m, int w, int o) {
       x = e;
       continue;
     }
+    if (!kOpacity && (b.zero | b.full) == 0xffff) {
+      // Only 0 and 255: each pixel is the source or stays, a colour-keyed copy.
+      __m128i mv = Load128(m + x);
+      __m128i m16[2] = {_mm_unpacklo_epi8(mv, mv), _mm_unpackhi_epi8(mv, mv)};
+      for (int k = 0; k < 4; ++k) {
+        __m128i sel = (k & 1) ? _mm_unpackhi_epi16(m16[k >> 1], m16[k >> 1]) : _mm_unpacklo_epi16(m16[k >> 1], m16[k >> 1]);
+        BYTE* dp = d + (x + 4 * k) * 4;
+        Store128(dp, _mm_or_si128(_mm_and_si128(sel, Load128(s + (x + 4 * k) * 4)), _mm_andnot_si128(sel, Load128(dp))));
+      }
+      x += 16;
+      continue;
+    }
     if ((b.zero & 0xff) != 0xff) step8(x);
     if ((b.zero & 0xff00) != 0xff00) step8(x + 8);
     x += 16;
@@ -256,6 +279,17 @@ void Row16(BYTE* dRow, const BYTE* sRow, const BYTE* m, int w, int o) {
       int e = OpaqueRunEnd(m, x + 16, w);
       CopySpan(dRow + x * 2, sRow + x * 2, size_t(e - x) * 2);
       x = e;
+      continue;
+    }
+    if (!kOpacity && (b.zero | b.full) == 0xffff) {
+      // Only 0 and 255: each pixel is the source or stays, a colour-keyed copy.
+      __m128i mv = Load128(m + x);
+      __m128i sel[2] = {_mm_unpacklo_epi8(mv, mv), _mm_unpackhi_epi8(mv, mv)};
+      for (int k = 0; k < 2; ++k) {
+        BYTE* dp = dRow + (x + 8 * k) * 2;
+        Store128(dp, _mm_or_si128(_mm_and_si128(sel[k], Load128(sRow + (x + 8 * k) * 2)), _mm_andnot_si128(sel[k], Load128(dp))));
+      }
+      x += 16;
       continue;
     }
     if ((b.zero & 0xff) != 0xff) step8(x);

@@ -189,9 +189,12 @@ uint32_t Ref(int entry, bool vec, uint32_t d, uint32_t s, unsigned m, unsigned o
 }  // namespace
 
 // Every entry against the formulas over every mask value, several opacities, rectangles of every
-// width up to 40 (so the vector paths, their all-0 and all-255 shortcuts and the row tails all
-// run), pitches wider than the rows and a mask skip.
+// width up to 40 and a few wider (so the vector paths, their all-0, all-255 and 0-or-255 shortcuts and the row
+// tails all run), pitches wider than the rows and a mask skip.
 TEST_F(BlitLevelTest, SweepMatchesFormulas) {
+  std::vector<int> kWidths;
+  for (int w = 1; w <= 40; ++w) kWidths.push_back(w);
+  for (int w : {70, 100, 150}) kWidths.push_back(w);  // long opaque spans
   std::mt19937 rng(7);
   for (bool vec : {false, true}) {
     const BlitTable* t = TableAt(5, vec ? 4 : 0);
@@ -199,14 +202,20 @@ TEST_F(BlitLevelTest, SweepMatchesFormulas) {
       if (vec && entry > kBlit32Mask) continue;  // the same routines as level 0
       int bpp = entry <= kBlit32Mask ? 4 : entry <= kBlit24Mask ? 3 : 2;
       for (int o : {1, 2, 7, 8, 128, 254, 255}) {
-        for (int w = 1; w <= 40; ++w) {
+        for (int w : kWidths) {
           const int h = 256 / w + 1, pitch = (w + 3) * bpp, skip = 2;
           std::vector<BYTE> dst(size_t(pitch) * h), src(size_t(pitch) * h), mask(size_t(w + skip) * h);
           for (auto& b : dst) b = BYTE(rng());
           for (auto& b : src) b = BYTE(rng());
           for (size_t i = 0; i < mask.size(); ++i) {
             size_t row = i / (w + skip);
-            mask[i] = BYTE(row % 4 == 0 ? 255 : row % 4 == 1 ? 0 : i % 5 == 0 ? (i % 2 ? 255 : 0) : rng());
+            // Rows all 255, all 0, only 0 and 255 (a keyed copy), and every value.
+            unsigned r = rng();
+            mask[i] = BYTE(row % 5 == 0   ? 255
+                           : row % 5 == 1 ? 0
+                           : row % 5 == 2 ? (r & 1 ? 255 : 0)
+                           : i % 5 == 0   ? (i % 2 ? 255 : 0)
+                                          : r);
           }
           std::vector<BYTE> before = dst;
           BlitArgs a;
