@@ -8,6 +8,7 @@
 #include "imageset.h"
 #include "kilndisplay.h"
 #include "kilngame.h"
+#include "pidimage.h"
 #include "rezmgr.h"
 #include "sprite.h"
 
@@ -23,15 +24,21 @@ void SetKilnDecoderType(DWORD dwType) { g_dwDecoderType = dwType; }
 
 static CDDrawMgr* MgrOf(CKilnGame* pEngine) { return pEngine ? pEngine->GetDDrawMgr() : nullptr; }
 
+CImageFrame::CImageFrame(CKilnGame* pEngine, int nIndex) : CKilnBase(pEngine) { m_nId = nIndex; }
+
+CImageFrame::~CImageFrame() { Unload(); }
+
 void CImageFrame::Unload() {
   if (m_pSurface) {
     if (CDDrawMgr* pMgr = MgrOf(m_pEngine)) pMgr->DeleteSurface(m_pSurface);
   }
+  m_pRle.reset();
   Detach();
 }
 
 void CImageFrame::Detach() {
   m_pSurface = nullptr;
+  m_pRle.reset();  // owned memory of no display object: freed, not leaked
   m_nWidth = m_nHeight = 0;
   m_nHotX = m_nHotY = 0;
   m_nOffsetX = m_nOffsetY = 0;
@@ -65,10 +72,35 @@ bool CImageFrame::LoadData(const void* pData, int nKind, int nSize, bool bKeyed,
   CDDrawMgr* pMgr = MgrOf(m_pEngine);
   if (!pMgr || !pData || nSize <= 0 || nKind < kImageBmp || nKind > kImageRegistered) return false;
   Unload();
+  const BYTE* p = static_cast<const BYTE*>(pData);
+  auto header32 = [p](int at) {
+    return static_cast<int>(static_cast<DWORD>(p[at]) | static_cast<DWORD>(p[at + 1]) << 8 |
+                            static_cast<DWORD>(p[at + 2]) << 16 | static_cast<DWORD>(p[at + 3]) << 24);
+  };
+  constexpr int kPidHeader = 32;
+  if (nKind == kImagePid && nSize >= kPidHeader && (header32(4) & 0x20)) {
+    // Run-length pictures stay in their compact form and draw their runs themselves.
+    auto pRle = std::make_unique<CPidImage>();
+    if (!pRle->Parse(p, nSize, m_pEngine ? m_pEngine->GetScreenDepth() : 0)) return false;
+    if (header32(4) & 0x40) pRle->SetDrawMode(2, nullptr);
+    m_nWidth = pRle->m_nWidth;
+    m_nHeight = pRle->m_nHeight;
+    m_nHotX = m_nWidth / 2;
+    m_nHotY = m_nHeight / 2;
+    m_nOffsetX = header32(16);
+    m_nOffsetY = header32(20);
+    m_pRle = std::move(pRle);
+    return m_nWidth > 0;
+  }
   if (nKind == kImageJpg || nKind == kImageJp2) bSystemMemory = true;
   const DWORD dwCaps = bSystemMemory ? DDSCAPS_SYSTEMMEMORY : 0;
-  CDirSurf* p = pMgr->CreateSurfaceFromMemory(pData, nKind, nSize, dwCaps, bKeyed ? g_dwTransparentColor : kNoColorKey);
-  return TakeSurface(p, nKind, pData, nSize);
+  CDirSurf* pSurf = pMgr->CreateSurfaceFromMemory(pData, nKind, nSize, dwCaps, bKeyed ? g_dwTransparentColor : kNoColorKey);
+  if (!TakeSurface(pSurf, nKind, pData, nSize)) return false;
+  if (nKind == kImagePid && nSize >= kPidHeader) {
+    m_nOffsetX = header32(16);
+    m_nOffsetY = header32(20);
+  }
+  return true;
 }
 
 bool CImageFrame::LoadFromItem(CRezItem* pItem, bool bKeyed) {
@@ -170,7 +202,7 @@ void CImageFrame::Draw(CSpriteBase* pSprite, CDisplayPage* pPage) {
   const DWORD dwDraw = pSprite->m_dwDrawFlags;
   if (dwDraw & kDrawHidden) return;
   if ((dwDraw & kDrawBlink) && !BlinkVisible(pSprite)) return;
-  if (!pPage || !pPage->GetSurface() || !m_pSurface || m_nWidth <= 0) return;
+  if (!pPage || !pPage->GetSurface() || (!m_pSurface && !m_pRle) || m_nWidth <= 0) return;
 
   const bool bMirrorX = (dwDraw & kDrawMirrorX) != 0;
   const bool bMirrorY = (dwDraw & kDrawMirrorY) != 0;
@@ -197,7 +229,14 @@ void CImageFrame::Draw(CSpriteBase* pSprite, CDisplayPage* pPage) {
   CDirSurf* pDest = pPage->GetSurface();
 
   bool bOk;
-  if (bMirrorX || bMirrorY) {
+  if (m_pRle) {
+    if (pSprite->m_nRleUse) {
+      m_pRle->SetDrawMode(pSprite->m_nRleMode, static_cast<const PIDTABLE*>(pSprite->m_pRleTable));
+      m_pRle->m_nLevel = pSprite->m_nRleLevel;
+    }
+    const RECT rcSrcIncl = {rcSrc.left, rcSrc.top, rcSrc.right - 1, rcSrc.bottom - 1};
+    bOk = m_pRle->Draw(&rcDest, pDest, &rcSrcIncl, bMirrorX, bMirrorY);
+  } else if (bMirrorX || bMirrorY) {
     DDBLTFX& fx = MirrorFx();
     fx = {};
     fx.dwSize = sizeof(DDBLTFX);

@@ -2,14 +2,18 @@
 // the draw of that picture for a sprite onto a page (hidden, blink, mirror, custom, additive,
 // translucent, recoloured, masked or plain, clipped to the page or the sprite's clip rectangle).
 //
-// Ownership: the frame owns its surface; it hands it back to the display manager on Unload or
-// deletion (the manager outlives every frame). Detach forgets it without handing it back.
+// Ownership: the frame owns its surface (or its run-length image); it hands the surface back to
+// the display manager on Unload or deletion (the manager outlives every frame). Detach forgets
+// both without freeing them.
 #pragma once
+
+#include <memory>
 
 #include "kilnbase.h"
 #include "windef.h"
 
 class CDirSurf;
+class CPidImage;
 class CRezItem;
 class CSpriteBase;
 class CDisplayPage;
@@ -23,8 +27,8 @@ void SetKilnDecoderType(DWORD dwType);
 
 class CImageFrame : public CKilnBase, public CKilnTracked {
  public:
-  explicit CImageFrame(CKilnGame* pEngine, int nIndex = 0) : CKilnBase(pEngine) { m_nId = nIndex; }
-  ~CImageFrame() override { Unload(); }
+  explicit CImageFrame(CKilnGame* pEngine, int nIndex = 0);
+  ~CImageFrame() override;
   bool IsValid() const override { return m_nWidth > 0; }
   int GetKind() const override { return kKindImageFrame; }
 
@@ -51,11 +55,13 @@ class CImageFrame : public CKilnBase, public CKilnTracked {
   int GetOffsetX() const { return m_nOffsetX; }
   int GetOffsetY() const { return m_nOffsetY; }
   CDirSurf* GetSurface() const { return m_pSurface; }
+  CPidImage* GetRunLengthImage() const { return m_pRle.get(); }
   DWORD GetPlainFlags() const { return m_dwPlainFlags; }
 
  private:
   bool TakeSurface(CDirSurf* pSurf, int nKind, const void* pData, int nSize);
   CDirSurf* m_pSurface = nullptr;
+  std::unique_ptr<CPidImage> m_pRle;
   int m_nWidth = 0;
   int m_nHeight = 0;
   int m_nHotX = 0;
