@@ -217,6 +217,13 @@ int CSoundSets::RemoveByPrefix(const char* pszPrefix, const char* pszSuffix) {
   return nCount;
 }
 
+bool CSoundSets::Remove(const char* pszName) {
+  auto it = pszName ? m_entries.find(pszName) : m_entries.end();
+  if (it == m_entries.end()) return false;
+  RemoveEntry(it);
+  return true;
+}
+
 void CSoundSets::RemoveAll() {
   while (!m_entries.empty()) RemoveEntry(m_entries.begin());
 }

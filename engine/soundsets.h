@@ -102,6 +102,8 @@ class CSoundSets {
   int AddDirectory(CRezDir* pDir, const char* pszPrefix, const char* pszSeparator);
   bool RegisterSoundDecoder(CKilnSoundDecoder* pDecoder);
   int RemoveByPrefix(const char* pszPrefix, const char* pszSuffix);
+  // The entry of exactly that name; false when there is none.
+  bool Remove(const char* pszName);
   void RemoveAll();
   CSoundEntry* Find(const char* pszName) const;
   const char* GetName(const CSoundEntry* pEntry) const;
