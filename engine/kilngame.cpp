@@ -9,6 +9,7 @@
 #include "logicreg.h"
 #include "objectlist.h"
 #include "ressets.h"
+#include "winwndpos.h"
 #include "soundsets.h"
 #include "spritemgr.h"
 
@@ -39,6 +40,12 @@ bool CKilnGame::Init(HWND hWnd, int nWidth, int nHeight, int nDepth, DWORD dwFla
   m_dwFlags = dwFlags;
   m_hWnd = hWnd;
   m_bBusy = true;
+  m_WindowMode.Init(hWnd, nWidth, nHeight);
+  if (!(dwFlags & kKilnWindowed)) {
+    SetWindowLongPtrA(hWnd, GWL_STYLE, static_cast<LONG_PTR>(WS_VISIBLE | WS_SYSMENU));
+    SetWindowLongPtrA(hWnd, GWL_EXSTYLE, static_cast<LONG_PTR>(WS_EX_TOPMOST));
+    SetMenu(hWnd, nullptr);
+  }
 
   m_pOwnDisplay = std::make_unique<CDisplay>(this);
   m_pSpriteMgr = std::make_unique<CSpriteMgr>(this);
@@ -130,6 +137,7 @@ void CKilnGame::Term() {
   if (m_pOwnDDrawMgr) m_pOwnDDrawMgr->Free(true);
   m_pOwnDDrawMgr.reset();
   ClearHolders();
+  if (m_WindowMode.IsInitialised()) m_WindowMode.Reset();
   m_nLastError = 0;
   m_pfnProgress = nullptr;
   m_pProgressItem = nullptr;
@@ -147,6 +155,7 @@ bool CKilnGame::InitShared(CKilnGame* pMain) {
   m_pAniSets = pMain->m_pAniSets;
   m_pSoundSets = pMain->m_pSoundSets;
   m_hWnd = pMain->m_hWnd;
+  m_WindowMode = pMain->m_WindowMode;
   m_dwFlags = pMain->m_dwFlags;
   m_nRequestedDepth = pMain->m_nRequestedDepth;
   m_pSpriteMgr = std::make_unique<CSpriteMgr>(this);
@@ -177,6 +186,7 @@ void CKilnGame::TermShared() {
   m_pObjectList.reset();
   ClearHolders();
   m_hWnd = nullptr;
+  m_WindowMode.Reset();
   m_dwFlags = 0;
   m_nLastError = 0;
   m_pfnProgress = nullptr;
@@ -192,10 +202,14 @@ bool CKilnGame::SwitchMode(bool bWindowed, bool bKeepDD) {
   bool bOk;
   if (bWindowed) {
     m_dwFlags |= kKilnWindowed;
+    ShowWindow(m_hWnd, SW_HIDE);
     bOk = bKeepDD ? m_pDisplay->RecreateSameMode() : m_pDisplay->Rebuild();
+    m_WindowMode.LeaveFullScreen();
     if (bOk) m_pDisplay->ClearOnce(0);
   } else {
+    m_WindowMode.SaveRect();
     m_dwFlags &= ~kKilnWindowed;
+    ShowWindow(m_hWnd, SW_HIDE);
     if (bKeepDD) {
       bOk = m_pDisplay->RecreateSameMode();
     } else {
@@ -205,6 +219,7 @@ bool CKilnGame::SwitchMode(bool bWindowed, bool bKeepDD) {
       m_pDDrawMgr->Free(true);
       bOk = m_pDisplay->Create(w, h, m_nRequestedDepth, 0);
     }
+    m_WindowMode.EnterFullScreen();
   }
   m_bBusy = bWasBusy;
   return bOk;

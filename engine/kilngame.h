@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kilnbase.h"
+#include "kilnwindow.h"
 #include "windef.h"
 
 class CDisplay;
@@ -108,6 +109,7 @@ class CKilnGame : public CKilnBase {
   CDDrawMgr* GetDDrawMgr() const { return m_pDDrawMgr; }
   CDSndMgr* GetDSndMgr() const { return m_pDSndMgr; }
   HWND GetWindow() const { return m_hWnd; }
+  const CWindowMode& GetWindowMode() const { return m_WindowMode; }
   DWORD GetFlags() const { return m_dwFlags; }
   bool HasFlag(DWORD dwFlag) const { return (m_dwFlags & dwFlag) == dwFlag; }
   int GetLastError() const { return m_nLastError; }
@@ -154,6 +156,7 @@ class CKilnGame : public CKilnBase {
   CDDrawMgr* m_pDDrawMgr = nullptr;
   CDSndMgr* m_pDSndMgr = nullptr;
 
+  CWindowMode m_WindowMode;
   CKilnGame* m_pMain = nullptr;             // of a secondary object
   std::vector<CKilnGame*> m_secondaries;   // of a main object
   HWND m_hWnd = nullptr;

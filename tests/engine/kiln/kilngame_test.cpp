@@ -3,6 +3,9 @@
 #include "kilnfixture.h"
 #include "ddpresent.h"
 #include "objectlist.h"
+#include "winmenu.h"
+#include "winmsg.h"
+#include "winwndpos.h"
 
 using namespace kilntest;
 
@@ -156,4 +159,43 @@ TEST_F(KilnTest, StampsLiveOneFrameWithBackPageTwoWithout) {
     EXPECT_EQ(list->GetCount(), 0u);
     m_engine.Term();
   }
+}
+
+namespace {
+LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
+}  // namespace
+
+TEST_F(KilnTest, FullScreenAndBackRestoreTheWindow) {
+  fenplat::ResetMessageQueue();
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = PlainProc;
+  wc.lpszClassName = "KilnModeTestClass";
+  RegisterClassA(&wc);
+  HMENU hMenu = CreateMenu();
+  HWND h = CreateWindowExA(0, "KilnModeTestClass", "k", WS_OVERLAPPEDWINDOW, 40, 30, 1030, 796, nullptr, hMenu,
+                           nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  ShowWindow(h, SW_SHOW);
+  RECT rcBefore;
+  GetWindowRect(h, &rcBefore);
+  ASSERT_TRUE(m_engine.Init(h, 1024, 768, 32, kKilnWindowed | kKilnNoSound));
+  ASSERT_TRUE(m_engine.SetFullScreen());
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrA(h, GWL_STYLE)), WS_VISIBLE | WS_SYSMENU);
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrA(h, GWL_EXSTYLE)), static_cast<DWORD>(WS_EX_TOPMOST));
+  EXPECT_EQ(GetMenu(h), nullptr);
+  RECT rc;
+  GetWindowRect(h, &rc);
+  EXPECT_EQ(rc.left, 0);
+  EXPECT_EQ(rc.right, 1024);
+  EXPECT_TRUE(m_engine.GetWindowMode().IsFullScreen());
+  ASSERT_TRUE(m_engine.SetWindowed());
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrA(h, GWL_STYLE)) & WS_CAPTION, static_cast<DWORD>(WS_CAPTION));
+  EXPECT_EQ(GetMenu(h), hMenu);
+  GetWindowRect(h, &rc);
+  EXPECT_EQ(rc.left, rcBefore.left);
+  EXPECT_EQ(rc.bottom, rcBefore.bottom);
+  EXPECT_TRUE(IsWindowVisible(h));
+  m_engine.Term();
+  DestroyWindow(h);
+  UnregisterClassA("KilnModeTestClass", nullptr);
 }
