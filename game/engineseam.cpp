@@ -1,9 +1,11 @@
 #include "game/engineseam.h"
 
+#include "game/kilnseam.h"
+
 namespace {
-CGameEngineSeam g_StandIn;
-CGameEngineSeam* g_pSeam = &g_StandIn;
+CGameEngineSeam* g_pSeam = nullptr;
 }  // namespace
 
-CGameEngineSeam* GetEngineSeam() { return g_pSeam; }
-void SetEngineSeam(CGameEngineSeam* pSeam) { g_pSeam = pSeam ? pSeam : &g_StandIn; }
+// The program runs on the engine main object unless another engine was installed (tests).
+CGameEngineSeam* GetEngineSeam() { return g_pSeam ? g_pSeam : &g_KilnSeam; }
+void SetEngineSeam(CGameEngineSeam* pSeam) { g_pSeam = pSeam; }

@@ -1,6 +1,8 @@
 // What the start-up and shutdown need of the engine main object (display, sets, sounds, fonts,
-// decoders and behaviours). The engine installs its implementation; until then the default one
-// stands in: it starts nothing, succeeds, and reports an engine that is valid once "started".
+// decoders and behaviours). The program runs on the engine main object (kilnseam.h); this base is
+// the stand-in that starts nothing, succeeds, and reports an engine that is valid once "started",
+// and the parts the engine does not provide yet (behaviours, house data, cover sprites, message-box
+// surfaces, the sound cache and house pictures) stay no-ops.
 #pragma once
 
 #include "windef.h"
@@ -66,6 +68,7 @@ class CGameEngineSeam {
   int m_nEffectsVolume = 100;
 };
 
-// The installed engine (never null: the stand-in when none was installed).
+// The installed engine (never null: the engine main object when none was installed; null
+// installs that again).
 CGameEngineSeam* GetEngineSeam();
 void SetEngineSeam(CGameEngineSeam* pSeam);

@@ -21,7 +21,9 @@
 #include "game/gameglobals.h"
 #include "game/gamemgr.h"
 #include "game/gamestatemgr.h"
+#include "game/gamestate.h"
 #include "game/gamestatics.h"
+#include "game/kilnseam.h"
 #include "game/gametext.h"
 #include "game/gameutil.h"
 #include "game/iniutil.h"
@@ -221,6 +223,8 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
   ResetGameInfo();
   g_Build = CBuildSettings();
   CGameEngineSeam* engine = GetEngineSeam();
+  SetGameStateHost(dynamic_cast<CGameStateHost*>(engine));
+  g_KilnSeam.SetFrameTimer(this);
 
   // 1-3: folders and developer mode.
   g_bLoggingOn = false;
@@ -530,6 +534,7 @@ void CGameMgr::Term() {
     ImmAssociateContext(g_hMainWnd, g_hSavedImeContext);
     g_hSavedImeContext = nullptr;
   }
+  SetGameStateHost(nullptr);
   CFenGame::Term();
   DebugLog("Terminating the log system - END\n");
   if (g_bLoggingOn) {
