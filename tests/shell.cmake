@@ -18,7 +18,9 @@ set_tests_properties(HeadlessRun300Frames HeadlessRunWithScript HeadlessRunRefus
                      PROPERTIES TIMEOUT 60 ENVIRONMENT "XDG_DATA_HOME=${FEN_SHELL_XDG};SDL_AUDIODRIVER=dummy")
 
 # The real window under Xvfb: it must be running after a second, refuse a second copy with 0 and
-# close with 0. Skipped (77) without xvfb-run.
+# close with 0. Skipped (77) without xvfb-run. Its display loads the X and GL drivers, which keep
+# allocations to the end of the process (some in modules unloaded by then, so no suppression can
+# name them); leaks of our own code are checked by the headless runs and the unit suites.
 add_test(NAME WindowUnderXvfb COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/shell_window.sh $<TARGET_FILE:gablestone5>)
 set_tests_properties(WindowUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60
-                     ENVIRONMENT "XDG_DATA_HOME=${FEN_SHELL_XDG}-x;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp")
+                     ENVIRONMENT "XDG_DATA_HOME=${FEN_SHELL_XDG}-x;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
