@@ -3,6 +3,8 @@
 // object refers to another that may be deleted first.
 #pragma once
 
+#include <memory>
+
 #include "windef.h"
 
 class CKilnGame;
@@ -14,6 +16,18 @@ class CKilnObject {
   virtual ~CKilnObject() = default;
   CKilnObject(const CKilnObject&) = delete;
   CKilnObject& operator=(const CKilnObject&) = delete;
+};
+
+// Any object held where the engine keeps a root object (a behaviour's object slots): a motion
+// path, for instance, owned by the slot and deleted with it.
+template <class T>
+class TKilnHeld : public CKilnObject {
+ public:
+  explicit TKilnHeld(std::unique_ptr<T> p) : m_p(std::move(p)) {}
+  T* Get() const { return m_p.get(); }
+
+ private:
+  std::unique_ptr<T> m_p;
 };
 
 // Kind numbers of the engine's objects.

@@ -29,6 +29,20 @@ class CSpriteLogic : public CKilnBase {
   int GetKind() const override { return kKindLogic; }
   bool Init(KilnLogicProc pfnCallback, DWORD dwFlags);
 
+  // Keeps an object of any class (a motion path) in slot 0 or 1; the previous one is deleted.
+  template <class T>
+  T* HoldInSlot(int nSlot, std::unique_ptr<T> p) {
+    T* pRaw = p.get();
+    m_pSlots[nSlot & 1] = std::make_unique<TKilnHeld<T>>(std::move(p));
+    return pRaw;
+  }
+  // The object held in a slot when it is of that class, else null.
+  template <class T>
+  T* HeldInSlot(int nSlot) const {
+    auto* pHeld = dynamic_cast<TKilnHeld<T>*>(m_pSlots[nSlot & 1].get());
+    return pHeld ? pHeld->Get() : nullptr;
+  }
+
   KilnLogicProc GetCallback() const { return m_pfnCallback; }
   DWORD GetFlags() const { return m_dwFlags; }
 

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "ddpresent.h"
+#include "fenpath.h"
 #include "kilnfixture.h"
 #include "rezmgr.h"
 #include "rezwriter.h"
@@ -19,29 +20,10 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 constexpr DWORD kMagenta = 0xFF00FF;
 
-// A straight line from one point to another over a time: what a behaviour keeps in its logic's
-// object slot until the motion paths take that place.
-class CLineMotion : public CKilnObject {
- public:
-  CLineMotion(int x0, int y0, int x1, int y1, int nMs) : m_x0(x0), m_y0(y0), m_x1(x1), m_y1(y1), m_nMs(nMs) {}
-  // False once the end is reached (the end point is given then).
-  bool At(int nMs, int* x, int* y) const {
-    if (nMs >= m_nMs) {
-      *x = m_x1;
-      *y = m_y1;
-      return false;
-    }
-    *x = m_x0 + (m_x1 - m_x0) * nMs / m_nMs;
-    *y = m_y0 + (m_y1 - m_y0) * nMs / m_nMs;
-    return true;
-  }
+enum { kPathLine, kPathOrbit, kPathArc };
 
- private:
-  int m_x0, m_y0, m_x1, m_y1, m_nMs;
-};
-
-// Behaviour words: 0 elapsed ms on the path, 1..4 from and to, 5 duration, 6 draw flags,
-// 7 transparency, 8 image set (0 ball, 1 arrow, 2 glow).
+// Behaviour words: 0 elapsed ms, 1..4 from and to (an orbit's centre and radius in 3, 4), 5 duration,
+// 6 draw flags, 7 transparency, 8 image set (0 ball, 1 arrow, 2 glow), 9 path kind.
 int DemoMoverLogic(CSprite* p) {
   CSpriteLogic* l = p->GetLogic();
   int* w = l->m_anWords;
@@ -51,18 +33,44 @@ int DemoMoverLogic(CSprite* p) {
       p->SetAnimation("DEMO_CYCLE100", true);
       p->m_dwDrawFlags = static_cast<DWORD>(w[6]);
       p->m_bTransparency = static_cast<BYTE>(w[7]);
-      l->m_pSlots[0] = std::make_unique<CLineMotion>(w[1], w[2], w[3], w[4], w[5]);
+      if (w[9] == kPathLine) {
+        auto path = std::make_unique<CFenKeyPath>();
+        path->Init(0, 0, false, 2);
+        path->AddPoint(0, w[1], w[2]);
+        path->AddPoint(w[5], w[3], w[4]);
+        l->HoldInSlot(0, std::move(path));
+      } else if (w[9] == kPathOrbit) {
+        auto path = std::make_unique<CFenOrbitPath>();
+        path->Init(w[1], w[2], w[5], 0, 0, true);
+        l->HoldInSlot(0, std::move(path));
+      } else {
+        // Larger y is higher on an arc: it runs in a space flipped to the screen's.
+        auto path = std::make_unique<CFenArcPath>();
+        path->Init(0, w[1], kHeight - w[2], w[3], kHeight - w[4], w[5], 120, w[1], true, true);
+        l->HoldInSlot(0, std::move(path));
+      }
       l->m_nState = kStateIdle;
       [[fallthrough]];
     case kStateIdle: {
       const int nElapsed = static_cast<int>(GetKilnClock().dwElapsed);
       w[0] += nElapsed;
       p->GetPlayer().Advance(nElapsed);
-      int x, y;
-      auto* motion = static_cast<CLineMotion*>(l->m_pSlots[0].get());
-      if (!motion->At(w[0], &x, &y)) p->AddFlags(kSprRemove | kSprRemoveCall);
+      int x = p->m_nX, y = p->m_nY;
+      if (auto* line = l->HeldInSlot<CFenKeyPath>(0)) {
+        line->GetPos(w[0], x, y);
+      } else if (auto* orbit = l->HeldInSlot<CFenOrbitPath>(0)) {
+        // The orbit turns the incoming point (one radius right of the centre) about the centre.
+        double dx = w[1] + w[3], dy = w[2];
+        orbit->GetPos(static_cast<double>(w[0]), dx, dy);
+        x = static_cast<int>(dx);
+        y = static_cast<int>(dy);
+      } else if (auto* arc = l->HeldInSlot<CFenArcPath>(0)) {
+        arc->GetPos(w[0], x, y);
+        y = kHeight - y;
+      }
       p->m_nX = x;
       p->m_nY = y;
+      if (w[0] >= w[5]) p->AddFlags(kSprRemove | kSprRemoveCall);
       break;
     }
     case kStateRemove:
@@ -120,12 +128,14 @@ class DemoSceneTest : public KilnTest {
       FillRect(f->GetSurface(), {x, 8 - h, x + 1, 8 + h + 1}, 0xF0F0F0);
     }
   }
-  CSprite* Add(int nDepth, int x0, int y0, int x1, int y1, int nMs, DWORD dwDraw, int nTransparency, int nSet) {
+  CSprite* Add(int nDepth, int x0, int y0, int x1, int y1, int nMs, DWORD dwDraw, int nTransparency, int nSet,
+              int nPath = kPathLine) {
     CSprite* p = Mgr()->AddSpriteByLogicName(1, x0, y0, nDepth, "DemoMoverLogic", 0);
     EXPECT_NE(p, nullptr);
     int* w = p->GetLogic()->m_anWords;
     w[1] = x0, w[2] = y0, w[3] = x1, w[4] = y1, w[5] = nMs, w[6] = static_cast<int>(dwDraw), w[7] = nTransparency;
     w[8] = nSet;
+    w[9] = nPath;
     return p;
   }
   // The frame of a screen: a kept background, then the engine's frame cycle.
@@ -149,7 +159,9 @@ TEST_F(DemoSceneTest, FramesMatchTheGoldenImages) {
   Add(20, 20, 190, 300, 190, 1000, kDrawMirrorX, 0, 1);           // the arrow mirrored
   Add(30, 60, 120, 260, 120, 1200, kDrawTranslucent, 128, 0);     // translucent over the rest
   Add(30, 260, 100, 60, 100, 1200, kDrawAdditive, 0, 2);          // additive
-  EXPECT_EQ(Mgr()->GetCount(), 6u);
+  Add(15, 160, 120, 60, 0, 1600, 0, 0, 0, kPathOrbit);             // round a centre, radius 60
+  Add(25, 20, 230, 300, 230, 1400, 0, 0, 0, kPathArc);             // thrown over the scene
+  EXPECT_EQ(Mgr()->GetCount(), 8u);
 
   const std::string sDir = std::string(FEN_BINARY_DIR) + "/tests/demoscene";
   std::filesystem::create_directories(sDir + "/golden");
