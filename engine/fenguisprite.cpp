@@ -101,11 +101,11 @@ void CFenGuiLogicButton::Reset() {
   CFenGuiButton::Reset();
   m_pEngine = nullptr;
   m_pSet = nullptr;
-  m_nSpriteKey = 0;
+  m_nSpriteKey = -1;  // keys start at 0
 }
 
 CSprite* CFenGuiLogicButton::GetSprite() const {
-  if (!m_pEngine || !m_nSpriteKey || !m_pEngine->GetSpriteMgr()) return nullptr;
+  if (!m_pEngine || m_nSpriteKey < 0 || !m_pEngine->GetSpriteMgr()) return nullptr;
   return m_pEngine->GetSpriteMgr()->FindByKey(m_nSpriteKey);
 }
 

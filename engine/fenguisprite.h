@@ -56,7 +56,7 @@ class CFenGuiLogicButton : public CFenGuiButton {
 
   CKilnGame* m_pEngine;
   CImageSet* m_pSet;
-  int m_nSpriteKey;
+  int m_nSpriteKey;  // -1: no sprite
 
  private:
   bool MakeSprite(int nId, int x, int y, int nDepth, int nCommand, CKilnGame* pEngine, CImageSet* pSet,
