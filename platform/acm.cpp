@@ -99,6 +99,8 @@ int MsFrames(const CAcmStream& s, int nBytes) {
 }
 
 // Returns the frames written, or -1 for a block with a coefficient index out of range.
+constexpr int kMsMaxDelta = 1 << 21;
+
 int MsBlock(const CAcmStream& s, const BYTE* p, int nBytes, int16_t* pOut) {
   const int ch = s.nChannels;
   const int nFrames = MsFrames(s, nBytes);
@@ -125,7 +127,8 @@ int MsBlock(const CAcmStream& s, const BYTE* p, int nBytes, int16_t* pOut) {
       int v = Clamp16(pred + sn * delta[c]);
       s2[c] = s1[c];
       s1[c] = v;
-      delta[c] = std::max(16, kMsAdapt[nib] * delta[c] / 256);
+      // Garbage data can grow the step without end; bounding it keeps the arithmetic in range.
+      delta[c] = std::clamp(kMsAdapt[nib] * delta[c] / 256, 16, kMsMaxDelta);
       pOut[f * ch + c] = static_cast<int16_t>(v);
     }
   }

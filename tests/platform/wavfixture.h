@@ -34,7 +34,7 @@ struct Chunk {
 inline Chunk Fmt(const WAVEFORMATEX& f, size_t nBytes = 16) {
   Chunk c{"fmt ", {}, -1};
   c.body.resize(nBytes);
-  std::memcpy(c.body.data(), &f, nBytes < sizeof(f) ? nBytes : sizeof(f));
+  if (nBytes > 0) std::memcpy(c.body.data(), &f, nBytes < sizeof(f) ? nBytes : sizeof(f));
   return c;
 }
 

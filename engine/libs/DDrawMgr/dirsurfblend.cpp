@@ -14,13 +14,6 @@ namespace {
 BYTE g_abRowBuf1[kBlitRowBufferBytes];
 BYTE g_abRowBuf2[kBlitRowBufferBytes];
 
-inline WORD Load16(const BYTE* p) {
-  WORD v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-inline void Store16(BYTE* p, WORD v) { std::memcpy(p, &v, 2); }
-
 enum class Layout16 { Other, L555, L565 };
 
 Layout16 Current16() {
