@@ -59,6 +59,11 @@ const ContentKey kContentKeys[] = {
     {Kind::kFile, "FONTS\\DEJAVUSANS.TTF"},
     {Kind::kFile, "FONTS\\DEJAVUSANS-BOLD.TTF"},
     {Kind::kFile, "FONTS\\DEJAVUSERIF.TTF"},
+    // Pictures composed by image-meta scripts, and the layouts of their texts.
+    {Kind::kFrames, "GAME\\IMAGES\\GUI\\BUTTONOK|1,2,3,4"},
+    {Kind::kFile, "GAME\\IMAGES\\SIGNS\\WELCOME1.FIM"},
+    {Kind::kSetting, "info\\lang-english.fif|text_defaults|scale_font_to_fit_rect_enabled"},
+    {Kind::kSetting, "info\\lang-english.fif|text|id"},
     // Global sounds (the folder GAME_SOUNDS loaded with the prefix "GAME": GAME_HOUSE_DOORBELL is
     // GAME\\SOUNDS\\HOUSE\\DOORBELL) with minimum intervals set at start-up, and the GUI's cues.
     {Kind::kFile, "GAME\\SOUNDS\\A\\SHORT\\SOUND.WAV"},

@@ -1,8 +1,10 @@
-// Every font name the texts ask for loads from the built-in archive, and so do the recolour tables.
+// Every font name the texts ask for loads from the built-in archive, the recolour tables load and
+// the composed pictures build with their texts.
 #include <gtest/gtest.h>
 
 #include "data/builtincontent.h"
 #include "feninfo.h"
+#include "fenfim.h"
 #include "fentext.h"
 #include "recolor.h"
 #include "rezfileloader.h"
@@ -47,6 +49,37 @@ TEST(RecolorContent, EveryEntryLoads) {
   ASSERT_NE(pFaded, nullptr);
   ASSERT_NE(pFaded->m_pTable, nullptr);
   EXPECT_NE(pFaded->m_pTable->m_pNext, nullptr);
+}
+
+TEST(ComposedPictures, EveryScriptBuildsWithItsText) {
+  RegisterBuiltInContent();
+  CRezMgr mgr;
+  ASSERT_TRUE(mgr.OpenResource(nullptr, "MAIN"));
+  CFenRezFileLoader loader(&mgr);
+  CFenInfo info;
+  ASSERT_TRUE(info.Load("info\\config.fif", &loader, nullptr));
+  ASSERT_TRUE(info.Load("info\\lang-english.fif", &loader, nullptr));
+  CFenText text;
+  ASSERT_TRUE(text.Init(&info, &loader, nullptr, true));
+  ASSERT_NE(text.FindTextById("BUTTON_OK"), nullptr);
+  for (const char* pszName :
+       {"GAME\\IMAGES\\GUI\\BUTTONOK\\OK1.FIM", "GAME\\IMAGES\\GUI\\BUTTONOK\\OK2.FIM",
+        "GAME\\IMAGES\\GUI\\BUTTONOK\\OK3.FIM", "GAME\\IMAGES\\GUI\\BUTTONOK\\OK4.FIM",
+        "GAME\\IMAGES\\SIGNS\\WELCOME1.FIM"}) {
+    void* pData = nullptr;
+    int nSize = -1;
+    ASSERT_TRUE(loader.LoadFile(pszName, &pData, &nSize, nullptr, nullptr)) << pszName;
+    fenkit::CKitImage img;
+    const int nResult = CFimScript::Run(&loader, static_cast<const char*>(pData), nSize, &img, 9, 24, &text, 0);
+    CFenRezFileLoader::FreeData(pData);
+    EXPECT_GT(nResult, 2) << pszName;
+    ASSERT_TRUE(img.IsValid()) << pszName;
+    // The label is lighter than every plate colour.
+    int nLight = 0;
+    for (int y = 0; y < img.GetHeight(); ++y)
+      for (int x = 0; x < img.GetWidth(); ++x) nLight += img.GetPixel(x, y).r > 190 && img.GetPixel(x, y).b > 150;
+    EXPECT_GT(nLight, 15) << pszName;
+  }
 }
 
 }  // namespace
