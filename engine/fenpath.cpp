@@ -216,10 +216,12 @@ bool CFenMultiPath::GetPos(double t, double& x, double& y) {
 
 // ---- figure-eight ----
 
-bool CFenSpiralPath::Init(double dStartTime, double cx, double cy, double a, double dPeriod, double dStartAngle,
-                          bool bReverse, bool bMirror, bool bConstantSpeed, int nSamples) {
+bool CFenSpiralPath::Init(double dStartTime, double cx, double cy, double a, double dPeriod,
+                          double dStartAngle, bool bReverse, bool bMirror, bool bConstantSpeed,
+                          int nSamples) {
   Term();
-  if (!(dPeriod > 0) || nSamples <= 0 || a == 0 || !std::isfinite(a) || !std::isfinite(dStartAngle)) return false;
+  if (!(dPeriod > 0) || nSamples <= 0 || a == 0 || !std::isfinite(a) || !std::isfinite(dStartAngle))
+    return false;
   m_dStartTime = dStartTime;
   m_dCentreX = cx;
   m_dCentreY = cy;
@@ -231,8 +233,10 @@ bool CFenSpiralPath::Init(double dStartTime, double cx, double cy, double a, dou
   m_bReverse = bReverse;
   m_bConstantSpeed = bConstantSpeed;
   double h = dStartAngle * 0.5;
-  if (h >= kTwoPiHalf) h = std::fmod(h, kTwoPiHalf);
-  else if (h < 0) h = kTwoPiHalf - std::fmod(-h, kTwoPiHalf);
+  if (h >= kTwoPiHalf)
+    h = std::fmod(h, kTwoPiHalf);
+  else if (h < 0)
+    h = kTwoPiHalf - std::fmod(-h, kTwoPiHalf);
   if (bMirror) {
     h = kTwoPiHalf - h;
     m_bReverse = !m_bReverse;
@@ -414,8 +418,8 @@ double TimeToFloor(double y0, double vy, double ay, double floor) {
 
 }  // namespace
 
-bool CFenBouncePath::Init(int nStartMs, int x0, int y0, int vx, int vy, int ax, int ay, int nFloorY, int nMass,
-                          int nEnergyKept, int nBounces) {
+bool CFenBouncePath::Init(int nStartMs, int x0, int y0, int vx, int vy, int ax, int ay, int nFloorY,
+                          int nMass, int nEnergyKept, int nBounces) {
   Term();
   if (nBounces <= 0 || nMass <= 0) return false;
   size_t nRoom = static_cast<size_t>(nBounces) + 2;
@@ -423,8 +427,8 @@ bool CFenBouncePath::Init(int nStartMs, int x0, int y0, int vx, int vy, int ax, 
   if (!m_pSegments) return false;
   double dKeep = nEnergyKept > 0 ? std::sqrt(nEnergyKept * 0.001) : 0;
   double floor = nFloorY;
-  m_pSegments[0] = {double(x0), double(y0), vx * 0.001, vy * 0.001, ax * 0.001, ay * 0.001, nMass * 0.001,
-                    nStartMs * 0.001};
+  m_pSegments[0] = {double(x0), double(y0), vx * 0.001,    vy * 0.001,
+                    ax * 0.001, ay * 0.001, nMass * 0.001, nStartMs * 0.001};
   m_nSegments = 1;
   for (;;) {
     const Segment s = m_pSegments[m_nSegments - 1];

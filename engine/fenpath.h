@@ -123,8 +123,8 @@ class CFenSpiralPath : public CFenPath {
  public:
   ~CFenSpiralPath() override { Term(); }
   using CFenPath::GetPos;
-  bool Init(double dStartTime, double cx, double cy, double a, double dPeriod, double dStartAngle, bool bReverse,
-            bool bMirror, bool bConstantSpeed, int nSamples);
+  bool Init(double dStartTime, double cx, double cy, double a, double dPeriod, double dStartAngle,
+            bool bReverse, bool bMirror, bool bConstantSpeed, int nSamples);
   void Term();
   bool GetPos(double t, double& x, double& y) override;
   bool IsValid() const { return m_bValid; }
@@ -212,8 +212,8 @@ class CFenBouncePath : public CFenMsPath {
   ~CFenBouncePath() override { Term(); }
   using CFenMsPath::GetPos;
   // vx, vy, ax, ay, mass and the energy kept are in thousandths.
-  bool Init(int nStartMs, int x0, int y0, int vx, int vy, int ax, int ay, int nFloorY, int nMass, int nEnergyKept,
-            int nBounces);
+  bool Init(int nStartMs, int x0, int y0, int vx, int vy, int ax, int ay, int nFloorY, int nMass,
+            int nEnergyKept, int nBounces);
   void Term();
   bool GetPos(int nMs, int& x, int& y) override;
   // How many leading segments start at or before the time.

@@ -11,6 +11,7 @@
 #include "pidimage.h"
 #include "rezmgr.h"
 #include "sprite.h"
+#include "world.h"
 
 namespace {
 DWORD g_dwTransparentColor = 0;
@@ -206,14 +207,27 @@ void CImageFrame::Draw(CSpriteBase* pSprite, CDisplayPage* pPage) {
 
   const bool bMirrorX = (dwDraw & kDrawMirrorX) != 0;
   const bool bMirrorY = (dwDraw & kDrawMirrorY) != 0;
-  const int nLeft = bMirrorX ? pSprite->m_nX - pSprite->m_nOffsetX - m_nOffsetX - m_nHotX
-                             : pSprite->m_nX + pSprite->m_nOffsetX + m_nOffsetX - m_nHotX;
-  const int nTop = bMirrorY ? pSprite->m_nY - pSprite->m_nOffsetY - m_nOffsetY - m_nHotY
-                            : pSprite->m_nY + pSprite->m_nOffsetY + m_nOffsetY - m_nHotY;
-  // Inclusive rectangles; world sprites clip to the page until the world has a view.
+  // World sprites are placed in plane pixels: the main plane's view takes them to the screen.
+  int nX = pSprite->m_nX, nY = pSprite->m_nY;
+  const CWorld* pWorld =
+      pSprite->HasFlags(kSprWorld) && pSprite->GetEngine() ? pSprite->GetEngine()->GetWorld() : nullptr;
+  const bool bInWorld = pWorld && pWorld->ToScreen(nX, nY);
+  const int nLeft = bMirrorX ? nX - pSprite->m_nOffsetX - m_nOffsetX - m_nHotX
+                             : nX + pSprite->m_nOffsetX + m_nOffsetX - m_nHotX;
+  const int nTop = bMirrorY ? nY - pSprite->m_nOffsetY - m_nOffsetY - m_nHotY
+                            : nY + pSprite->m_nOffsetY + m_nOffsetY - m_nHotY;
+  // Inclusive rectangles; world sprites clip to the world's view, and nothing leaves the page.
   RECT rcClip;
-  if (pSprite->m_rcClip.left == kUnset) rcClip = {0, 0, pPage->GetWidth() - 1, pPage->GetHeight() - 1};
-  else rcClip = pSprite->m_rcClip;
+  if (bInWorld) {
+    const RECT& rcView = pWorld->GetRect();
+    rcClip = {std::max<LONG>(rcView.left, 0), std::max<LONG>(rcView.top, 0),
+              std::min<LONG>(rcView.right, pPage->GetWidth() - 1),
+              std::min<LONG>(rcView.bottom, pPage->GetHeight() - 1)};
+  } else if (pSprite->m_rcClip.left == kUnset) {
+    rcClip = {0, 0, pPage->GetWidth() - 1, pPage->GetHeight() - 1};
+  } else {
+    rcClip = pSprite->m_rcClip;
+  }
   const int l = std::max(nLeft, static_cast<int>(rcClip.left));
   const int t = std::max(nTop, static_cast<int>(rcClip.top));
   const int r = std::min(nLeft + m_nWidth - 1, static_cast<int>(rcClip.right));

@@ -12,6 +12,7 @@
 #include "winwndpos.h"
 #include "soundsets.h"
 #include "spritemgr.h"
+#include "world.h"
 
 CKilnClock& GetKilnClock() {
   static CKilnClock clock;
@@ -23,7 +24,8 @@ CKilnGame::CKilnGame() : CKilnBase(nullptr) { GetKilnClock() = CKilnClock(); }
 CKilnGame::~CKilnGame() { Term(); }
 
 bool CKilnGame::IsValid() const {
-  return m_pDisplay && m_pSpriteMgr && m_pObjectList && m_pImageSets && m_pLogicRegistry && m_pDisplay->IsValid();
+  return m_pDisplay && m_pSpriteMgr && m_pObjectList && m_pImageSets && m_pLogicRegistry && m_pWorld &&
+         m_pDisplay->IsValid();
 }
 
 int CKilnGame::GetScreenDepth() const {
@@ -53,6 +55,7 @@ bool CKilnGame::Init(HWND hWnd, int nWidth, int nHeight, int nDepth, DWORD dwFla
   m_pOwnImageSets = std::make_unique<CResourceSets>(this);
   m_pOwnLogicRegistry = std::make_unique<CLogicRegistry>(this);
   m_pOwnPaletteSets = std::make_unique<CPaletteSets>(this);
+  m_pWorld = std::make_unique<CWorld>(this);
   m_pOwnAniSets = std::make_unique<CAniSets>(this);
   m_pOwnSoundSets = std::make_unique<CSoundSets>();
   m_pOwnDDrawMgr = std::make_unique<CDDrawMgr>();
@@ -78,6 +81,7 @@ bool CKilnGame::Init(HWND hWnd, int nWidth, int nHeight, int nDepth, DWORD dwFla
   if (!m_pLogicRegistry->IsReady()) return fail(kErrLogicRegistry);
   if (!m_pPaletteSets->IsReady()) return fail(kErrPaletteSets);
   if (!m_pAniSets->IsReady()) return fail(kErrAniSets);
+  if (!MakeWorld(nWidth, nHeight)) return fail(kErrWorld);
   if (!m_pDisplay->Create(nWidth, nHeight, nDisplayDepth, dwFlags)) return fail(kErrDisplay);
 
   const int nCoop = (dwFlags & kKilnPrioritySound) ? DSSCL_PRIORITY : DSSCL_NORMAL;
@@ -93,6 +97,13 @@ bool CKilnGame::Init(HWND hWnd, int nWidth, int nHeight, int nDepth, DWORD dwFla
   // Sounds of a frame are throttled by the sprite clock's frame start.
   m_pSoundSets->SetFrameClockSource(&GetKilnClock().dwLastUpdate);
   m_pSoundSets->SetScreenWidth(nWidth);
+  // Positional sounds are centred on the world's main plane when there is one.
+  m_pSoundSets->SetCentreSource([this](int* pX) {
+    CPlane* pMain = m_pWorld ? m_pWorld->GetMainPlane() : nullptr;
+    if (!pMain) return false;
+    *pX = pMain->GetCentreX();
+    return true;
+  });
   if (!m_pSoundSets->Start(m_pDSndMgr, true)) return fail(kErrSoundSets);
   m_pSoundSets->SetEffectsVolume(100);
   m_bBusy = false;
@@ -130,6 +141,7 @@ void CKilnGame::Term() {
   m_pDisplay = nullptr;
   m_pSpriteMgr.reset();
   m_pObjectList.reset();
+  m_pWorld.reset();
   m_pOwnImageSets.reset();
   m_pOwnLogicRegistry.reset();
   m_pOwnPaletteSets.reset();
@@ -168,6 +180,12 @@ bool CKilnGame::InitShared(CKilnGame* pMain) {
     SetLastError(kErrObjectList);
     return false;
   }
+  CScreenPage* pScreen = m_pDisplay ? m_pDisplay->GetScreenPage() : nullptr;
+  m_pWorld = std::make_unique<CWorld>(this);
+  if (!pScreen || !MakeWorld(pScreen->GetWidth(), pScreen->GetHeight())) {
+    SetLastError(kErrWorld);
+    return false;
+  }
   m_dwFlags |= kKilnSecondary;
   m_pMain = pMain;
   pMain->m_secondaries.push_back(this);
@@ -184,6 +202,7 @@ void CKilnGame::TermShared() {
   }
   m_pSpriteMgr.reset();
   m_pObjectList.reset();
+  m_pWorld.reset();
   ClearHolders();
   m_hWnd = nullptr;
   m_WindowMode.Reset();
@@ -192,6 +211,12 @@ void CKilnGame::TermShared() {
   m_pfnProgress = nullptr;
   m_pProgressItem = nullptr;
   m_bInitialised = false;
+}
+
+bool CKilnGame::MakeWorld(int nWidth, int nHeight) {
+  if (!m_pWorld || !m_pWorld->InitSize(nWidth, nHeight)) return false;
+  if (m_dwFlags & kKilnWorldFlag) m_pWorld->AddFlags(kWorldEngineFlag);
+  return true;
 }
 
 bool CKilnGame::SwitchMode(bool bWindowed, bool bKeepDD) {

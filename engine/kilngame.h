@@ -27,6 +27,7 @@ class CAniSets;
 class CSoundSets;
 class CDDrawMgr;
 class CDSndMgr;
+class CWorld;
 class CRezItem;
 
 // Engine flags (the flags of Init).
@@ -101,6 +102,7 @@ class CKilnGame : public CKilnBase {
   CDisplay* GetDisplay() const { return m_pDisplay; }
   CSpriteMgr* GetSpriteMgr() const { return m_pSpriteMgr.get(); }
   CObjectList* GetObjectList() const { return m_pObjectList.get(); }
+  CWorld* GetWorld() const { return m_pWorld.get(); }
   CResourceSets* GetImageSets() const { return m_pImageSets; }
   CLogicRegistry* GetLogicRegistry() const { return m_pLogicRegistry; }
   CPaletteSets* GetPaletteSets() const { return m_pPaletteSets; }
@@ -132,6 +134,8 @@ class CKilnGame : public CKilnBase {
  private:
   friend class CDisplay;
   bool SwitchMode(bool bWindowed, bool bKeepDD);
+  // The world at the screen size, with the world flag of the engine flags.
+  bool MakeWorld(int nWidth, int nHeight);
   void ClearHolders();
 
   // Owned by a main object; a secondary object keeps these empty and uses the main one's.
@@ -146,6 +150,7 @@ class CKilnGame : public CKilnBase {
   // Always owned.
   std::unique_ptr<CSpriteMgr> m_pSpriteMgr;
   std::unique_ptr<CObjectList> m_pObjectList;
+  std::unique_ptr<CWorld> m_pWorld;
 
   CDisplay* m_pDisplay = nullptr;
   CResourceSets* m_pImageSets = nullptr;

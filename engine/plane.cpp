@@ -184,8 +184,10 @@ void ViewAxis(double& v, bool bWrap, int nSize, int nView, int nHalf, int& nCent
 int ScreenAxis(int v, bool bWrap, int nSize, int nLo, int nHi, int nScreen) {
   int64_t p = v;
   if (bWrap && nSize > 0) {
-    if (p < 0) p += nSize;
-    else if (p >= nSize) p -= nSize;
+    if (p < 0)
+      p += nSize;
+    else if (p >= nSize)
+      p -= nSize;
     // A view across the seam shows the start of the plane after its end.
     if (nHi >= nSize && p < nLo && p <= int64_t(nHi) - nSize) p += nSize;
   }
@@ -196,8 +198,8 @@ int ScreenAxis(int v, bool bWrap, int nSize, int nLo, int nHi, int nScreen) {
 }  // namespace
 
 void CPlane::UpdateView() {
-  ViewAxis(m_dX, (m_dwFlags & kPlaneWrapX) != 0, m_nPixelWidth, m_nViewWidth, m_nHalfWidth, m_nCentreX, m_nViewLeft,
-           m_nViewRight);
+  ViewAxis(m_dX, (m_dwFlags & kPlaneWrapX) != 0, m_nPixelWidth, m_nViewWidth, m_nHalfWidth, m_nCentreX,
+           m_nViewLeft, m_nViewRight);
   ViewAxis(m_dY, (m_dwFlags & kPlaneWrapY) != 0, m_nPixelHeight, m_nViewHeight, m_nHalfHeight, m_nCentreY,
            m_nViewTop, m_nViewBottom);
 }
@@ -216,7 +218,8 @@ bool CPlane::Load(const CWorldBytes& data, size_t nOffset, const RECT& rcView, c
   if (!data.Has(nOffset, kPlaneRecordSize)) return false;
   CWorldBytes rec{data.p + nOffset, kPlaneRecordSize};
   DWORD dwSize = 0, dwFlags = 0, dwNameList = 0, dwObjects = 0, dwTiles = 0;
-  int nTileW = 0, nTileH = 0, nCols = 0, nRows = 0, nX = 0, nY = 0, nParX = 0, nParY = 0, nNames = 0, nObjects = 0;
+  int nTileW = 0, nTileH = 0, nCols = 0, nRows = 0, nX = 0, nY = 0, nParX = 0, nParY = 0, nNames = 0,
+      nObjects = 0;
   rec.Dword(kPlaneSize, dwSize);
   if (dwSize != kPlaneRecordSize) return false;
   rec.Dword(kPlaneFlags, dwFlags);
@@ -282,7 +285,8 @@ bool CPlane::LoadNames(const CWorldBytes& data, size_t nOffset, int nCount) {
   return true;
 }
 
-bool CPlane::LoadObjects(const CWorldBytes& data, size_t nOffset, int nCount, const CWorldGridSettings& grids) {
+bool CPlane::LoadObjects(const CWorldBytes& data, size_t nOffset, int nCount,
+                         const CWorldGridSettings& grids) {
   CSpriteMgr* pMgr = m_pEngine ? m_pEngine->GetSpriteMgr() : nullptr;
   if (!pMgr) return false;
   m_pGrids = std::make_unique<CPlaneGrids>(pMgr);

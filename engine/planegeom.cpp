@@ -19,10 +19,14 @@ bool CWorldBytes::Int(size_t nOffset, int& v) const {
 
 std::unique_ptr<CPlaneGeom> CPlaneGeom::Make(int nKind) {
   switch (nKind) {
-    case kGeomFlat: return std::make_unique<CPlaneGeomFlat>();
-    case kGeomRect: return std::make_unique<CPlaneGeomRect>();
-    case kGeomMap: return std::make_unique<CPlaneGeomMap>();
-    default: return nullptr;
+    case kGeomFlat:
+      return std::make_unique<CPlaneGeomFlat>();
+    case kGeomRect:
+      return std::make_unique<CPlaneGeomRect>();
+    case kGeomMap:
+      return std::make_unique<CPlaneGeomMap>();
+    default:
+      return nullptr;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "kilngame.h"
 #include "wintime.h"
+#include "world.h"
 
 namespace {
 // Removal calls may add sprites that again ask for removal calls; after this many rounds the
@@ -163,6 +164,8 @@ void CSpriteMgr::RemoveAll() {
     return;
   }
   m_bRemoveAllPending = false;
+  // The world's grids let go of their sprites first; those only the world held go with them.
+  if (CWorld* pWorld = m_pEngine ? m_pEngine->GetWorld() : nullptr) pWorld->ClearSpriteLists();
   PurgeUnlisted();
   for (int nRound = 0; !m_list.IsEmpty(); ++nRound) {
     std::vector<CSprite*> all;

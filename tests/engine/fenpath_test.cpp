@@ -110,11 +110,8 @@ TEST(OrbitPath, TurnsTheIncomingPoint) {
     double t;
     double x, y;
   } cases[] = {
-      {true, 0, 250, 0, 10},
-      {false, 0, 250, 0, -10},
-      {true, 0, 500, -10, 0},
-      {true, M_PI / 2, 0, 0, 10},
-      {true, 0, 1000, 10, 0},
+      {true, 0, 250, 0, 10},      {false, 0, 250, 0, -10}, {true, 0, 500, -10, 0},
+      {true, M_PI / 2, 0, 0, 10}, {true, 0, 1000, 10, 0},
   };
   for (const auto& c : cases) {
     CFenOrbitPath path;
