@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,7 +34,13 @@ struct Presenter {
   bool bFullScreen = false;
   bool bFullScreenApplied = false;
   RECT rcPending = {0, 0, 0, 0};  // changed by locks since the last present
+  int nBatch = 0;
+  bool bBatchSkipped = false;
+  std::chrono::steady_clock::time_point tLastShow;
 };
+
+// The shortest time between two shows while a batch is open: about one refresh.
+constexpr auto kBatchInterval = std::chrono::milliseconds(8);
 
 Presenter& P() {
   static Presenter p;
@@ -250,6 +257,15 @@ void PresentPrimaryNow() {
 }
 
 int GetPresentCount() { return P().nPresents; }
+
+void BeginPresentBatch() { ++P().nBatch; }
+
+void EndPresentBatch() {
+  Presenter& p = P();
+  if (p.nBatch == 0 || --p.nBatch > 0) return;
+  if (p.bBatchSkipped) PresentPrimaryNow();
+  p.bBatchSkipped = false;
+}
 bool IsPresentFullScreen() { return P().bFullScreen; }
 
 void ShutdownPresenter() {
@@ -344,7 +360,15 @@ bool SavePrimaryAsPng(const char* pszPath) {
 namespace ddstub {
 
 void PresentRect(const SurfaceData& front, const RECT& rcDirty) {
-  ++fenplat::P().nPresents;
+  fenplat::Presenter& p = fenplat::P();
+  ++p.nPresents;
+  const auto tNow = std::chrono::steady_clock::now();
+  if (p.nBatch > 0 && tNow - p.tLastShow < fenplat::kBatchInterval) {
+    fenplat::UnionInto(&p.rcPending, rcDirty);
+    p.bBatchSkipped = true;
+    return;
+  }
+  p.tLastShow = tNow;
   PixelView v;
   v.pBits = front.bits.data();
   v.nWidth = front.nWidth;

@@ -30,6 +30,11 @@ void PresentPrimaryNow();
 int GetPresentCount();
 // Full screen is the desktop's full screen; the stand-in's cooperative level sets it.
 bool IsPresentFullScreen();
+// While a batch is open (a screen wipe's hundreds of small copies in one blocking loop), copies onto
+// the primary are shown at most once per display refresh instead of each on its own; closing the
+// last batch shows what is still pending. Batches nest.
+void BeginPresentBatch();
+void EndPresentBatch();
 // Drops the texture and the renderer; call before the main window is destroyed.
 void ShutdownPresenter();
 
