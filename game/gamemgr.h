@@ -8,6 +8,10 @@
 #include "fengame.h"
 #include "game/options.h"
 
+// The data folder: the common application-data folder, DataPathSubName and "Gablestone5", made
+// when missing and ending in "/"; sFallback (the program folder) when it cannot be made.
+std::string FindDataFolder(const std::string& sFallback);
+
 class CGameMgr : public CFenGame {
  public:
   CGameMgr() { Clear(); }

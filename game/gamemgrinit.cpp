@@ -176,6 +176,19 @@ void CGameMgr::OverrideProgramFolder(const char* pszFolder) {
   std::snprintf(g_szProgramFolderOverride, sizeof g_szProgramFolderOverride, "%s", pszFolder ? pszFolder : "");
 }
 
+std::string FindDataFolder(const std::string& sFallback) {
+  std::string data;
+  char special[MAX_PATH];
+  if (GetSpecialFolderPath(special, CSIDL_COMMON_APPDATA, true)) {
+    std::string path = std::string(special) + "/" + g_szDataPathSubName;
+    if (EnsureFolder(path)) {
+      path += "/Gablestone5/";
+      if (EnsureFolder(path)) data = path;
+    }
+  }
+  return data.empty() || data.size() + 32 >= MAX_PATH ? sFallback : data;
+}
+
 void CGameMgr::Clear() {
   m_Options.bFullScreen = 1;
   m_nScreenWidth = m_nScreenHeight = 0;
@@ -198,16 +211,7 @@ bool CGameMgr::FindFolders(const char* pszStartString) {
   m_sProgramName = dot == std::string::npos ? base : base.substr(0, dot);
   m_sProgramPath = exe;
 
-  std::string data;
-  char special[MAX_PATH];
-  if (GetSpecialFolderPath(special, CSIDL_COMMON_APPDATA, true)) {
-    std::string path = std::string(special) + "/" + g_szDataPathSubName;
-    if (EnsureFolder(path)) {
-      path += "/Gablestone5/";
-      if (EnsureFolder(path)) data = path;
-    }
-  }
-  if (data.empty() || data.size() + 32 >= MAX_PATH) data = program;
+  std::string data = FindDataFolder(program);
   CopyCut(g_szDataFolder, sizeof g_szDataFolder, data);
   CopyCut(g_szIniPath, sizeof g_szIniPath, data + "Gablestone5.ini");
   fenplat::SetRegistryFile((data + "registry.ini").c_str());

@@ -3,6 +3,7 @@
 
 #include "data/builtincontent.h"
 #include "game/startup.h"
+#include "screens/windialogs.h"
 
 namespace {
 
@@ -33,4 +34,5 @@ void RegisterGameResources() {
   fenplat::RegisterResource("FIFFILE", "STARTUP", kStartupText, std::strlen(kStartupText));
   fenplat::RegisterMenuResource(kGameBaseName, kMainMenu, static_cast<int>(std::size(kMainMenu)));
   fenplat::RegisterAcceleratorResource(kGameBaseName, kMainAccel, static_cast<int>(std::size(kMainAccel)));
+  RegisterDialogTemplates();
 }

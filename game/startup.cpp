@@ -61,8 +61,6 @@ void GetMainWindowLayout(bool bNoMenu, DWORD* pFlags, int* pWidth, int* pHeight)
   *pFlags = bNoMenu ? kStartupFlagsNoMenu : kStartupFlags;
 }
 
-int ShowStartupOptionsDialog() { return 1; }
-
 int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR pszCmdLine, int) {
   g_hInstance = hInstance;
   RegisterGameResources();

@@ -8,6 +8,7 @@
 #include "game/gameapp.h"
 #include "game/gamemgr.h"
 #include "game/gamewnd.h"
+#include "screens/windialogs.h"
 #include "windows_shim.h"
 
 extern CGameApp g_App;
@@ -36,13 +37,11 @@ bool LoadStartupInfo(CFenInfo& info, HINSTANCE hInstance);
 void ApplyStartupInfo(const CFenInfo& info);
 // A folder name for under the data folder: no separators, no "..", not absolute.
 bool IsSafeDataPathSubName(const char* pszName);
-// Shift held, or "-ADV" or "-adv" anywhere in the command line.
+// Shift held, or "-ADV" or "-adv" anywhere in the command line. No keyboard state exists before a
+// window does here, so at start-up only the command line can ask for the advanced options.
 bool WantsAdvancedOptions(const char* pszCmdLine);
 // Start-up flags and the outer size for a 1024 by 768 client area.
 void GetMainWindowLayout(bool bNoMenu, DWORD* pFlags, int* pWidth, int* pHeight);
-
-// The advanced start-up options; 2 means Cancel. Until the dialog exists it answers 1 (play).
-int ShowStartupOptionsDialog();
 
 // 0 when the program ends during start-up (another copy runs, the options were cancelled, the
 // application failed to start), else the result of the application's Run (1 after a quit).

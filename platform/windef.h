@@ -111,3 +111,6 @@ struct FILETIME {
 #define E_OUTOFMEMORY static_cast<HRESULT>(0x8007000Eu)
 #define E_INVALIDARG static_cast<HRESULT>(0x80070057u)
 #define E_NOTIMPL static_cast<HRESULT>(0x80004001u)
+
+// Modal dialogs.
+using INT_PTR = intptr_t;

@@ -4,6 +4,7 @@
 #include "fenbackend.h"
 #include "wincursor.h"
 #include "windef.h"
+#include "windlg.h"
 #include "winime.h"
 #include "winkeys.h"
 #include "winmenu.h"

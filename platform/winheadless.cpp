@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "ddpresent.h"
+#include "windlg.h"
 #include "winkeys.h"
 #include "winmsg.h"
 #include "winmsgbox.h"
@@ -203,6 +204,29 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptEvent>* pEvents
       if (args.size() != 1 || !AnswerFromName(args[0])) return fail("answer IDOK, IDCANCEL, IDYES, IDNO, ...");
       ev.kind = ScriptEvent::Answer;
       ev.nValue = AnswerFromName(args[0]);
+    } else if (sKind == "dialog") {
+      ev.kind = ScriptEvent::Dialog;
+      long id = 0;
+      const std::string sAct = args.empty() ? std::string() : args[0];
+      if ((sAct == "click" || sAct == "text") && args.size() >= 2 && ParseInt(args[1], 0, 65535, &id)) {
+        ev.nValue = static_cast<int>(id);
+        ev.nButton = sAct == "click" ? DialogAction::Click : DialogAction::Text;
+        if (sAct == "click" && args.size() != 2) return fail("dialog click ID");
+        if (sAct == "text") {
+          // The rest of the line after the id, which may be empty (clears the edit).
+          size_t at = rest.find(args[1]) + args[1].size();
+          size_t start = rest.find_first_not_of(" \t", at);
+          ev.sText = start == std::string::npos ? std::string() : rest.substr(start);
+          while (!ev.sText.empty() && (ev.sText.back() == '\r' || ev.sText.back() == ' ')) ev.sText.pop_back();
+        }
+      } else if (sAct == "key" && args.size() == 2 && VkFromName(args[1].c_str())) {
+        ev.nButton = DialogAction::Key;
+        ev.vk = VkFromName(args[1].c_str());
+      } else if (sAct == "close" && args.size() == 1) {
+        ev.nButton = DialogAction::Close;
+      } else {
+        return fail("dialog click ID, dialog text ID TEXT, dialog key KEY or dialog close");
+      }
     } else if (sKind == "close") {
       if (!args.empty()) return fail("close takes nothing");
       ev.kind = ScriptEvent::Close;
@@ -258,6 +282,15 @@ void InjectScriptEvent(const ScriptEvent& ev) {
     case ScriptEvent::Close:
       if (hMain) PostMessageA(hMain, WM_CLOSE, 0, 0);
       break;
+    case ScriptEvent::Dialog: {
+      DialogAction a;
+      a.kind = static_cast<DialogAction::Kind>(ev.nButton);
+      a.nId = ev.nValue;
+      a.vk = ev.vk;
+      a.sText = ev.sText;
+      QueueDialogAction(a);
+      break;
+    }
   }
 }
 
@@ -288,6 +321,14 @@ bool CHeadlessDriver::Start(const HeadlessOptions& options, std::string* pError)
       return false;
     }
   }
+  // Dialog actions of frame 0 are there before the program starts, for a dialog it opens before
+  // its window exists.
+  ClearDialogActions();
+  for (const ScriptEvent& ev : m_Events)
+    if (ev.nFrame == 0 && ev.kind == ScriptEvent::Dialog) InjectScriptEvent(ev);
+  m_Events.erase(std::remove_if(m_Events.begin(), m_Events.end(),
+                                [](const ScriptEvent& ev) { return ev.nFrame == 0 && ev.kind == ScriptEvent::Dialog; }),
+                 m_Events.end());
   SetMessageBoxHook([](const char* pszText, const char* pszCaption, UINT uType) {
     int ids[3];
     int n = 0;

@@ -12,6 +12,9 @@
 //   focus in|out                 the application gains or loses the focus
 //   answer IDOK|IDCANCEL|IDYES|IDNO|IDABORT|IDRETRY|IDIGNORE   the next message box's button
 //   close                        WM_CLOSE to the main window
+//   dialog click ID | dialog text ID TEXT | dialog key KEY | dialog close
+//                                an action on the next modal dialog (windlg.h); those of frame 0
+//                                are queued before the program starts
 // As with a real keyboard, keys give characters only for Backspace, Tab, Enter, Escape and
 // Ctrl+letter; printable characters come from "char" and "text".
 #pragma once
@@ -37,7 +40,7 @@ bool ParseHeadlessArgs(int argc, const char* const* argv, HeadlessOptions* pOpti
                        std::string* pError);
 
 struct ScriptEvent {
-  enum Kind { Key, MouseMove, MouseButton, Char, Text, Command, Focus, Answer, Close };
+  enum Kind { Key, MouseMove, MouseButton, Char, Text, Command, Focus, Answer, Close, Dialog };
   int nFrame = 0;
   Kind kind = Close;
   UINT vk = 0;
@@ -45,7 +48,7 @@ struct ScriptEvent {
   bool bPress = false;  // key press or mouse click: down and up
   int x = 0;
   int y = 0;
-  int nButton = 0;
+  int nButton = 0;     // mouse button; the action of a dialog event
   int nValue = 0;      // command id, answer id, focus (1 in)
   LPARAM lParam = 0;   // of a command
   std::string sText;
