@@ -4,15 +4,8 @@ CGameMgr::~CGameMgr() = default;
 
 bool CGameMgr::Frame() { return OnIdle(); }
 
-bool CGameMgr::OnIdle() {
-  CFenGame::Frame();  // pacing
-  return true;
-}
-
 bool CGameMgr::InactiveFrame() {
   // Nothing runs in the background; sleeping keeps the message loop from taking a whole core.
   Sleep(10);
   return false;
 }
-
-bool CGameMgr::OnDisplayChange() { return true; }

@@ -3,10 +3,14 @@
 // here too.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "fengame.h"
 #include "game/options.h"
+#include "game/spriteset.h"
+
+class CKilnGame;
 
 // The data folder: the common application-data folder, DataPathSubName and "Gablestone5", made
 // when missing and ending in "/"; sFallback (the program folder) when it cannot be made.
@@ -38,6 +42,33 @@ class CGameMgr : public CFenGame {
   static bool ReadTmbChannelId();
   void UpdateWindowTitle();
 
+  // Input goes to the current state.
+  bool OnKeyDown(WPARAM wParam, LPARAM lParam) override;
+  bool OnChar(WPARAM wParam, LPARAM lParam) override;
+  bool OnImeChar(WPARAM wParam, LPARAM lParam) override;
+  bool OnUniChar(WPARAM wParam, LPARAM lParam) override;
+  bool OnImeComposition(HWND hWnd, WPARAM wParam, LPARAM lParam) override;
+  bool OnImeStartComposition(HWND hWnd, WPARAM wParam, LPARAM lParam) override;
+  bool OnImeEndComposition(HWND hWnd, WPARAM wParam, LPARAM lParam) override;
+  bool OnMouseMove(WPARAM keyFlags, int x, int y) override;
+  bool OnLButtonDown(WPARAM keyFlags, int x, int y) override;
+  bool OnRButtonDown(WPARAM keyFlags, int x, int y) override;
+  bool OnLButtonUp(WPARAM keyFlags, int x, int y) override;
+  bool OnRButtonUp(WPARAM keyFlags, int x, int y) override;
+  bool OnPaint() override;
+  // Commands no state takes.
+  bool OnCommand(int nNotifyCode, int nId, LPARAM lParam) override;
+  bool ToggleScreen();
+  void SetVolumes(int nEffects, int nMusic);
+  // Cover sprites of a map: level above 0 a play level, -1..-3 the title's themes, 0 none.
+  void SetMapCoverSprites(int nTheme, int nLevel);
+  void ReloadMapCoverSprites();
+  void RestoreMapCoverSprites();
+  // The engine the cover sprites are placed in (the start-up gives it; null drops the holder).
+  void SetCoverSpriteEngine(CKilnGame* pEngine);
+  int GetCoverLevel() const { return m_nCoverLevel; }
+  int GetCoverTheme() const { return m_nCoverTheme; }
+
   // Saved games of the current profile and track.
   bool SerializePlayState();
   bool SaveGame();
@@ -62,6 +93,14 @@ class CGameMgr : public CFenGame {
 
  protected:
   bool FindFolders(const char* pszStartString);
+  // Runs the frame step twice so that a pressed button and the screen are drawn once more.
+  void TwoFrames();
+  bool OnMessageBoxAnswer(LPARAM nReplyId);
+  void ShowMapCover(int nTheme, int nLevel);
+
+  std::unique_ptr<CSpriteSet> m_pCoverSprites;
+  int m_nCoverLevel = 0;
+  int m_nCoverTheme = 0;
 
   bool m_bInitDone = false;
   bool m_bWindowed = true;

@@ -1,0 +1,142 @@
+// The commands no state takes and the answers of the message boxes the game manager asked.
+#include "fenlog.h"
+#include "game/engineseam.h"
+#include "game/gameframe.h"
+#include "game/gameglobals.h"
+#include "game/gamemgr.h"
+#include "game/gamestate.h"
+#include "game/gamestatemgr.h"
+#include "game/gameutil.h"
+#include "game/savegame.h"
+#include "screens/sysmsgbox.h"
+#include "winmsg.h"
+
+namespace {
+
+CFenState* CurrentBase() { return g_GameStateMgr.GetCurrentState(); }
+
+void PostClose() {
+  if (g_hMainWnd) PostMessageA(g_hMainWnd, WM_CLOSE, 0, 0);
+}
+
+}  // namespace
+
+int g_nLastMessageBoxAnswer = 0;
+
+void CGameMgr::TwoFrames() {
+  OnIdle();
+  OnIdle();
+}
+
+bool CGameMgr::OnCommand(int nNotifyCode, int nId, LPARAM lParam) {
+  if (CFenState* p = CurrentBase()) {
+    if (p->OnCommand(nNotifyCode, nId, lParam)) return true;
+  }
+  switch (nId) {
+    case 40001:
+    case 40012:
+      g_GameStateMgr.ChangeState(kStateTitle, 0, 0, 0);
+      return true;
+    case 40002:
+      TwoFrames();
+      PostClose();
+      return false;
+    case 40005:
+      TwoFrames();
+      if (g_nGameMode == 0 || g_nGameMode == 1) ++m_Options.aNumModeRuns[g_nGameMode];
+      g_nSaveDataLength = 0;
+      g_GameStateMgr.ChangeState(kStatePlay, 0, 0, 0);
+      return true;
+    case 40009:
+      if (!ToggleScreen()) DebugTrace("Toggle Screen failed!!!\n");
+      return true;
+    case 40011:
+      TwoFrames();
+      g_GameStateMgr.ChangeState(16, 0, 0, 0);
+      return true;
+    case 42023:
+      g_GameStateMgr.ChangeState(static_cast<int>(lParam), 0, 0, 0);
+      return true;
+    case 42024:
+      g_GameStateMgr.PushState(static_cast<int>(lParam), 0, 0, 0);
+      return true;
+    case 42045:
+      OnMessageBoxAnswer(lParam);
+      return true;
+    case 42047:
+      g_GameStateMgr.PushState(6, 0, 0, 0);
+      return true;
+    case 42057:
+      TwoFrames();
+      g_GameStateMgr.PushState(7, 0, 0, 0);
+      return true;
+    case 42059:
+      if (auto* p = dynamic_cast<CGameState*>(CurrentBase())) {
+        p->PreRedraw();
+        p->Draw(false);
+      }
+      return true;
+    case 42069:
+      TwoFrames();
+      g_GameStateMgr.ChangeState(8, 0, 0, 0);
+      return true;
+    case 42070:
+      TwoFrames();
+      g_GameStateMgr.ChangeState(9, 0, 0, 0);
+      return true;
+    case 42076:
+      if (auto* p = dynamic_cast<CGameState*>(CurrentBase())) p->Draw(false);
+      return true;
+    case 42077:
+      // The refusal of a switch to a window, shown by the desktop until the in-game boxes exist.
+      SysMessageBoxLocalised(g_szScreenMsgKey, nullptr, g_hMainWnd, MB_OK);
+      return true;
+    case 42080:
+      if (!CurrentBase() || CurrentBase()->GetId() != kStateTitle) g_GameStateMgr.ChangeState(kStateTitle, 0, 0, 0);
+      return true;
+    case 42167:
+      TwoFrames();
+      g_GameStateMgr.ChangeState(kStatePlay, 0, 0, 0);
+      return true;
+    case 42214:
+      if (lParam != 42094) PostClose();
+      return true;
+    case 43042:
+      TwoFrames();
+      if (!LoadGame()) {
+        if (g_nGameMode == 0) {
+          if (g_hMainWnd) PostMessageA(g_hMainWnd, WM_COMMAND, 42023, 46);
+          g_Log.Print("Load game data failure, going to globe screen...\n");
+        } else {
+          SysMessageBoxLocalised("ERROR_LOADGAME", nullptr, g_hMainWnd, MB_OK);
+        }
+      }
+      return true;
+    case 43081:
+      TwoFrames();
+      g_GameStateMgr.PushState(23, 0, 0, 0);
+      return true;
+    case 43090:
+      SysMessageBoxLocalised("ERROR_LOADGAME", nullptr, g_hMainWnd, MB_OK);
+      return true;
+    case 45174:
+      TwoFrames();
+      g_GameStateMgr.PushState(44, 0, 0, 0);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CGameMgr::OnMessageBoxAnswer(LPARAM nReplyId) {
+  switch (nReplyId) {
+    case 42046:
+      if (g_nLastMessageBoxAnswer == 42036) PostClose();
+      return true;
+    case 42108:
+      UpdateWindowTitle();
+      return true;
+    default:
+      return false;
+  }
+}
