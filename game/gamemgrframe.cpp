@@ -169,6 +169,8 @@ void CGameMgr::SetCoverSpriteEngine(CKilnGame* pEngine) {
 }
 
 void CGameMgr::SetMapCoverSprites(int nTheme, int nLevel) {
+  // The holder leaves its sprites to the engine at the end: the engine may be gone by then.
+  if (!m_pCoverSprites && Engine()) m_pCoverSprites = std::make_unique<CSpriteSet>(Engine(), false);
   if (!m_pCoverSprites || (nLevel == m_nCoverLevel && nTheme == m_nCoverTheme)) return;
   ShowMapCover(nTheme, nLevel);
 }

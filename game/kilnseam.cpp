@@ -1,5 +1,11 @@
 #include "game/kilnseam.h"
 
+#include "game/gameframe.h"
+#include "game/houseart.h"
+#include "game/soundcues.h"
+#include "game/spriteset.h"
+#include "screens/screenfx.h"
+
 #include <strings.h>
 
 #include "feninfo.h"
@@ -66,6 +72,7 @@ bool CKilnEngineSeam::InitEngine(HWND hWnd, int nWidth, int nHeight, int nDepth,
 }
 
 void CKilnEngineSeam::TermEngine() {
+  WireGameModules(false);
   if (m_pEngine->IsInitialised()) m_pEngine->Term();
 }
 
@@ -73,9 +80,23 @@ bool CKilnEngineSeam::IsValid() { return m_pEngine->IsValid(); }
 
 bool CKilnEngineSeam::IsWindowed() { return m_pEngine->HasFlag(kKilnWindowed); }
 
-// The restore handler arrives with the frame step; the sets get the game's transparent colour and
-// the effects volume of the options.
+// The game's sound cues, house pictures, screen effects and the restore handler use the engine's
+// sets and display while it runs.
+void CKilnEngineSeam::WireGameModules(bool bOn) {
+  CKilnGame* p = bOn ? m_pEngine.get() : nullptr;
+  SetCueSoundSets(p ? p->GetSoundSets() : nullptr);
+  CHouseArt::SetImageManager(p ? p->GetImageSets() : nullptr);
+  SetScreenEffectsEngine(p);
+  CKilnGame::SetRestoreHandler(p ? RestorationHandler : nullptr);
+  if (p && p->GetLogicRegistry()) {
+    RegisterScreenEffectLogics(p->GetLogicRegistry());
+    CSpriteSet::RegisterLogics(p->GetLogicRegistry());
+  }
+}
+
+// The sets get the game's transparent colour and the effects volume of the options.
 void CKilnEngineSeam::SetupSets(int nEffectsVolume) {
+  WireGameModules(true);
   if (CResourceSets* images = m_pEngine->GetImageSets()) images->SetTransparentColor(255, 0, 255);
   if (CSoundSets* sounds = m_pEngine->GetSoundSets()) sounds->SetEffectsVolume(nEffectsVolume);
 }

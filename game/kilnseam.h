@@ -64,6 +64,7 @@ class CKilnEngineSeam : public CGameEngineSeam, public CGameStateHost {
   CFenText* GetText() const { return m_pText.get(); }
 
  private:
+  void WireGameModules(bool bOn);
   struct Decoders;
   std::unique_ptr<CKilnGame> m_pEngine;
   std::unique_ptr<CFenText> m_pText;
