@@ -9,6 +9,8 @@
 #include "kilndisplay.h"
 #include "kilngame.h"
 #include "rezmgr.h"
+#include "winmsg.h"
+#include "wintime.h"
 
 int FrameIndexOfName(const char* pszName) {
   if (!pszName) return 0;
@@ -137,6 +139,17 @@ int CImageSet::CountFrames() const {
   return n;
 }
 
+// Keeps the window answering during a long reload: at most every 500 ms one look at the queue
+// that removes nothing.
+static void ServiceMessageQueue() {
+  static DWORD s_dwLast = 0;
+  const DWORD dwNow = timeGetTime();
+  if (dwNow - s_dwLast < 500) return;
+  s_dwLast = dwNow;
+  MSG msg;
+  PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+}
+
 static bool IsImageItem(const CRezItem* pItem) { return ImageKindOfType(pItem->GetType()) != 0; }
 
 int CImageSet::LoadDirectory(CRezDir* pDir) {
@@ -179,6 +192,7 @@ CImageFrame* CImageSet::LoadFrameOnDemand(int nIndex, CRezMgr* pArchives, const 
 int CImageSet::ReloadAll(CRezDir* pDir, bool bRecreate) {
   if (!pDir) return -1;
   const int nExpected = CountFrames();
+  const bool bPeek = m_pEngine && (m_pEngine->GetFlags() & kKilnPeekWhileLoading);
   int nCount = 0;
   for (CRezType* pType = pDir->GetFirstType(); pType; pType = pDir->GetNextType(pType)) {
     for (CRezItem* pItem = pDir->GetFirstItem(pType); pItem; pItem = pDir->GetNextItem(pItem)) {
@@ -189,6 +203,7 @@ int CImageSet::ReloadAll(CRezDir* pDir, bool bRecreate) {
       const bool bOk = bRecreate ? pFrame->ForceReloadItem(pItem, true) : pFrame->ReloadItem(pItem, true);
       if (!bOk) return -1;
       ++nCount;
+      if (bPeek) ServiceMessageQueue();
     }
   }
   return nCount < nExpected ? -1 : nCount;

@@ -104,6 +104,10 @@ bool CKilnGame::Init(HWND hWnd, int nWidth, int nHeight, int nDepth, DWORD dwFla
     *pX = pMain->GetCentreX();
     return true;
   });
+  m_pSoundSets->SetProgressCallback([this](CRezItem* pItem) {
+    m_pProgressItem = pItem;
+    if (m_pfnProgress) m_pfnProgress(this);
+  });
   if (!m_pSoundSets->Start(m_pDSndMgr, true)) return fail(kErrSoundSets);
   m_pSoundSets->SetEffectsVolume(100);
   m_bBusy = false;

@@ -7,6 +7,7 @@
 #include "dirpal.h"
 #include "imageframe.h"
 #include "imageset.h"
+#include "imgload.h"
 #include "kilndisplay.h"
 #include "kilngame.h"
 #include "rezmgr.h"
@@ -227,6 +228,14 @@ DWORD CResourceSets::SetTransparentColor(int nRed, int nGreen, int nBlue) {
   }
   SetKilnTransparentColor(dwValue);
   return dwValue;
+}
+
+bool CResourceSets::RegisterImageDecoder(CKilnImageDecoder* pDecoder, DWORD dwType, const char* pszExt) {
+  if (!pDecoder) return false;
+  char szExt[5] = {};
+  if (pszExt) std::strncpy(szExt, pszExt, 4);
+  SetRegisteredImageDecoder(pDecoder, szExt);
+  return RegisterImageDecoderType(dwType);
 }
 
 bool CResourceSets::RegisterImageDecoderType(DWORD dwType) {

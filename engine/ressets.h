@@ -23,6 +23,7 @@ class CRezDir;
 class CRezItem;
 class CRezMgr;
 class CDirPal;
+class CKilnImageDecoder;
 
 // Joins prefix, separator and name ("%s%s%s") into a 256-byte name; the name alone for an empty
 // prefix. Cut at 255 characters.
@@ -62,7 +63,10 @@ class CResourceSets : public CKilnBase {
 
   // The pixel value of a colour in the display's format; 0 when refused.
   DWORD SetTransparentColor(int nRed, int nGreen, int nBlue);
-  // Items of this archive type load as image kind 9 through the registered image decoder.
+  // One decoder at a time (not owned; null refused): archive items of its type code load as
+  // image kind 9 through it, and image files with its extension (".FIM", cut at 4 characters).
+  bool RegisterImageDecoder(CKilnImageDecoder* pDecoder, DWORD dwType, const char* pszExt);
+  // The type code alone, for a decoder registered with the loaders already.
   bool RegisterImageDecoderType(DWORD dwType);
 
  private:

@@ -1,5 +1,6 @@
 // Image sets loaded from archive folders: names, frame numbers, loading hints, sub-folders, gaps,
 // reloads after lost surfaces or a new display object, and run-length pictures.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -156,6 +157,41 @@ TEST_F(ImageDirTest, RunLengthPictures) {
   Open({"R\\P1.PID"});
   EXPECT_EQ(Sets()->AddSet(Dir("R"), "R"), 0);
   EXPECT_EQ(Sets()->Find("R"), nullptr);
+}
+
+std::vector<std::string>& Progress() {
+  static std::vector<std::string> v;
+  return v;
+}
+void RecordProgress(CKilnGame* pEngine) {
+  Progress().push_back(pEngine->GetProgressItem() ? pEngine->GetProgressItem()->GetName() : "-");
+}
+
+TEST_F(ImageDirTest, ProgressPerFrameAndPerSet) {
+  for (DWORD dwFlags : {0u, static_cast<DWORD>(kKilnProgress)}) {
+    ASSERT_TRUE(Start(kKilnWindowed | kKilnNoSound | dwFlags));
+    m_engine.SetProgressCallback(RecordProgress);
+    Open({"G\\A1.PNG", "G\\A2.PNG"});
+    Progress().clear();
+    Sets()->AddDirectory(Dir("G"), "G", "_");
+    // Frames in the archive's order, then the set's end.
+    std::vector<std::string> v = Progress();
+    if (v.size() == 3) std::sort(v.begin(), v.begin() + 2);
+    EXPECT_EQ(v, dwFlags ? std::vector<std::string>({"A1", "A2", "-"}) : std::vector<std::string>({"-"}));
+    m_engine.Term();
+  }
+}
+
+TEST(ImageKindTest, TypeCodesAndTheRegisteredDecoder) {
+  EXPECT_EQ(ImageKindOfType(RezExtToType("PNG")), kImagePng);
+  EXPECT_EQ(ImageKindOfType(RezExtToType("JP2")), kImageJp2);
+  EXPECT_EQ(ImageKindOfType(RezExtToType("WAV")), 0);
+  EXPECT_EQ(ImageKindOfType(RezExtToType("FIM")), 0);
+  CResourceSets sets(nullptr);
+  EXPECT_FALSE(sets.RegisterImageDecoderType(0));
+  ASSERT_TRUE(sets.RegisterImageDecoderType(RezExtToType("FIM")));
+  EXPECT_EQ(ImageKindOfType(RezExtToType("FIM")), kImageRegistered);
+  SetKilnDecoderType(0);
 }
 
 }  // namespace
