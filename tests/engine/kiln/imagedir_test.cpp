@@ -159,6 +159,29 @@ TEST_F(ImageDirTest, RunLengthPictures) {
   EXPECT_EQ(Sets()->Find("R"), nullptr);
 }
 
+TEST_F(ImageDirTest, BackgroundPicturesIntoPages) {
+  // A background picture has the page's size: the suite's picture is 32 x 32.
+  ASSERT_TRUE(Start(kKilnWindowed | kKilnNoSound, 32, 32));
+  Open({"BG\\PIC.PNG", "BG\\NOTE.TXT"});
+  CDisplay* d = m_engine.GetDisplay();
+  CRezItem* pic = m_rez->GetItemByPath("BG_PIC", RezExtToType("PNG"));
+  ASSERT_NE(pic, nullptr);
+  FillRect(d->GetBackPage()->GetSurface(), {0, 0, 32, 32}, 0x123456);
+  ASSERT_TRUE(d->LoadPageItem(pic, 2));
+  const DWORD dwPicture = Pixel(d->GetBackPage()->GetSurface(), 0, 0);
+  EXPECT_NE(dwPicture, 0x123456u);
+  EXPECT_EQ(d->GetBackPage()->GetSurface()->GetAlphaMask(), nullptr);  // pages never get one
+  EXPECT_FALSE(d->LoadPageItem(m_rez->GetItemByPath("BG_NOTE", RezExtToType("TXT")), 2));
+  EXPECT_FALSE(d->LoadPageItem(nullptr, 1));
+  // The kept background comes back into the work page, and the work page can be kept.
+  FillRect(Work()->GetSurface(), {0, 0, 32, 32}, 0);
+  ASSERT_TRUE(d->RestoreWorkPage());
+  EXPECT_EQ(Pixel(Work()->GetSurface(), 0, 0), dwPicture);
+  FillRect(Work()->GetSurface(), {0, 0, 4, 4}, 0x00FF00);
+  ASSERT_TRUE(d->SaveWorkPage());
+  EXPECT_EQ(Pixel(d->GetBackPage()->GetSurface(), 1, 1) & 0xFFFFFF, 0x00FF00u);
+}
+
 std::vector<std::string>& Progress() {
   static std::vector<std::string> v;
   return v;
