@@ -115,7 +115,6 @@ class CRunTargets {
                                p->GetHeight(), 0, 0, 0};
     }
     if (t.pSurface) {
-      m_pSurf = t.pSurface;
       for (IDirectDrawSurface3* s : {t.pSurface->GetSurface(), t.pSurface->GetSecondary()}) {
         if (!s) continue;
         RunTarget rt{};
@@ -160,7 +159,6 @@ class CRunTargets {
 
   RunTarget m_targets[3] = {};
   IDirectDrawSurface3* m_locked[3] = {};
-  CDirSurf* m_pSurf = nullptr;
   int m_nCount = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,18 +44,21 @@ class CMemFileLoader : public CFenRezFileLoader {
     }
     if (it == m_files.end()) return false;
     if (ppszFullName && !*ppszFullName) *ppszFullName = strdup(it->first.c_str());
-    if (pnSize) {
-      if (!ppData) {
-        *pnSize = static_cast<int>(it->second.size());
-        return true;
-      }
-      *pnSize = static_cast<int>(it->second.size());
+    const int nSize = static_cast<int>(it->second.size());
+    if (!ppData) {
+      if (pnSize) *pnSize = nSize;
+      return true;
     }
-    if (ppData) {
-      void* p = std::malloc(it->second.size() + 1);
-      if (!it->second.empty()) std::memcpy(p, it->second.data(), it->second.size());
-      *ppData = p;
+    if (*ppData) {  // the caller's buffer of *pnSize bytes
+      const int n = std::min(nSize, pnSize && *pnSize >= 0 ? *pnSize : 0);
+      if (n > 0) std::memcpy(*ppData, it->second.data(), static_cast<size_t>(n));
+      if (pnSize) *pnSize = n;
+      return true;
     }
+    void* p = std::malloc(it->second.size() + 1);
+    if (nSize) std::memcpy(p, it->second.data(), it->second.size());
+    *ppData = p;
+    if (pnSize) *pnSize = nSize;
     return true;
   }
   int m_nCalls = 0;
