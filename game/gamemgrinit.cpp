@@ -442,6 +442,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
 
   // 31-35: states, global sets, sounds.
   DebugLog("Initializing the State manager...\n");
+  g_GameStateMgr.Term();  // Init forgets whatever it held; nothing may be left over
   g_GameStateMgr.Init(nullptr);
   g_GameStateMgr.ChangeState(kStateLoading, 0, 0, 0);
   AddGlobalSets(0, "GAME_IMAGES", "Loading global images...\n", "Added %i global game image sets\n");

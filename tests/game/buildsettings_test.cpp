@@ -13,12 +13,12 @@ TEST(BuildSettings, DefaultsOverridesAndNumberFormat) {
   EXPECT_EQ(defaults.nTitleLogo2Y, 682);
   EXPECT_EQ(std::string(defaults.szMoreGamesUrl).find(".invalid/"), 8u + std::string("games.fenmoor").size());
 
-  // The suite shares g_GameInfo; no other test of it reads these keys.
   const char text[] =
       "[BUILD]\nSKIP_LOGO_1=true\nVERSION_SUFFIX=plw\nTITLE_LOGO2_X= 7 \nDO_EMAIL_CAPTURE=maybe\n"
       "[BUILD]\nSKIP_LOGO_1=false\nCHANNEL_ID=second-instance\n"
       "[PARTNER]\nPARTNER_VERSION_SUFFIX=pt\n"
       "[string]\nID=THOUSANDS_SEPARATOR\nval=.\n[string]\nID=CURRENCY_SYMBOL_AT_END\nVAL=TRUE\n";
+  ResetGameInfo();
   ASSERT_TRUE(g_GameInfo.Load(text, sizeof text - 1, nullptr));
   g_Build = CBuildSettings();
   CNumberFormat format = g_NumberFormat;

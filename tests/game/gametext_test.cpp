@@ -7,11 +7,9 @@
 
 namespace {
 
-// The texts live in the shared game info; these keys are this suite's own.
+// The texts live in the shared game info, emptied first so that no other test's texts count.
 void LoadTexts() {
-  static bool loaded = false;
-  if (loaded) return;
-  loaded = true;
+  ResetGameInfo();
   const char text[] =
       "[string]\nID= FIS_HARVEST_MONEY \nval=Harvest money\n"
       "[string]\nID=FIS_HARVEST_MONEY\nval=second copy\n"

@@ -31,6 +31,7 @@ TEST(SysMessageBox, ClosingAYesNoBoxAnswersNo) {
 
 TEST(SysMessageBox, LocalisedTextsAndTheProductTitleAsDefaultCaption) {
   const char lang[] = "[string]\nID=TXT_BOX_BODY\nval=Caf\xC3\xA9 is closed\n";
+  ResetGameInfo();
   ASSERT_TRUE(g_GameInfo.Load(lang, sizeof lang - 1, nullptr));
   Seen seen;
   fenplat::SetMessageBoxHook([&](const char* t, const char* c, UINT type) {

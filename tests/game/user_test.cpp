@@ -208,6 +208,7 @@ TEST_F(UserTest, FirstRunUsesTheLoginNameElseTheGuestText) {
   g_CurrentUser = CUser();
   fenplat::OverrideUserName(nullptr);
   const char lang[] = "[string]\nID=FIS_USER_GUEST\nval=Visitor\n";
+  ResetGameInfo();
   ASSERT_TRUE(g_GameInfo.Load(lang, sizeof lang - 1, nullptr));
   g_UserList.EnsureDefaultUser();
   EXPECT_STREQ(g_CurrentUser.m_szName, "Visitor");
