@@ -28,20 +28,6 @@ RECT FrameRect(const CImageFrame* f, int x, int y) {
   return {l, t, l + w - 1, t + h - 1};
 }
 
-// Frame 2 pressed (or checked), 4 hovered, 4 or 1 by the blink phase, else 1; 3 when disabled.
-int PickFrame(CFenGuiElement& e, bool bPressed, bool bHoverCounts) {
-  int n = 1;
-  if (bPressed) {
-    n = 2;
-    e.StopBlink();
-  } else if (bHoverCounts && e.Has(FENGUI_HOVERED)) {
-    n = 4;
-  } else if (e.m_dwBlinkLeft > 0) {
-    n = e.Has(FENGUI_BLINKPHASE) ? 4 : 1;
-  }
-  return e.Has(FENGUI_DISABLED) ? 3 : n;
-}
-
 bool Stamp(CKilnGame* pEngine, CImageSet* pSet, int nFrame, int x, int y) {
   CObjectList* pList = pEngine ? pEngine->GetObjectList() : nullptr;
   return pList && pList->AddImageFromSet(x, y, pSet, nFrame, 0);
@@ -58,6 +44,19 @@ struct CGuiOwnerLink : CKilnObject {
 };
 
 }  // namespace
+
+int FenGuiPickFrame(CFenGuiElement& e, bool bPressed, bool bHoverCounts) {
+  int n = 1;
+  if (bPressed) {
+    n = 2;
+    e.StopBlink();
+  } else if (bHoverCounts && e.Has(FENGUI_HOVERED)) {
+    n = 4;
+  } else if (e.m_dwBlinkLeft > 0) {
+    n = e.Has(FENGUI_BLINKPHASE) ? 4 : 1;
+  }
+  return e.Has(FENGUI_DISABLED) ? 3 : n;
+}
 
 // ---- sprite button ------------------------------------------------------------------------
 
@@ -84,7 +83,7 @@ bool CFenGuiSpriteButton::InitByName(int nId, int x, int y, int nCommand, CKilnG
 }
 
 bool CFenGuiSpriteButton::Draw() {
-  Stamp(m_pEngine, m_pSet, PickFrame(*this, m_nPressed != 0, true), m_nCenterX, m_nCenterY);
+  Stamp(m_pEngine, m_pSet, FenGuiPickFrame(*this, m_nPressed != 0, true), m_nCenterX, m_nCenterY);
   return true;
 }
 
@@ -156,7 +155,7 @@ bool CFenGuiLogicButton::InitWithLogic(int nId, int x, int y, int nDepth, int nC
 }
 
 bool CFenGuiLogicButton::Draw() {
-  const int nFrame = PickFrame(*this, m_nPressed != 0, true);
+  const int nFrame = FenGuiPickFrame(*this, m_nPressed != 0, true);
   if (m_pEngine && m_pEngine->IsValid())
     if (CSprite* p = GetSprite()) p->SetFrame(nFrame);
   return true;
@@ -251,7 +250,7 @@ bool CFenGuiSpriteCheckBox::InitByName(int nId, int x, int y, int nUncheckedComm
 }
 
 bool CFenGuiSpriteCheckBox::Draw() {
-  Stamp(m_pEngine, m_pSet, PickFrame(*this, m_nState == 1, true), m_nCenterX, m_nCenterY);
+  Stamp(m_pEngine, m_pSet, FenGuiPickFrame(*this, m_nState == 1, true), m_nCenterX, m_nCenterY);
   return true;
 }
 

@@ -9,6 +9,10 @@ class CKilnGame;
 class CImageSet;
 class CSprite;
 
+// The face of an image-set control: frame 2 pressed (or checked, which stops its blinking),
+// 4 hovered when hover counts, 4 or 1 by the blink phase while blinking, else 1; 3 when disabled.
+int FenGuiPickFrame(CFenGuiElement& e, bool bPressed, bool bHoverCounts);
+
 class CFenGuiSpriteButton : public CFenGuiButton {
  public:
   CFenGuiSpriteButton() { CFenGuiSpriteButton::Reset(); }
