@@ -88,6 +88,14 @@ bool CPlaneGrids::Activate(CWorldEntry* pEntry) {
   return pEntry->bListed;
 }
 
+void CPlaneGrids::MarkRemove() {
+  for (CCellGrid& g : m_grids)
+    for (int r = 0; r < g.GetRows(); ++r)
+      for (int c = 0; c < g.GetColumns(); ++c)
+        for (CWorldEntry* e = g.GetCell(c, r)->GetHead(); e; e = e->m_pNext)
+          if (CSprite* p = e->sprite.Get()) p->AddFlags(kSprRemove);
+}
+
 int CPlaneGrids::Clear() { return m_grids[0].Clear() + m_grids[1].Clear() + m_grids[2].Clear(); }
 
 // ---- planes ----
@@ -122,8 +130,9 @@ bool CPlane::SetSize(int nColumns, int nRows, int nTileWidth, int nTileHeight) {
 
 void CPlane::SetViewRect(const RECT& rc) {
   m_rcView = rc;
-  m_nViewWidth = static_cast<int>(rc.right - rc.left + 1);
-  m_nViewHeight = static_cast<int>(rc.bottom - rc.top + 1);
+  // An unset rectangle (left 0x80000000) or a reversed one gives an empty view.
+  m_nViewWidth = static_cast<int>(std::clamp<int64_t>(int64_t(rc.right) - rc.left + 1, 0, kMaxPixels));
+  m_nViewHeight = static_cast<int>(std::clamp<int64_t>(int64_t(rc.bottom) - rc.top + 1, 0, kMaxPixels));
   m_nHalfWidth = m_nViewWidth / 2;
   m_nHalfHeight = m_nViewHeight / 2;
 }
@@ -260,7 +269,11 @@ bool CPlane::Load(const CWorldBytes& data, size_t nOffset, const RECT& rcView, c
                   DWORD(pMap[4 * i + 3]) << 24;
   SetPosition(nX, nY);
   if (nObjects < 0) return false;
-  if (nObjects > 0 && dwObjects != 0) return LoadObjects(data, dwObjects, nObjects, grids);
+  if (nObjects > 0 && dwObjects != 0 && !LoadObjects(data, dwObjects, nObjects, grids)) {
+    // The sprites this plane made so far go with it.
+    if (m_pGrids) m_pGrids->MarkRemove();
+    return false;
+  }
   return true;
 }
 

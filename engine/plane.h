@@ -96,6 +96,8 @@ class CPlaneGrids {
   CCellGrid& GetGrid(int n) { return m_grids[n]; }
   // Empties the three grids; the number of entries removed.
   int Clear();
+  // Asks the sprite manager to remove every sprite of the grids.
+  void MarkRemove();
 
  private:
   CSpriteMgr* m_pSpriteMgr;

@@ -401,6 +401,11 @@ TEST(WorldPlane, ParallaxFollowsTheMainPlaneCentre) {
   world.SetView(5000, 5000);
   EXPECT_EQ(world.GetMainPlane()->GetCentreX(), 1279);
   EXPECT_EQ(world.GetPlane(0)->GetCentreX(), 639);
+  // Loaded without a rectangle, the planes have an empty view.
+  CWorld noRect(nullptr);
+  ASSERT_TRUE(noRect.Load(rec.data(), rec.size()));
+  EXPECT_EQ(noRect.GetMainPlane()->GetCentreX(), 700);
+  EXPECT_FALSE(noRect.IsValid());
   // An empty world has no main plane and maps nothing.
   CWorld empty(nullptr);
   ASSERT_TRUE(empty.InitSize(1024, 768));

@@ -164,6 +164,15 @@ TEST_F(WorldObjects, BadObjectRecordsFailTheLoad) {
   o.anim = "GAME_NOANIM";
   rec = Record({o});
   EXPECT_FALSE(World()->Load(rec.data(), rec.size()));
+  // Sprites the failing plane made before the bad record go at the next update.
+  Frame(20);
+  const size_t nBefore = Mgr()->GetCount();
+  worldrec::Object bad = Thing(20, 20, "ThingLogic", "GAME_MISSING");
+  rec = Record({Thing(10, 10, "ThingLogic"), bad});
+  EXPECT_FALSE(World()->Load(rec.data(), rec.size()));
+  EXPECT_EQ(Mgr()->GetCount(), nBefore + 1);
+  Frame(20);
+  EXPECT_EQ(Mgr()->GetCount(), nBefore);
   for (size_t n = 0; n < good.size(); ++n) {
     Bytes cut(good.begin(), good.begin() + n);
     EXPECT_FALSE(World()->Load(cut.data(), cut.size())) << n;
