@@ -147,10 +147,11 @@ class CKilnGame : public CKilnBase {
   std::unique_ptr<CSoundSets> m_pOwnSoundSets;
   std::unique_ptr<CDDrawMgr> m_pOwnDDrawMgr;
   std::unique_ptr<CDSndMgr> m_pOwnDSndMgr;
-  // Always owned.
+  // Always owned. The world is declared first so that it outlives the sprite manager, whose
+  // last RemoveAll empties the world's grids.
+  std::unique_ptr<CWorld> m_pWorld;
   std::unique_ptr<CSpriteMgr> m_pSpriteMgr;
   std::unique_ptr<CObjectList> m_pObjectList;
-  std::unique_ptr<CWorld> m_pWorld;
 
   CDisplay* m_pDisplay = nullptr;
   CResourceSets* m_pImageSets = nullptr;
