@@ -97,6 +97,7 @@ class CAniPlayer : public CKilnBase {
   void SetReportOnce(bool b) { m_bReportOnce = b; }
 
  private:
+  friend class CSprite;  // the save and load passes
   void ApplyStep(const CRezAnimFrame& step);
   void NextStep();
 

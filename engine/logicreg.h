@@ -55,6 +55,7 @@ class CSpriteLogic : public CKilnBase {
   std::unique_ptr<BYTE[]> m_pBuffer;
   DWORD m_dwBufferSize = 0;
   TKilnLink<CSprite> m_linked;
+  int m_nLinkedKey = 0;  // the save form of m_linked
 
  private:
   friend class CLogicRegistry;

@@ -25,6 +25,7 @@ class CImageFrame;
 class CDisplayPage;
 class CSpriteMgr;
 class CSoundEntry;
+class CKilnStream;
 
 // Sprite flags (the root word).
 enum : DWORD {
@@ -147,6 +148,7 @@ class CAnimSprite : public CSpriteBase {
   TKilnLink<CSprite> m_lastHitter;
   TKilnLink<CSprite> m_lastToucher;
   TKilnLink<CSprite> m_linked;
+  int m_nLinkedKey = 0;  // the save form of m_linked
 
  protected:
   bool SetHandler(std::unique_ptr<CSpriteLogic>& pSlot, const char* pszName);
@@ -171,6 +173,8 @@ class CSprite : public CAnimSprite, public CFenListLink<CSprite> {
 
   // Runs the behaviour's callback once (no sleep or skip check).
   int CallLogic();
+  // One save or load pass (spritesave.h); the behaviour sees states 80 to 83 during them.
+  bool SaveLoad(CKilnStream* pStream, int nPass);
 
   CImageFrame* SetImageSet(const char* pszName, int nIndex);
   CImageFrame* SetImageSetFirst(const char* pszName);
@@ -198,6 +202,10 @@ class CSprite : public CAnimSprite, public CFenListLink<CSprite> {
   // The frame at an index of the image set, null when there is none.
   CImageFrame* FrameAt(int nIndex) const;
   void SelectFrame(int nIndex);
+  bool SaveLoadPlayer(CKilnStream* pStream, int nPass);
+  bool SaveLoadPicture(CKilnStream* pStream, int nPass);
+  bool SaveLoadAnimSprite(CKilnStream* pStream, int nPass);
+  bool SaveLoadLogic(CKilnStream* pStream, int nPass);
 
   int m_nFrame = -1;
   int m_nFrame2 = -1;

@@ -222,6 +222,11 @@ CSprite* CSpriteMgr::FindByKey(int nKey) const {
   return it != m_listed.end() && it->second->GetKind() == kKindSprite ? it->second : nullptr;
 }
 
+CSprite* CSpriteMgr::FindInFull(int nKey) const {
+  auto it = m_full.find(nKey);
+  return it == m_full.end() ? nullptr : it->second;
+}
+
 void CSpriteMgr::RegisterFull(CSprite* pSprite) {
   if (pSprite) m_full[pSprite->GetKey()] = pSprite;
 }

@@ -49,6 +49,8 @@ class CSpriteMgr : public CKilnBase {
 
   CSprite* FindById(int nId) const;
   CSprite* FindByKey(int nKey) const;
+  // Any sprite the manager knows by key, also one only the world holds (the load fix-up).
+  CSprite* FindInFull(int nKey) const;
   void RegisterFull(CSprite* pSprite);
   int PurgeUnlisted();
 
