@@ -4,6 +4,7 @@
 #include "game/houseart.h"
 #include "game/soundcues.h"
 #include "game/spriteset.h"
+#include "screens/logostates.h"
 #include "screens/screenfx.h"
 
 #include <strings.h>
@@ -91,7 +92,9 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
   if (p && p->GetLogicRegistry()) {
     RegisterScreenEffectLogics(p->GetLogicRegistry());
     CSpriteSet::RegisterLogics(p->GetLogicRegistry());
+    RegisterLogoLogics(p->GetLogicRegistry());
   }
+  if (p) InstallFirstScreens();
 }
 
 // The sets get the game's transparent colour and the effects volume of the options.

@@ -61,6 +61,14 @@ const ContentKey kContentKeys[] = {
     {Kind::kFile, "FONTS\\DEJAVUSERIF.TTF"},
     // Pictures composed by image-meta scripts, and the layouts of their texts.
     {Kind::kFrames, "GAME\\IMAGES\\GUI\\BUTTONOK|1,2,3,4"},
+    // The loading and logo screens: pictures, the logo's sprites and sounds.
+    {Kind::kFile, "LOADING\\SCREENS\\LOADING.FIM"},
+    {Kind::kFile, "LOGO\\SCREENS\\LOGO.FIM"},
+    {Kind::kFrames, "LOGO\\IMAGES\\BALL|1,2,3,4,5"},
+    {Kind::kFrames, "LOGO\\IMAGES\\STAR|0,1,2,3"},
+    {Kind::kFrames, "LOGO\\IMAGES\\URL|1,2,3,4"},
+    {Kind::kFile, "LOGO\\SOUNDS\\DRUMS.WAV"},
+    {Kind::kFile, "LOGO\\SOUNDS\\SYMBAL.WAV"},
     {Kind::kFile, "GAME\\IMAGES\\SIGNS\\WELCOME1.FIM"},
     {Kind::kSetting, "info\\lang-english.fif|text_defaults|scale_font_to_fit_rect_enabled"},
     {Kind::kSetting, "info\\lang-english.fif|text|id"},

@@ -65,7 +65,8 @@ TEST(ComposedPictures, EveryScriptBuildsWithItsText) {
   for (const char* pszName :
        {"GAME\\IMAGES\\GUI\\BUTTONOK\\OK1.FIM", "GAME\\IMAGES\\GUI\\BUTTONOK\\OK2.FIM",
         "GAME\\IMAGES\\GUI\\BUTTONOK\\OK3.FIM", "GAME\\IMAGES\\GUI\\BUTTONOK\\OK4.FIM",
-        "GAME\\IMAGES\\SIGNS\\WELCOME1.FIM"}) {
+        "GAME\\IMAGES\\SIGNS\\WELCOME1.FIM", "LOADING\\SCREENS\\LOADING.FIM", "LOGO\\SCREENS\\LOGO.FIM",
+        "LOGO\\IMAGES\\URL\\4.FIM"}) {
     void* pData = nullptr;
     int nSize = -1;
     ASSERT_TRUE(loader.LoadFile(pszName, &pData, &nSize, nullptr, nullptr)) << pszName;
