@@ -28,7 +28,7 @@ CDirSurf* BackPageSurface(CKilnGame* pEngine) {
 // rectangle outside the source stays in the transparent colour, so it is never put back.
 CDirSurf* Capture(CKilnGame* pEngine, CImageFrame* pFrame, int cx, int cy) {
   CDirSurf* pSource = g_DialogBackdrop.bInUse && g_DialogBackdrop.pSurface ? g_DialogBackdrop.pSurface
-                                                                          : BackPageSurface(pEngine);
+                                                                           : BackPageSurface(pEngine);
   CDDrawMgr* pMgr = pEngine->GetDDrawMgr();
   if (!pSource || !pMgr || !pFrame->GetSurface()) return nullptr;
   const int w = pFrame->GetSurface()->GetWidth(), h = pFrame->GetSurface()->GetHeight();
@@ -37,7 +37,8 @@ CDirSurf* Capture(CKilnGame* pEngine, CImageFrame* pFrame, int cx, int cy) {
   if (!p) return nullptr;
   p->Fill(dwKey);
   const int l = cx - w / 2, t = cy - h / 2;
-  RECT rs{std::max(l, 0), std::max(t, 0), std::min(l + w, pSource->GetWidth()), std::min(t + h, pSource->GetHeight())};
+  RECT rs{std::max(l, 0), std::max(t, 0), std::min(l + w, pSource->GetWidth()),
+          std::min(t + h, pSource->GetHeight())};
   if (rs.right > rs.left && rs.bottom > rs.top) {
     if (p->UseSecondary()) p->BltFastSecondary(rs.left - l, rs.top - t, pSource, &rs, DDBLTFAST_WAIT);
     p->BltFast(rs.left - l, rs.top - t, pSource, &rs, DDBLTFAST_WAIT);
@@ -75,8 +76,8 @@ void CMsgButton::Reset() {
   CFenGuiSpriteButton::Reset();
 }
 
-bool CMsgButton::InitImage(int nId, int x, int y, int nCommand, CKilnGame* pEngine, CImageSet* pSet, int nSoundIndex,
-                           DWORD dwFlags) {
+bool CMsgButton::InitImage(int nId, int x, int y, int nCommand, CKilnGame* pEngine, CImageSet* pSet,
+                           int nSoundIndex, DWORD dwFlags) {
   ReleaseBackground();
   return CFenGuiSpriteButton::InitImage(nId, x, y, nCommand, pEngine, pSet, nSoundIndex, dwFlags);
 }
@@ -88,7 +89,8 @@ bool CMsgButton::InitByName(int nId, int x, int y, int nCommand, CKilnGame* pEng
 }
 
 bool CMsgButton::Draw() {
-  DrawFace(m_pEngine, m_pSet, FenGuiPickFrame(*this, m_nPressed != 0, true), m_nCenterX, m_nCenterY, m_pBackground);
+  DrawFace(m_pEngine, m_pSet, FenGuiPickFrame(*this, m_nPressed != 0, true), m_nCenterX, m_nCenterY,
+           m_pBackground);
   return true;
 }
 
@@ -100,15 +102,15 @@ void CMsgCheckBox::Reset() {
   CFenGuiSpriteCheckBox::Reset();
 }
 
-bool CMsgCheckBox::InitImage(int nId, int x, int y, int nUncheckedCommand, int nCheckedCommand, CKilnGame* pEngine,
-                             CImageSet* pSet, int nSoundIndex, DWORD dwFlags) {
+bool CMsgCheckBox::InitImage(int nId, int x, int y, int nUncheckedCommand, int nCheckedCommand,
+                             CKilnGame* pEngine, CImageSet* pSet, int nSoundIndex, DWORD dwFlags) {
   ReleaseBackground();
-  return CFenGuiSpriteCheckBox::InitImage(nId, x, y, nUncheckedCommand, nCheckedCommand, pEngine, pSet, nSoundIndex,
-                                          dwFlags);
+  return CFenGuiSpriteCheckBox::InitImage(nId, x, y, nUncheckedCommand, nCheckedCommand, pEngine, pSet,
+                                          nSoundIndex, dwFlags);
 }
 
-bool CMsgCheckBox::InitByName(int nId, int x, int y, int nUncheckedCommand, int nCheckedCommand, CKilnGame* pEngine,
-                              const char* pszSet, int nSoundIndex, DWORD dwFlags) {
+bool CMsgCheckBox::InitByName(int nId, int x, int y, int nUncheckedCommand, int nCheckedCommand,
+                              CKilnGame* pEngine, const char* pszSet, int nSoundIndex, DWORD dwFlags) {
   ReleaseBackground();
   return CFenGuiSpriteCheckBox::InitByName(nId, x, y, nUncheckedCommand, nCheckedCommand, pEngine, pszSet,
                                            nSoundIndex, dwFlags);
@@ -116,7 +118,8 @@ bool CMsgCheckBox::InitByName(int nId, int x, int y, int nUncheckedCommand, int 
 
 bool CMsgCheckBox::Draw() {
   // The dialog check box has no hovered face.
-  DrawFace(m_pEngine, m_pSet, FenGuiPickFrame(*this, m_nState == 1, false), m_nCenterX, m_nCenterY, m_pBackground);
+  DrawFace(m_pEngine, m_pSet, FenGuiPickFrame(*this, m_nState == 1, false), m_nCenterX, m_nCenterY,
+           m_pBackground);
   return true;
 }
 
@@ -128,24 +131,24 @@ void CMsgSlider::Reset() {
   CFenGuiSpriteSlider::Reset();
 }
 
-bool CMsgSlider::InitImages(int nId, int nPressCommand, int nChangeCommand, int nReleaseCommand, CKilnGame* pEngine,
-                            CImageSet* pThumbSet, int nStartX, int nStartY, int nEndX, int nEndY, int nMin, int nMax,
-                            int nValue, int nTrackX, int nTrackY, bool bDrawTrack, HWND hClip, int nSoundIndex,
-                            DWORD dwFlags) {
+bool CMsgSlider::InitImages(int nId, int nPressCommand, int nChangeCommand, int nReleaseCommand,
+                            CKilnGame* pEngine, CImageSet* pThumbSet, int nStartX, int nStartY, int nEndX,
+                            int nEndY, int nMin, int nMax, int nValue, int nTrackX, int nTrackY,
+                            bool bDrawTrack, HWND hClip, int nSoundIndex, DWORD dwFlags) {
   ReleaseBackground();
-  return CFenGuiSpriteSlider::InitImages(nId, nPressCommand, nChangeCommand, nReleaseCommand, pEngine, pThumbSet,
-                                         nStartX, nStartY, nEndX, nEndY, nMin, nMax, nValue, nTrackX, nTrackY,
-                                         bDrawTrack, hClip, nSoundIndex, dwFlags);
+  return CFenGuiSpriteSlider::InitImages(nId, nPressCommand, nChangeCommand, nReleaseCommand, pEngine,
+                                         pThumbSet, nStartX, nStartY, nEndX, nEndY, nMin, nMax, nValue,
+                                         nTrackX, nTrackY, bDrawTrack, hClip, nSoundIndex, dwFlags);
 }
 
-bool CMsgSlider::InitByName(int nId, int nPressCommand, int nChangeCommand, int nReleaseCommand, CKilnGame* pEngine,
-                            const char* pszThumbSet, int nStartX, int nStartY, int nEndX, int nEndY, int nMin,
-                            int nMax, int nValue, int nTrackX, int nTrackY, bool bDrawTrack, HWND hClip,
-                            int nSoundIndex, DWORD dwFlags) {
+bool CMsgSlider::InitByName(int nId, int nPressCommand, int nChangeCommand, int nReleaseCommand,
+                            CKilnGame* pEngine, const char* pszThumbSet, int nStartX, int nStartY, int nEndX,
+                            int nEndY, int nMin, int nMax, int nValue, int nTrackX, int nTrackY,
+                            bool bDrawTrack, HWND hClip, int nSoundIndex, DWORD dwFlags) {
   ReleaseBackground();
-  return CFenGuiSpriteSlider::InitByName(nId, nPressCommand, nChangeCommand, nReleaseCommand, pEngine, pszThumbSet,
-                                         nStartX, nStartY, nEndX, nEndY, nMin, nMax, nValue, nTrackX, nTrackY,
-                                         bDrawTrack, hClip, nSoundIndex, dwFlags);
+  return CFenGuiSpriteSlider::InitByName(nId, nPressCommand, nChangeCommand, nReleaseCommand, pEngine,
+                                         pszThumbSet, nStartX, nStartY, nEndX, nEndY, nMin, nMax, nValue,
+                                         nTrackX, nTrackY, bDrawTrack, hClip, nSoundIndex, dwFlags);
 }
 
 bool CMsgSlider::Draw() {

@@ -25,8 +25,8 @@ class CMsgButton : public CFenGuiSpriteButton {
   bool Draw() override;
   bool InitImage(int nId, int x, int y, int nCommand, CKilnGame* pEngine, CImageSet* pSet, int nSoundIndex,
                  DWORD dwFlags) override;
-  bool InitByName(int nId, int x, int y, int nCommand, CKilnGame* pEngine, const char* pszSet, int nSoundIndex,
-                  DWORD dwFlags) override;
+  bool InitByName(int nId, int x, int y, int nCommand, CKilnGame* pEngine, const char* pszSet,
+                  int nSoundIndex, DWORD dwFlags) override;
   virtual void ReleaseBackground();
 
   CDirSurf* m_pBackground = nullptr;
@@ -53,8 +53,9 @@ class CMsgSlider : public CFenGuiSpriteSlider {
   void Reset() override;
   bool Draw() override;
   bool InitImages(int nId, int nPressCommand, int nChangeCommand, int nReleaseCommand, CKilnGame* pEngine,
-                  CImageSet* pThumbSet, int nStartX, int nStartY, int nEndX, int nEndY, int nMin, int nMax, int nValue,
-                  int nTrackX, int nTrackY, bool bDrawTrack, HWND hClip, int nSoundIndex, DWORD dwFlags) override;
+                  CImageSet* pThumbSet, int nStartX, int nStartY, int nEndX, int nEndY, int nMin, int nMax,
+                  int nValue, int nTrackX, int nTrackY, bool bDrawTrack, HWND hClip, int nSoundIndex,
+                  DWORD dwFlags) override;
   bool InitByName(int nId, int nPressCommand, int nChangeCommand, int nReleaseCommand, CKilnGame* pEngine,
                   const char* pszThumbSet, int nStartX, int nStartY, int nEndX, int nEndY, int nMin, int nMax,
                   int nValue, int nTrackX, int nTrackY, bool bDrawTrack, HWND hClip, int nSoundIndex,

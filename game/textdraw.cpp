@@ -94,8 +94,9 @@ bool CTextDraw::DrawShifted(const char* pszText, int dx, int dy, DWORD dwColor) 
   RECT rc = GetDrawRect(dx, dy);
   if (rc.right < rc.left || rc.bottom < rc.top) return false;
   int l = rc.left, t = rc.top, r = rc.right, b = rc.bottom;
-  return m_pText->DrawString(nullptr, nullptr, m_pPage, pszText, l, t, r, b, m_sFont.c_str(), 0, m_nSize * 64, dwColor,
-                             m_nAlpha, m_nDx, m_nDy, ColorRef(m_aEffect), m_nEffectAlpha, 0, GetDrawFlags(), 0);
+  return m_pText->DrawString(nullptr, nullptr, m_pPage, pszText, l, t, r, b, m_sFont.c_str(), 0, m_nSize * 64,
+                             dwColor, m_nAlpha, m_nDx, m_nDy, ColorRef(m_aEffect), m_nEffectAlpha, 0,
+                             GetDrawFlags(), 0);
 }
 
 bool CDrawStatic::Ready() const { return m_pDisplay && m_pDisplay->IsReady() && m_pDisplay->IsValid(); }
@@ -144,7 +145,8 @@ bool CDrawStatic::Blit(int x, int y, CDirSurf* pSource, bool bCopyMask) {
   // (and its source with it) rather than refused.
   if (rd.right - rd.left == rs.right - rs.left && rd.bottom - rd.top == rs.bottom - rs.top) {
     const LONG cl = std::max<LONG>(0, -rd.left), ct = std::max<LONG>(0, -rd.top);
-    const LONG cr = std::max<LONG>(0, rd.right - pTarget->GetWidth()), cb = std::max<LONG>(0, rd.bottom - pTarget->GetHeight());
+    const LONG cr = std::max<LONG>(0, rd.right - pTarget->GetWidth()),
+               cb = std::max<LONG>(0, rd.bottom - pTarget->GetHeight());
     rd = RECT{rd.left + cl, rd.top + ct, rd.right - cr, rd.bottom - cb};
     rs = RECT{rs.left + cl, rs.top + ct, rs.right - cr, rs.bottom - cb};
     if (rd.right <= rd.left || rd.bottom <= rd.top) return true;
@@ -182,8 +184,8 @@ bool CDrawStatic::DrawFrameCentred(int x, int y, CImageSet* pSet, int nIndex) {
 }
 
 bool CDrawStatic::DrawTextWith(CDirSurf* pSurface, const char* pszText, RECT rc, int nSize, int nShadowDx,
-                               int nShadowDy, const char* pszFont, CFenText* pText, int nOpacity, int nShadowOpacity,
-                               const int* pColor, const int* pShadow, int nAlign) {
+                               int nShadowDy, const char* pszFont, CFenText* pText, int nOpacity,
+                               int nShadowOpacity, const int* pColor, const int* pShadow, int nAlign) {
   if (!m_bAttached) return false;
   // No pause before each text: a screen of many texts would lose frames for nothing.
   CTextDraw td;
@@ -200,28 +202,29 @@ bool CDrawStatic::DrawTextWith(CDirSurf* pSurface, const char* pszText, RECT rc,
   return td.Draw(pszText);
 }
 
-bool CDrawStatic::DrawText(CDirSurf* pSurface, const char* pszText, int nLeft, int nTop, int nRight, int nBottom,
-                           int nSize, int nShadowDx, int nShadowDy, const char* pszFont, CFenText* pText, int nOpacity,
-                           int nShadowOpacity) {
-  return DrawTextWith(pSurface, pszText, RECT{nLeft, nTop, nRight, nBottom}, nSize, nShadowDx, nShadowDy, pszFont,
-                      pText, nOpacity, nShadowOpacity, nullptr, nullptr, -1);
+bool CDrawStatic::DrawText(CDirSurf* pSurface, const char* pszText, int nLeft, int nTop, int nRight,
+                           int nBottom, int nSize, int nShadowDx, int nShadowDy, const char* pszFont,
+                           CFenText* pText, int nOpacity, int nShadowOpacity) {
+  return DrawTextWith(pSurface, pszText, RECT{nLeft, nTop, nRight, nBottom}, nSize, nShadowDx, nShadowDy,
+                      pszFont, pText, nOpacity, nShadowOpacity, nullptr, nullptr, -1);
 }
 
 bool CDrawStatic::DrawTextColored(CDirSurf* pSurface, const char* pszText, int nLeft, int nTop, int nRight,
                                   int nBottom, int nSize, int nShadowDx, int nShadowDy, const char* pszFont,
-                                  CFenText* pText, int nOpacity, int nShadowOpacity, int r, int g, int b, int nAlign) {
+                                  CFenText* pText, int nOpacity, int nShadowOpacity, int r, int g, int b,
+                                  int nAlign) {
   const int c[3] = {r, g, b};
-  return DrawTextWith(pSurface, pszText, RECT{nLeft, nTop, nRight, nBottom}, nSize, nShadowDx, nShadowDy, pszFont,
-                      pText, nOpacity, nShadowOpacity, c, nullptr, nAlign);
+  return DrawTextWith(pSurface, pszText, RECT{nLeft, nTop, nRight, nBottom}, nSize, nShadowDx, nShadowDy,
+                      pszFont, pText, nOpacity, nShadowOpacity, c, nullptr, nAlign);
 }
 
 bool CDrawStatic::DrawTextColoredEx(CDirSurf* pSurface, const char* pszText, int nLeft, int nTop, int nRight,
                                     int nBottom, int nSize, int nShadowDx, int nShadowDy, const char* pszFont,
-                                    CFenText* pText, int nOpacity, int nShadowOpacity, int r, int g, int b, int sr,
-                                    int sg, int sb, int nAlign) {
+                                    CFenText* pText, int nOpacity, int nShadowOpacity, int r, int g, int b,
+                                    int sr, int sg, int sb, int nAlign) {
   const int c[3] = {r, g, b}, s[3] = {sr, sg, sb};
-  return DrawTextWith(pSurface, pszText, RECT{nLeft, nTop, nRight, nBottom}, nSize, nShadowDx, nShadowDy, pszFont,
-                      pText, nOpacity, nShadowOpacity, c, s, nAlign);
+  return DrawTextWith(pSurface, pszText, RECT{nLeft, nTop, nRight, nBottom}, nSize, nShadowDx, nShadowDy,
+                      pszFont, pText, nOpacity, nShadowOpacity, c, s, nAlign);
 }
 
 bool CDrawStatic::Darken(CDirSurf* pSurface, int nPercent) {
@@ -303,8 +306,9 @@ bool RecreateMessageBoxStatics(CDisplay* pDisplay) {
   return CreateMessageBoxStatics(pDisplay);
 }
 
-bool ApplyColorRangeAlpha(fenkit::CKitImage* pImage, int mr, int mg, int mb, int ar, int ag, int ab, int dr, int dg,
-                          int db, int lr, int lg, int lb, int hr, int hg, int hb, int x0, int y0, int x1, int y1) {
+bool ApplyColorRangeAlpha(fenkit::CKitImage* pImage, int mr, int mg, int mb, int ar, int ag, int ab, int dr,
+                          int dg, int db, int lr, int lg, int lb, int hr, int hg, int hb, int x0, int y0,
+                          int x1, int y1) {
   if (!pImage || !pImage->IsValid() || !pImage->HasAlpha()) return false;
   // A zero divisor has no meaning here; refuse it rather than divide by it.
   if (dr == 0 || dg == 0 || db == 0) return false;

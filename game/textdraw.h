@@ -86,14 +86,16 @@ class CDrawStatic {
   bool DrawFrame(int x, int y, CImageSet* pSet, int nIndex);
   bool DrawFrameCentred(int x, int y, CImageSet* pSet, int nIndex);
   // One-shot texts through a temporary CTextDraw ("Comic Sans MS" without a font name).
-  bool DrawText(CDirSurf* pSurface, const char* pszText, int nLeft, int nTop, int nRight, int nBottom, int nSize,
-                int nShadowDx, int nShadowDy, const char* pszFont, CFenText* pText, int nOpacity, int nShadowOpacity);
+  bool DrawText(CDirSurf* pSurface, const char* pszText, int nLeft, int nTop, int nRight, int nBottom,
+                int nSize, int nShadowDx, int nShadowDy, const char* pszFont, CFenText* pText, int nOpacity,
+                int nShadowOpacity);
   bool DrawTextColored(CDirSurf* pSurface, const char* pszText, int nLeft, int nTop, int nRight, int nBottom,
-                       int nSize, int nShadowDx, int nShadowDy, const char* pszFont, CFenText* pText, int nOpacity,
-                       int nShadowOpacity, int r, int g, int b, int nAlign);
-  bool DrawTextColoredEx(CDirSurf* pSurface, const char* pszText, int nLeft, int nTop, int nRight, int nBottom,
-                         int nSize, int nShadowDx, int nShadowDy, const char* pszFont, CFenText* pText, int nOpacity,
-                         int nShadowOpacity, int r, int g, int b, int sr, int sg, int sb, int nAlign);
+                       int nSize, int nShadowDx, int nShadowDy, const char* pszFont, CFenText* pText,
+                       int nOpacity, int nShadowOpacity, int r, int g, int b, int nAlign);
+  bool DrawTextColoredEx(CDirSurf* pSurface, const char* pszText, int nLeft, int nTop, int nRight,
+                         int nBottom, int nSize, int nShadowDx, int nShadowDy, const char* pszFont,
+                         CFenText* pText, int nOpacity, int nShadowOpacity, int r, int g, int b, int sr,
+                         int sg, int sb, int nAlign);
   bool Darken(CDirSurf* pSurface, int nPercent);
   // Shows what was drawn; false when nothing was and it is not forced.
   bool Present(bool bForce);
@@ -145,5 +147,6 @@ bool RecreateMessageBoxStatics(CDisplay* pDisplay);
 // Sets the alpha of each pixel in the rectangle (clamped to the image; y from the top) whose red,
 // green and blue lie in low..high: ((c * mul + add) / div summed over the channels) / 3, clamped
 // to 0..255. False when the image has no alpha, or a divisor is 0.
-bool ApplyColorRangeAlpha(fenkit::CKitImage* pImage, int mr, int mg, int mb, int ar, int ag, int ab, int dr, int dg,
-                          int db, int lr, int lg, int lb, int hr, int hg, int hb, int x0, int y0, int x1, int y1);
+bool ApplyColorRangeAlpha(fenkit::CKitImage* pImage, int mr, int mg, int mb, int ar, int ag, int ab, int dr,
+                          int dg, int db, int lr, int lg, int lb, int hr, int hg, int hb, int x0, int y0,
+                          int x1, int y1);

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "fenbackend.h"
-#include "winkeys.h"
 #include "windlgint.h"
+#include "winkeys.h"
 #include "winres.h"
 #include "winwnd.h"
 
@@ -65,8 +65,9 @@ bool KindFromWord(const std::string& w, DlgKind* pKind) {
   static const struct {
     const char* name;
     DlgKind kind;
-  } kKinds[] = {{"LABEL", DlgKind::Label}, {"GROUPBOX", DlgKind::GroupBox}, {"BUTTON", DlgKind::Button},
-                {"DEFBUTTON", DlgKind::DefButton}, {"CHECK", DlgKind::Check}, {"RADIO", DlgKind::Radio},
+  } kKinds[] = {{"LABEL", DlgKind::Label},   {"GROUPBOX", DlgKind::GroupBox},
+                {"BUTTON", DlgKind::Button}, {"DEFBUTTON", DlgKind::DefButton},
+                {"CHECK", DlgKind::Check},   {"RADIO", DlgKind::Radio},
                 {"EDIT", DlgKind::Edit}};
   for (const auto& k : kKinds)
     if (w == k.name) {
@@ -76,7 +77,9 @@ bool KindFromWord(const std::string& w, DlgKind* pKind) {
   return false;
 }
 
-bool IsClickable(DlgKind k) { return k == DlgKind::Button || k == DlgKind::DefButton || k == DlgKind::Check || k == DlgKind::Radio; }
+bool IsClickable(DlgKind k) {
+  return k == DlgKind::Button || k == DlgKind::DefButton || k == DlgKind::Check || k == DlgKind::Radio;
+}
 
 void SendCommand(DlgRec* pDlg, int nId, int nCode) {
   if (pDlg->pfnProc) pDlg->pfnProc(&pDlg->handle, WM_COMMAND, MAKEWPARAM(nId, nCode), 0);
@@ -109,10 +112,14 @@ void FocusFirstEdit(DlgRec* pDlg) {
 bool ApplyAction(DlgRec* pDlg, const DialogAction& a) {
   HWND h = &pDlg->handle;
   switch (a.kind) {
-    case DialogAction::Click: return DialogClick(h, a.nId);
-    case DialogAction::Text: return DialogType(h, a.nId, a.sText.c_str(), true);
-    case DialogAction::Key: return DialogKey(h, a.vk);
-    case DialogAction::Close: return DialogClose(h);
+    case DialogAction::Click:
+      return DialogClick(h, a.nId);
+    case DialogAction::Text:
+      return DialogType(h, a.nId, a.sText.c_str(), true);
+    case DialogAction::Key:
+      return DialogKey(h, a.vk);
+    case DialogAction::Close:
+      return DialogClose(h);
   }
   return false;
 }
@@ -176,11 +183,13 @@ bool ParseDialogTemplate(const char* pText, size_t nSize, DlgTemplate* pOut, std
     long id = 0, x = 0, y = 0, cx = 0, cy = 0;
     if (!KindFromWord(w[0], &c.kind)) return fail("unknown word \"" + w[0] + "\"");
     if (w.size() < 7 || !q[2] || !ParseNumber(w[1], -1, 65535, &id) || !ParseNumber(w[3], 0, 4096, &x) ||
-        !ParseNumber(w[4], 0, 4096, &y) || !ParseNumber(w[5], 1, 4096, &cx) || !ParseNumber(w[6], 1, 4096, &cy))
+        !ParseNumber(w[4], 0, 4096, &y) || !ParseNumber(w[5], 1, 4096, &cx) ||
+        !ParseNumber(w[6], 1, 4096, &cy))
       return fail(w[0] + " id \"text\" x y width height expected");
     c.nId = static_cast<int>(id);
     c.sText = w[2];
-    c.rc = RECT{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + cx), static_cast<LONG>(y + cy)};
+    c.rc = RECT{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + cx),
+                static_cast<LONG>(y + cy)};
     bool bNewGroup = false;
     for (size_t i = 7; i < w.size(); ++i) {
       long n = 0;
@@ -265,8 +274,12 @@ bool DialogKey(HWND hDlg, UINT vk) {
   DlgRec* p = FindDialog(hDlg);
   if (!p) return false;
   switch (vk) {
-    case VK_RETURN: SendCommand(p, IDOK, BN_CLICKED); return true;
-    case VK_ESCAPE: SendCommand(p, IDCANCEL, BN_CLICKED); return true;
+    case VK_RETURN:
+      SendCommand(p, IDOK, BN_CLICKED);
+      return true;
+    case VK_ESCAPE:
+      SendCommand(p, IDCANCEL, BN_CLICKED);
+      return true;
     case VK_BACK: {
       DlgControl* c = FindControl(p, p->nFocus);
       if (!c || c->kind != DlgKind::Edit || c->sText.empty()) return false;
@@ -284,7 +297,8 @@ bool DialogKey(HWND hDlg, UINT vk) {
       p->nFocus = edits[i >= edits.size() ? 0 : (i + 1) % edits.size()];
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -330,7 +344,8 @@ void ClearDialogActions() {
 
 }  // namespace fenplat
 
-INT_PTR DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND, DLGPROC lpDialogFunc, LPARAM dwInitParam) {
+INT_PTR DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND, DLGPROC lpDialogFunc,
+                        LPARAM dwInitParam) {
   if (!lpTemplateName || IS_INTRESOURCE(lpTemplateName) || !lpDialogFunc) return -1;
   HMODULE hModule = reinterpret_cast<HMODULE>(hInstance);
   HRSRC hRes = FindResourceA(hModule, lpTemplateName, "DIALOG");

@@ -72,7 +72,9 @@ void DrawControl(SDL_Renderer* r, const DlgRec& d, const DlgControl& c) {
   const int ty = y + (h - PixelTextHeight()) / 2;
   const std::string s = Shown(c.sText);
   switch (c.kind) {
-    case DlgKind::Label: Text(r, s, x, ty, kText); break;
+    case DlgKind::Label:
+      Text(r, s, x, ty, kText);
+      break;
     case DlgKind::GroupBox: {
       const int line = y + PixelTextHeight() / 2;
       Frame(r, x, line, w, h - (line - y), kShadow);
@@ -142,14 +144,21 @@ int HitControl(const DlgRec& d, int x, int y) {
 Uint32 InputWindow(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: return e.key.windowID;
-    case SDL_TEXTINPUT: return e.text.windowID;
-    case SDL_TEXTEDITING: return e.edit.windowID;
-    case SDL_MOUSEMOTION: return e.motion.windowID;
+    case SDL_KEYUP:
+      return e.key.windowID;
+    case SDL_TEXTINPUT:
+      return e.text.windowID;
+    case SDL_TEXTEDITING:
+      return e.edit.windowID;
+    case SDL_MOUSEMOTION:
+      return e.motion.windowID;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: return e.button.windowID;
-    case SDL_MOUSEWHEEL: return e.wheel.windowID;
-    default: return 0;
+    case SDL_MOUSEBUTTONUP:
+      return e.button.windowID;
+    case SDL_MOUSEWHEEL:
+      return e.wheel.windowID;
+    default:
+      return 0;
   }
 }
 
@@ -194,17 +203,27 @@ void HandleEvent(DlgRec* p, const SDL_Event& e, Uint32 id, std::vector<SDL_Event
     case SDL_KEYDOWN:
       switch (e.key.keysym.sym) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: DialogKey(h, VK_RETURN); break;
-        case SDLK_ESCAPE: DialogKey(h, VK_ESCAPE); break;
-        case SDLK_BACKSPACE: DialogKey(h, VK_BACK); break;
-        case SDLK_TAB: DialogKey(h, VK_TAB); break;
-        default: break;
+        case SDLK_KP_ENTER:
+          DialogKey(h, VK_RETURN);
+          break;
+        case SDLK_ESCAPE:
+          DialogKey(h, VK_ESCAPE);
+          break;
+        case SDLK_BACKSPACE:
+          DialogKey(h, VK_BACK);
+          break;
+        case SDLK_TAB:
+          DialogKey(h, VK_TAB);
+          break;
+        default:
+          break;
       }
       break;
     case SDL_TEXTINPUT:
       if (p->nFocus) DialogType(h, p->nFocus, e.text.text, false);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -92,7 +92,6 @@ const Glyph kGlyphs[] = {
     {'%', {"##...", "##..#", "...#.", "..#..", ".#...", "#..##", "...##"}},
 };
 
-
 const Glyph* FindGlyph(char c) {
   for (const Glyph& g : kGlyphs)
     if (g.c == c) return &g;

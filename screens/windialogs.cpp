@@ -106,10 +106,12 @@ INT_PTR StartupOptionsDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM) {
   StartupDialogData* d = g_pStartup;
   if (!d) return FALSE;
   if (msg == WM_INITDIALOG) {
-    CheckRadioButton(hDlg, kFullScreenRadio, kWindowedRadio, d->opts.nFullScreen ? kFullScreenRadio : kWindowedRadio);
+    CheckRadioButton(hDlg, kFullScreenRadio, kWindowedRadio,
+                     d->opts.nFullScreen ? kFullScreenRadio : kWindowedRadio);
     for (const OptionKey& k : kKeys)
       if (k.nCheckBox)
-        CheckDlgButton(hDlg, k.nCheckBox, ((d->opts.*k.pValue != 0) != k.bInverted) ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(hDlg, k.nCheckBox,
+                       ((d->opts.*k.pValue != 0) != k.bInverted) ? BST_CHECKED : BST_UNCHECKED);
     return TRUE;
   }
   if (msg != WM_COMMAND) return FALSE;
@@ -120,7 +122,8 @@ INT_PTR StartupOptionsDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM) {
       else if (IsDlgButtonChecked(hDlg, kWindowedRadio) == BST_CHECKED)
         d->opts.nFullScreen = 0;
       for (const OptionKey& k : kKeys)
-        if (k.nCheckBox) d->opts.*k.pValue = ((IsDlgButtonChecked(hDlg, k.nCheckBox) == BST_CHECKED) != k.bInverted);
+        if (k.nCheckBox)
+          d->opts.*k.pValue = ((IsDlgButtonChecked(hDlg, k.nCheckBox) == BST_CHECKED) != k.bInverted);
       SaveStartupOptions(d->opts, d->pszIni);
       EndDialog(hDlg, 1);
       return TRUE;
@@ -130,7 +133,8 @@ INT_PTR StartupOptionsDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM) {
     case kFolderButton:
       if (!OpenDataFolder(d->pszDataFolder)) DebugTrace("The data folder could not be opened\n");
       return TRUE;
-    default: return FALSE;
+    default:
+      return FALSE;
   }
 }
 
@@ -165,7 +169,8 @@ INT_PTR GotoLevelDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM) {
     case IDCANCEL:
       EndDialog(hDlg, 2);
       return TRUE;
-    default: return FALSE;
+    default:
+      return FALSE;
   }
 }
 
@@ -180,7 +185,8 @@ std::string ProgramFolder() {
 }  // namespace
 
 void LoadStartupOptions(CStartupOptions& opts, const char* pszIniPath) {
-  for (const OptionKey& k : kKeys) opts.*k.pValue = ReadIniSwitch(k.pszSection, k.pszKey, k.nDefault != 0, pszIniPath);
+  for (const OptionKey& k : kKeys)
+    opts.*k.pValue = ReadIniSwitch(k.pszSection, k.pszKey, k.nDefault != 0, pszIniPath);
 }
 
 void SaveStartupOptions(const CStartupOptions& opts, const char* pszIniPath) {
@@ -194,8 +200,8 @@ int RunStartupOptionsDialog(const char* pszIniPath, const char* pszDataFolder) {
   LoadStartupOptions(data.opts, pszIniPath);
   StartupDialogData* pOuter = g_pStartup;
   g_pStartup = &data;
-  INT_PTR n = DialogBoxParamA(reinterpret_cast<HINSTANCE>(GetModuleHandleA(nullptr)), "STARTUP_OPTIONS", nullptr,
-                              StartupOptionsDlgProc, 0);
+  INT_PTR n = DialogBoxParamA(reinterpret_cast<HINSTANCE>(GetModuleHandleA(nullptr)), "STARTUP_OPTIONS",
+                              nullptr, StartupOptionsDlgProc, 0);
   g_pStartup = pOuter;
   return static_cast<int>(n);
 }
@@ -225,8 +231,8 @@ bool ShowGotoLevelDialog() {
   data.nLevel = g_GotoLink.pfnGetLevel ? g_GotoLink.pfnGetLevel() : g_nStandInLevel;
   GotoDialogData* pOuter = g_pGoto;
   g_pGoto = &data;
-  INT_PTR n = DialogBoxParamA(reinterpret_cast<HINSTANCE>(GetModuleHandleA(nullptr)), "GOTO_LEVEL", g_hMainWnd,
-                              GotoLevelDlgProc, 0);
+  INT_PTR n = DialogBoxParamA(reinterpret_cast<HINSTANCE>(GetModuleHandleA(nullptr)), "GOTO_LEVEL",
+                              g_hMainWnd, GotoLevelDlgProc, 0);
   g_pGoto = pOuter;
   if (n != 1) return false;
   g_nGameMode = data.nMode;
@@ -239,6 +245,7 @@ bool ShowGotoLevelDialog() {
 }
 
 void RegisterDialogTemplates() {
-  fenplat::RegisterResource("DIALOG", "STARTUP_OPTIONS", kStartupOptionsTemplate, sizeof kStartupOptionsTemplate - 1);
+  fenplat::RegisterResource("DIALOG", "STARTUP_OPTIONS", kStartupOptionsTemplate,
+                            sizeof kStartupOptionsTemplate - 1);
   fenplat::RegisterResource("DIALOG", "GOTO_LEVEL", kGotoLevelTemplate, sizeof kGotoLevelTemplate - 1);
 }

@@ -39,9 +39,9 @@ TEST_F(MsgWidgetsTest, ButtonFramePrecedence) {
     bool pressed, hovered, blinking, phase, disabled;
     DWORD rim;
   } rows[] = {
-      {false, false, false, false, false, kRed},  {true, true, true, true, false, kGreen},
-      {false, true, true, false, false, kWhite},  {false, false, true, true, false, kWhite},
-      {false, false, true, false, false, kRed},   {true, false, false, false, true, kGrey},
+      {false, false, false, false, false, kRed}, {true, true, true, true, false, kGreen},
+      {false, true, true, false, false, kWhite}, {false, false, true, true, false, kWhite},
+      {false, false, true, false, false, kRed},  {true, false, false, false, true, kGrey},
       {false, true, false, false, true, kGrey},
   };
   for (const auto& r : rows) {
@@ -65,8 +65,11 @@ TEST_F(MsgWidgetsTest, CheckBoxHasNoHoveredFace) {
     int state;
     bool hovered, blinking, disabled;
     DWORD rim;
-  } rows[] = {{0, true, false, false, kRed}, {1, true, false, false, kGreen}, {0, false, true, false, kWhite},
-              {1, false, true, false, kGreen}, {1, true, false, true, kGrey}};
+  } rows[] = {{0, true, false, false, kRed},
+              {1, true, false, false, kGreen},
+              {0, false, true, false, kWhite},
+              {1, false, true, false, kGreen},
+              {1, true, false, true, kGrey}};
   for (const auto& r : rows) {
     CMsgCheckBox c;
     ASSERT_TRUE(c.InitImage(1, 50, 40, 1, 2, &m_engine, set, 0, FENGUI_HOVERABLE));
@@ -166,9 +169,10 @@ TEST_F(MsgWidgetsTest, ResetReleasesOnlyThroughALiveEngineLink) {
 
 TEST_F(MsgWidgetsTest, SliderDrawsTrackAndThumbWithoutASprite) {
   CMsgSlider s;
-  ASSERT_TRUE(s.InitImages(1, -1, -1, -1, &m_engine, set, 20, 50, 120, 50, 0, 10, 10, 70, 80, true, nullptr, 0, 0));
+  ASSERT_TRUE(
+      s.InitImages(1, -1, -1, -1, &m_engine, set, 20, 50, 120, 50, 0, 10, 10, 70, 80, true, nullptr, 0, 0));
   EXPECT_TRUE(s.Draw());
-  EXPECT_EQ(Pixel(Back(), 70, 80), kGreen);  // the track is frame 2
+  EXPECT_EQ(Pixel(Back(), 70, 80), kGreen);                  // the track is frame 2
   EXPECT_EQ(Pixel(Back(), s.m_nThumbX, s.m_nThumbY), kRed);  // the thumb is frame 1
   EXPECT_EQ(Mgr()->GetCount(), 0u);
   EXPECT_EQ(s.m_pBackground, nullptr);

@@ -49,13 +49,13 @@ TEST_F(TextDrawTest, AlignmentBitsBecomeTextFlags) {
     int align, vcenter, wrapChars, opt1, opt2;
     DWORD flags;
   } rows[] = {
-      {17, 1, 0, 1, 0, 0x0},             // the default centres both ways
-      {0, 1, 0, 1, 0, 0x4},              // left, still centred vertically
-      {2, 1, 0, 1, 0, 0x8},              // right
-      {3, 1, 0, 1, 0, 0x0},              // 3 centres too
-      {8, 0, 0, 1, 0, 0x4 | 0x2},        // bottom once the vertical switch is off
-      {0, 0, 0, 1, 0, 0x4 | 0x1},        // top
-      {5, 0, 0, 1, 0, 0x0},              // centred both ways by the bits
+      {17, 1, 0, 1, 0, 0x0},       // the default centres both ways
+      {0, 1, 0, 1, 0, 0x4},        // left, still centred vertically
+      {2, 1, 0, 1, 0, 0x8},        // right
+      {3, 1, 0, 1, 0, 0x0},        // 3 centres too
+      {8, 0, 0, 1, 0, 0x4 | 0x2},  // bottom once the vertical switch is off
+      {0, 0, 0, 1, 0, 0x4 | 0x1},  // top
+      {5, 0, 0, 1, 0, 0x0},        // centred both ways by the bits
       {0x21, 1, 1, 0, 1, 0x10 | 0x20 | 0x400 | 0x800},
   };
   for (const auto& r : rows) {
@@ -241,10 +241,10 @@ TEST_F(TextDrawTest, MessageBoxStaticsMatchTheirGoldenImage) {
   RECT panel{40, 40, 280, 200}, inner{44, 44, 276, 196};
   FillRect(box, panel, 0xE0D0A0);
   FillRect(box, inner, 0x302418);
-  ASSERT_TRUE(ds.DrawTextColoredEx(box, "Leave the town?", 50, 50, 270, 110, 20, 2, 2, "Bold", &m_Text, 255, 160, 255,
-                                   230, 160, 0, 0, 0, 1));
-  ASSERT_TRUE(ds.DrawTextColored(box, "Your progress is kept.", 50, 110, 270, 190, 13, 0, 0, "Sans", &m_Text, 255,
-                                 0, 230, 230, 230, 1));
+  ASSERT_TRUE(ds.DrawTextColoredEx(box, "Leave the town?", 50, 50, 270, 110, 20, 2, 2, "Bold", &m_Text, 255,
+                                   160, 255, 230, 160, 0, 0, 0, 1));
+  ASSERT_TRUE(ds.DrawTextColored(box, "Your progress is kept.", 50, 110, 270, 190, 13, 0, 0, "Sans", &m_Text,
+                                 255, 0, 230, 230, 230, 1));
   ddstub::PixelView view;
   ASSERT_TRUE(ddstub::GetView(box->GetSurface(), &view));
   const std::string dir = std::string(FEN_BINARY_DIR) + "/tests/textdraw";
@@ -261,7 +261,7 @@ TEST(ColorRangeAlpha, TwoByTwo) {
   EXPECT_FALSE(ApplyColorRangeAlpha(&img, 1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 255, 255, 255, 0, 0, 1, 1));
   ASSERT_TRUE(img.AlphaCreate(7));
   // Rows of the kit run from the bottom: (0, 1) is the top-left pixel as seen.
-  img.SetPixel(0, 1, {30, 60, 90});    // top left: in range
+  img.SetPixel(0, 1, {30, 60, 90});     // top left: in range
   img.SetPixel(1, 1, {255, 255, 255});  // top right: above the range
   img.SetPixel(0, 0, {240, 240, 240});  // bottom left: in range, clamps at 255
   img.SetPixel(1, 0, {10, 10, 10});     // bottom right: outside the rectangle

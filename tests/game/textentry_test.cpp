@@ -101,8 +101,12 @@ TEST_F(TextEntryTest, TypedTextThroughTheCharacterMessages) {
     const char* text;
   } rows[] = {{"Ann", "Ann"},
               {"Jos\xC3\xA9", "Jos\xE9"},
-              {"a\xF0\x9F\x98\x80" "b", "ab"},
-              {"a\xFF\xC3" "b", "ab"},
+              {"a\xF0\x9F\x98\x80"
+               "b",
+               "ab"},
+              {"a\xFF\xC3"
+               "b",
+               "ab"},
               {"abcdefghijklmnop", "abcdefghij"}};
   for (const auto& r : rows) {
     e.Start(0, 0, 0, 10, 250);

@@ -128,7 +128,8 @@ TEST_F(WinDialogsTest, FullScreenRadios) {
         CheckRadioButton(h, 1002, 1004, 0);
       fenplat::DialogClick(h, IDOK);
     });
-    EXPECT_EQ(ReadIniInt("Display", "FullScreen", -1, ini.c_str()), r.nWritten) << r.nStored << " " << r.nAction;
+    EXPECT_EQ(ReadIniInt("Display", "FullScreen", -1, ini.c_str()), r.nWritten)
+        << r.nStored << " " << r.nAction;
   }
 }
 
@@ -178,8 +179,12 @@ TEST_F(WinDialogsTest, StartupDialogShowsTheCaptionsAndLabels) {
     const struct {
       int id;
       const char* text;
-    } rows[] = {{1002, "Full Screen"},       {1004, "Windowed mode"},     {1010, "Disable 32-bit color"},
-                {1015, "Enable Sleep instead of Snooze"}, {1, "&Play Game"}, {1014, "Folder..."}};
+    } rows[] = {{1002, "Full Screen"},
+                {1004, "Windowed mode"},
+                {1010, "Disable 32-bit color"},
+                {1015, "Enable Sleep instead of Snooze"},
+                {1, "&Play Game"},
+                {1014, "Folder..."}};
     for (const auto& r : rows) {
       char buf[64];
       GetDlgItemText(h, r.id, buf, sizeof buf);
@@ -195,9 +200,12 @@ TEST(GotoLevel, ClampTable) {
     int levels;
     int level;
   } rows[] = {
-      {"0", 0, 20, 1},   {"99", 1, 20, 8},  {"7", 1, 20, 7},   {"25", 0, 20, 20}, {"20", 0, 20, 20},
-      {"", 0, 20, 1},    {"abc", 0, 20, 1}, {"-3", 1, 20, 1},  {"12x", 0, 20, 12},
-      {"99999999999999999999999", 0, 20, 20}, {"5", 0, 0, 1},
+      {"0", 0, 20, 1},    {"99", 1, 20, 8},
+      {"7", 1, 20, 7},    {"25", 0, 20, 20},
+      {"20", 0, 20, 20},  {"", 0, 20, 1},
+      {"abc", 0, 20, 1},  {"-3", 1, 20, 1},
+      {"12x", 0, 20, 12}, {"99999999999999999999999", 0, 20, 20},
+      {"5", 0, 0, 1},
   };
   for (const auto& r : rows) EXPECT_EQ(ClampGotoLevel(r.text, r.mode, r.levels), r.level) << r.text;
 }

@@ -169,7 +169,7 @@ TEST_F(DialogTest, CheckRadioButtonSetsOneOfARange) {
     EXPECT_TRUE(CheckRadioButton(h, 30, 33, 0));  // none
     for (int id = 30; id <= 33; ++id) EXPECT_EQ(IsDlgButtonChecked(h, id), BST_UNCHECKED) << id;
     EXPECT_EQ(IsDlgButtonChecked(h, 20), BST_CHECKED);  // outside the range
-    EXPECT_FALSE(CheckDlgButton(h, 40, BST_CHECKED));  // a push button has no check
+    EXPECT_FALSE(CheckDlgButton(h, 40, BST_CHECKED));   // a push button has no check
     EXPECT_FALSE(CheckDlgButton(nullptr, 20, BST_CHECKED));
   });
 }
@@ -203,12 +203,18 @@ TEST_F(DialogTest, EditTextIsBoundedAndFiltered) {
     const char* text;
   } rows[] = {
       {10, "abc", "abc"},
-      {10, "abcdefgh", "abcde"},               // the limit
+      {10, "abcdefgh", "abcde"},                 // the limit
       {10, "\xC3\xA9\xE2\x82\xAC", "\xE9\x80"},  // e acute and the euro sign have Windows-1252 bytes
-      {10, "a\xF0\x9F\x98\x80" "b", "ab"},      // a character outside the code page is dropped
-      {10, "a\xFF\xFE\xC3" "b", "ab"},         // so is invalid UTF-8
-      {10, "a\tb\nc\x7f", "abc"},              // and control characters
-      {11, "1a2-3 ", "123"},                   // a number field takes digits only
+      {10,
+       "a\xF0\x9F\x98\x80"
+       "b",
+       "ab"},  // a character outside the code page is dropped
+      {10,
+       "a\xFF\xFE\xC3"
+       "b",
+       "ab"},                      // so is invalid UTF-8
+      {10, "a\tb\nc\x7f", "abc"},  // and control characters
+      {11, "1a2-3 ", "123"},       // a number field takes digits only
   };
   for (const auto& r : rows) {
     Run([&](HWND h) {
@@ -233,7 +239,7 @@ TEST_F(DialogTest, TypingBackspaceFocusAndChangeNotes) {
     EXPECT_EQ(fenplat::GetDialogFocus(h), 10);
     EXPECT_TRUE(fenplat::DialogClick(h, 11));
     EXPECT_EQ(fenplat::GetDialogFocus(h), 11);
-    fenplat::DialogType(h, 11, "x", false);  // nothing accepted, no change note
+    fenplat::DialogType(h, 11, "x", false);                // nothing accepted, no change note
     EXPECT_FALSE(fenplat::DialogType(h, 20, "x", false));  // not an edit
   });
   int changes = 0;
@@ -298,9 +304,10 @@ TEST_F(DialogTest, ScriptedActionsAnswerDialogsInTurn) {
 TEST(DialogScript, ParsesDialogLines) {
   std::vector<fenplat::ScriptEvent> ev;
   std::string err;
-  ASSERT_TRUE(fenplat::ParseInputScript(
-      "0 dialog click 1004\n0 dialog text 1015 12 3\n0 dialog text 1015\n5 dialog key VK_ESCAPE\n6 dialog close\n", &ev,
-      &err))
+  ASSERT_TRUE(
+      fenplat::ParseInputScript("0 dialog click 1004\n0 dialog text 1015 12 3\n0 dialog text 1015\n5 dialog "
+                                "key VK_ESCAPE\n6 dialog close\n",
+                                &ev, &err))
       << err;
   ASSERT_EQ(ev.size(), 5u);
   EXPECT_EQ(ev[0].kind, fenplat::ScriptEvent::Dialog);
