@@ -215,7 +215,7 @@ DWORD CResourceSets::SetTransparentColor(int nRed, int nGreen, int nBlue) {
     const DDPixelLayout& l = GetPixelLayout();
     dwValue = ((r >> l.nRedLoss) << l.nRedShift) | ((g >> l.nGreenLoss) << l.nGreenShift) | (b >> l.nBlueLoss);
   } else if (nDepth == 8) {
-    CPaletteHolder* pCur = m_pEngine->GetPaletteSets() ? m_pEngine->GetPaletteSets()->GetCurrent() : nullptr;
+    CPaletteRef* pCur = m_pEngine->GetPaletteSets() ? m_pEngine->GetPaletteSets()->GetCurrent() : nullptr;
     if (pCur && pCur->GetPalette()) {
       const PALETTEENTRY* pe = pCur->GetPalette()->GetEntries();
       for (DWORD i = 0; i < 256; ++i) {
@@ -294,80 +294,53 @@ const char* CAniSets::GetName(const CRezAnim* pAnim) const {
 
 // Palettes.
 
-CPaletteHolder::~CPaletteHolder() {
-  if (m_pPal && m_pEngine && m_pEngine->GetDDrawMgr()) m_pEngine->GetDDrawMgr()->DeletePalette(m_pPal);
-}
-
-static CDDrawMgr* PalMgr(CKilnGame* p) { return p ? p->GetDDrawMgr() : nullptr; }
-
-bool CPaletteHolder::LoadRgb(const BYTE* pRgb768) {
-  CDDrawMgr* pMgr = PalMgr(m_pEngine);
-  if (!pMgr || !pRgb768) return false;
-  m_pPal = pMgr->CreatePaletteFromRGB(pRgb768, kDirPalCaps);
-  return m_pPal != nullptr;
-}
-
-bool CPaletteHolder::LoadFile(const char* pszPath) {
-  CDDrawMgr* pMgr = PalMgr(m_pEngine);
-  if (!pMgr || !pszPath) return false;
-  m_pPal = pMgr->CreatePaletteFromFile(pszPath, kDirPalCaps);
-  return m_pPal != nullptr;
-}
-
-bool CPaletteHolder::LoadMemory(const void* pData, int nLength) {
-  CDDrawMgr* pMgr = PalMgr(m_pEngine);
-  if (!pMgr || !pData || nLength < 768) return false;
-  m_pPal = pMgr->CreatePaletteFromMemory(pData, nLength, kDirPalCaps);
-  return m_pPal != nullptr;
-}
-
 CPaletteSets::~CPaletteSets() { Reset(); }
 
 void CPaletteSets::Reset() { m_holders.clear(); }
 
-CPaletteHolder* CPaletteSets::Find(const char* pszName) const {
+CPaletteRef* CPaletteSets::Find(const char* pszName) const {
   if (!pszName) return nullptr;
   auto it = m_holders.find(pszName);
   return it == m_holders.end() ? nullptr : it->second.get();
 }
 
-CPaletteHolder* CPaletteSets::Finish(std::unique_ptr<CPaletteHolder> pHolder, bool bOk, const char* pszName,
-                                     DWORD dwActivate) {
+CPaletteRef* CPaletteSets::Finish(std::unique_ptr<CPaletteRef> pHolder, bool bOk, const char* pszName,
+                                  DWORD dwActivate) {
   if (!bOk || !pszName) return nullptr;
-  CPaletteHolder* p = pHolder.get();
+  CPaletteRef* p = pHolder.get();
   m_holders[pszName] = std::move(pHolder);
-  if (dwActivate & 1) m_pCurrent.Set(p);
+  if (dwActivate & kPaletteActivate) m_pCurrent.Set(p);
   return p;
 }
 
-CPaletteHolder* CPaletteSets::AddFromItem(CRezItem* pItem, const char* pszName, DWORD dwActivate) {
+CPaletteRef* CPaletteSets::AddFromItem(CRezItem* pItem, const char* pszName, DWORD dwActivate) {
   if (!pItem) return nullptr;
-  auto p = std::make_unique<CPaletteHolder>(m_pEngine);
+  auto p = std::make_unique<CPaletteRef>(m_pEngine, ++m_nNextNumber);
   const bool bWasLoaded = pItem->IsLoaded();
   BYTE* pData = pItem->Load();
-  const bool bOk = pData && pItem->GetSize() >= 768 && p->LoadRgb(pData);
+  const bool bOk = pData && pItem->GetSize() >= 768 && p->LoadFromRez(pData, dwActivate);
   if (!bWasLoaded) pItem->Unload();
   return Finish(std::move(p), bOk, pszName ? pszName : pItem->GetName(), dwActivate);
 }
 
-CPaletteHolder* CPaletteSets::AddFromRgb(const BYTE* pRgb768, const char* pszName, DWORD dwActivate) {
-  auto p = std::make_unique<CPaletteHolder>(m_pEngine);
-  const bool bOk = p->LoadRgb(pRgb768);
+CPaletteRef* CPaletteSets::AddFromRgb(const BYTE* pRgb768, const char* pszName, DWORD dwActivate) {
+  auto p = std::make_unique<CPaletteRef>(m_pEngine, ++m_nNextNumber);
+  const bool bOk = p->LoadFromRez(pRgb768, dwActivate);
   return Finish(std::move(p), bOk, pszName, dwActivate);
 }
 
-CPaletteHolder* CPaletteSets::AddFromFile(const char* pszPath, const char* pszName, DWORD dwActivate) {
-  auto p = std::make_unique<CPaletteHolder>(m_pEngine);
-  const bool bOk = p->LoadFile(pszPath);
+CPaletteRef* CPaletteSets::AddFromFile(const char* pszPath, const char* pszName, DWORD dwActivate) {
+  auto p = std::make_unique<CPaletteRef>(m_pEngine, ++m_nNextNumber);
+  const bool bOk = p->LoadFromFile(pszPath, dwActivate);
   return Finish(std::move(p), bOk, pszName, dwActivate);
 }
 
-CPaletteHolder* CPaletteSets::AddFromPcxItem(CRezItem* pItem, const char* pszName, DWORD dwActivate) {
+CPaletteRef* CPaletteSets::AddFromPcxItem(CRezItem* pItem, const char* pszName, DWORD dwActivate) {
   if (!pItem || pItem->GetType() != RezExtToType("PCX")) return nullptr;
-  auto p = std::make_unique<CPaletteHolder>(m_pEngine);
+  auto p = std::make_unique<CPaletteRef>(m_pEngine, ++m_nNextNumber);
   const bool bWasLoaded = pItem->IsLoaded();
   BYTE* pData = pItem->Load();
-  const bool bOk = pData && p->LoadMemory(pData, static_cast<int>(pItem->GetSize()));
+  const bool bOk = pData && p->LoadFromMemory(pData, static_cast<int>(pItem->GetSize()), dwActivate);
   if (!bWasLoaded) pItem->Unload();
   return Finish(std::move(p), bOk, pszName ? pszName : pItem->GetName(), dwActivate);
 }

@@ -14,6 +14,7 @@
 #include "animation.h"
 #include "imageset.h"
 #include "kilnbase.h"
+#include "paletteref.h"
 #include "windef.h"
 
 class CImageSet;
@@ -95,21 +96,6 @@ class CAniSets : public CKilnBase {
   std::map<std::string, std::unique_ptr<CRezAnim>> m_anims;
 };
 
-// A palette of the display manager under a name.
-class CPaletteHolder : public CKilnBase, public CKilnTracked {
- public:
-  explicit CPaletteHolder(CKilnGame* pEngine) : CKilnBase(pEngine) {}
-  ~CPaletteHolder() override;
-  int GetKind() const override { return kKindPalette; }
-  bool LoadRgb(const BYTE* pRgb768);
-  bool LoadFile(const char* pszPath);
-  bool LoadMemory(const void* pData, int nLength);
-  CDirPal* GetPalette() const { return m_pPal; }
-
- private:
-  CDirPal* m_pPal = nullptr;
-};
-
 class CPaletteSets : public CKilnBase {
  public:
   explicit CPaletteSets(CKilnGame* pEngine) : CKilnBase(pEngine) {}
@@ -118,15 +104,16 @@ class CPaletteSets : public CKilnBase {
   void Reset() override;
   int GetKind() const override { return kKindPaletteSets; }
 
-  CPaletteHolder* AddFromItem(CRezItem* pItem, const char* pszName, DWORD dwActivate);
-  CPaletteHolder* AddFromRgb(const BYTE* pRgb768, const char* pszName, DWORD dwActivate);
-  CPaletteHolder* AddFromFile(const char* pszPath, const char* pszName, DWORD dwActivate);
-  CPaletteHolder* AddFromPcxItem(CRezItem* pItem, const char* pszName, DWORD dwActivate);
-  CPaletteHolder* Find(const char* pszName) const;
-  CPaletteHolder* GetCurrent() const { return m_pCurrent.Get(); }
+  CPaletteRef* AddFromItem(CRezItem* pItem, const char* pszName, DWORD dwActivate);
+  CPaletteRef* AddFromRgb(const BYTE* pRgb768, const char* pszName, DWORD dwActivate);
+  CPaletteRef* AddFromFile(const char* pszPath, const char* pszName, DWORD dwActivate);
+  CPaletteRef* AddFromPcxItem(CRezItem* pItem, const char* pszName, DWORD dwActivate);
+  CPaletteRef* Find(const char* pszName) const;
+  CPaletteRef* GetCurrent() const { return m_pCurrent.Get(); }
 
  private:
-  CPaletteHolder* Finish(std::unique_ptr<CPaletteHolder> pHolder, bool bOk, const char* pszName, DWORD dwActivate);
-  std::map<std::string, std::unique_ptr<CPaletteHolder>> m_holders;
-  TKilnLink<CPaletteHolder> m_pCurrent;  // cleared when its holder goes
+  CPaletteRef* Finish(std::unique_ptr<CPaletteRef> pHolder, bool bOk, const char* pszName, DWORD dwActivate);
+  std::map<std::string, std::unique_ptr<CPaletteRef>> m_holders;
+  TKilnLink<CPaletteRef> m_pCurrent;  // cleared when its holder goes
+  int m_nNextNumber = 0;
 };
