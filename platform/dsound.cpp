@@ -17,6 +17,7 @@ using fenplat::CMixSound;
 using fenplat::CMixVoice;
 
 constexpr int kDeviceRate = 44100;
+std::atomic<bool> g_bNoDevice{false};
 std::mutex g_noteMutex;
 std::string g_strDeviceNote;
 
@@ -402,7 +403,7 @@ HRESULT DirectSoundCreate(LPGUID pGuid, LPDIRECTSOUND* ppDS, void* pOuter) {
   if (!ppDS) return DSERR_INVALIDPARAM;
   *ppDS = nullptr;
   if (pOuter) return DSERR_NOAGGREGATION;
-  if (pGuid) return DSERR_NODRIVER;
+  if (pGuid || g_bNoDevice) return DSERR_NODRIVER;
   auto* p = new (std::nothrow) CDsDevice;
   if (!p) return DSERR_OUTOFMEMORY;
   *ppDS = p;
@@ -420,6 +421,8 @@ HRESULT DirectSoundEnumerateA(LPDSENUMCALLBACKA pCallback, LPVOID pContext) {
 }
 
 namespace fenplat {
+
+void DsSetNoDevice(bool bNoDevice) { g_bNoDevice = bNoDevice; }
 
 int DsGetDeviceRate(LPDIRECTSOUND pDS) {
   auto* p = dynamic_cast<CDsDevice*>(pDS);

@@ -149,6 +149,9 @@ bool DsHasAudioDevice(LPDIRECTSOUND pDS);
 bool DsRender(LPDIRECTSOUND pDS, int16_t* pOut, int nFrames);
 // Why the last DirectSoundCreate fell back to the null device ("" when it did not).
 const char* DsGetDeviceNote();
+// Test switch: while set, DirectSoundCreate fails with DSERR_NODRIVER as on a machine without
+// any sound device.
+void DsSetNoDevice(bool bNoDevice);
 // The driver module name the enumeration reports for the default device.
 inline constexpr const char* kDsModuleName = "softmix-sdl2";
 }  // namespace fenplat

@@ -13,6 +13,7 @@
 #include "ddraw.h"
 #include "ddrawmgr.h"
 #include "dirsurf.h"
+#include "dsound.h"
 #include "fenbackend.h"
 #include "imageframe.h"
 #include "imageset.h"
@@ -96,6 +97,7 @@ class KilnTest : public ::testing::Test {
   void TearDown() override {
     m_engine.Term();
     ddstub::Reset();
+    fenplat::DsSetNoDevice(false);
     fenplat::UseVirtualClock(false);
     SetKilnStepSoundProc(nullptr);
   }

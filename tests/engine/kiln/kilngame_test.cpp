@@ -199,3 +199,22 @@ TEST_F(KilnTest, FullScreenAndBackRestoreTheWindow) {
   DestroyWindow(h);
   UnregisterClassA("KilnModeTestClass", nullptr);
 }
+
+TEST_F(KilnTest, MissingSoundDeviceFailsOnlyWhenSoundIsRequired) {
+  fenplat::DsSetNoDevice(true);
+  EXPECT_FALSE(Start(kKilnWindowed | kKilnSoundRequired));
+  EXPECT_EQ(m_engine.GetLastError(), kErrSound);
+  EXPECT_FALSE(m_engine.IsInitialised());
+  // The sound manager that failed is gone; the rest stays until Term.
+  EXPECT_EQ(m_engine.GetDSndMgr(), nullptr);
+  EXPECT_NE(m_engine.GetDisplay(), nullptr);
+  m_engine.Term();
+  EXPECT_EQ(m_engine.GetDisplay(), nullptr);
+  EXPECT_EQ(ddstub::GetLiveSurfaceCount(), 0);
+
+  // Without the flag the game starts silent.
+  EXPECT_TRUE(Start(kKilnWindowed));
+  EXPECT_EQ(m_engine.GetDSndMgr(), nullptr);
+  EXPECT_NE(m_engine.GetSoundSets(), nullptr);
+  fenplat::DsSetNoDevice(false);
+}
