@@ -241,6 +241,18 @@ void CImageFrame::Draw(CSpriteBase* pSprite, CDisplayPage* pPage) {
   rcSrc.bottom = bMirrorY ? (nTop + m_nHeight) - t : b - nTop + 1;
   RECT rcDest = {l, t, r + 1, b + 1};
   CDirSurf* pDest = pPage->GetSurface();
+  // The page counts as masked for this draw only; the mark it had comes back afterwards.
+  struct MarkGuard {
+    CDirSurf* p;
+    bool bSet;
+    bool bOld;
+    ~MarkGuard() {
+      if (bSet) p->MarkAlphaMask(bOld);
+    }
+  };
+  const bool bPageAlpha = pSprite->HasFlags(kSprPageAlpha);
+  const MarkGuard guard{pDest, bPageAlpha, bPageAlpha && pDest->MarkAlphaMask(true)};
+  const bool bToSecondary = pDest->GetSecondary() && !pDest->HasAlphaMask();
 
   bool bOk;
   if (m_pRle) {
@@ -256,7 +268,7 @@ void CImageFrame::Draw(CSpriteBase* pSprite, CDisplayPage* pPage) {
     fx.dwSize = sizeof(DDBLTFX);
     fx.dwDDFX = (bMirrorX ? DDBLTFX_MIRRORLEFTRIGHT : 0) | (bMirrorY ? DDBLTFX_MIRRORUPDOWN : 0);
     const DWORD dwFlags = DDBLT_KEYSRC | DDBLT_DDFX;
-    if (pDest->GetSecondary()) {
+    if (bToSecondary) {
       RECT d = rcDest, s = rcSrc;
       pDest->BltSecondary(&d, m_pSurface, &s, dwFlags, &fx);
     }
@@ -273,7 +285,7 @@ void CImageFrame::Draw(CSpriteBase* pSprite, CDisplayPage* pPage) {
   } else if (m_pSurface->GetAlphaMask()) {
     bOk = pDest->BltAlphaMasked(&rcDest, m_pSurface, &rcSrc, 0, nullptr);
   } else {
-    if (pDest->GetSecondary()) {
+    if (bToSecondary) {
       RECT s = rcSrc;
       pDest->BltFastSecondary(l, t, m_pSurface, &s, m_dwPlainFlags);
     }

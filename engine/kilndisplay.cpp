@@ -41,7 +41,7 @@ bool CDisplayPage::SetSizeChecked(int nWidth, int nHeight, int nDepth) {
 HRESULT CDisplayPage::BlitWithBackup(CDisplayPage* pSource, const RECT& rc) {
   if (!pSource || !m_pSurface || !pSource->m_pSurface) return DDERR_INVALIDPARAMS;
   RECT rcSrc = rc;
-  if (m_pSurface->GetSecondary() && !m_pSurface->GetAlphaMask())
+  if (m_pSurface->GetSecondary() && !m_pSurface->HasAlphaMask())
     m_pSurface->BltFastSecondary(rc.left, rc.top, pSource->m_pSurface, &rcSrc, DDBLTFAST_WAIT);
   rcSrc = rc;
   return m_pSurface->BltFast(rc.left, rc.top, pSource->m_pSurface, &rcSrc, DDBLTFAST_WAIT);
@@ -246,7 +246,7 @@ bool CBufferPage::LoadFile(const char* pszPath) { return pszPath && LoadImage(nu
 bool CBufferPage::CopyFrom(CDisplayPage* pOther) {
   if (!pOther || !m_pSurface || !pOther->GetSurface()) return false;
   RECT rc = pOther->GetRect();
-  if (m_pSurface->GetSecondary() && !m_pSurface->GetAlphaMask())
+  if (m_pSurface->GetSecondary() && !m_pSurface->HasAlphaMask())
     m_pSurface->BltFastSecondary(0, 0, pOther->GetSurface(), &rc, DDBLTFAST_WAIT);
   rc = pOther->GetRect();
   return SUCCEEDED(m_pSurface->BltFast(0, 0, pOther->GetSurface(), &rc, DDBLTFAST_WAIT));

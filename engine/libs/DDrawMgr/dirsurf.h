@@ -72,6 +72,14 @@ class CDirSurf {
   bool FillAlphaMask(BYTE bValue);
   BYTE* GetAlphaMask() const { return m_pAlphaMask.get(); }
   void FreeAlphaMask() { m_pAlphaMask.reset(); }
+  // A drawing target can be marked as masked without mask bytes: the drawing into it then
+  // leaves its system-memory copy alone, as for a masked target. The previous mark is returned.
+  bool HasAlphaMask() const { return m_pAlphaMask || m_bAlphaMarked; }
+  bool MarkAlphaMask(bool bMarked) {
+    const bool bOld = m_bAlphaMarked;
+    m_bAlphaMarked = bMarked;
+    return bOld;
+  }
 
   // Software drawing (transparency 0 opaque .. 255 invisible).
   bool BltMasked(RECT* pDestRect, IDirectDrawSurface3* pDestSurface, CDirSurf* pSrc, IDirectDrawSurface3* pSrcSurface,
@@ -160,6 +168,7 @@ class CDirSurf {
   int m_bColorKey = 0;
   DWORD m_dwColorKey = kNoColorKeyValue;
   std::unique_ptr<BYTE[]> m_pAlphaMask;
+  bool m_bAlphaMarked = false;
   std::unique_ptr<CDirSurf> m_pScratch;
   std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);  // false once the object is gone
 

@@ -188,3 +188,53 @@ TEST_F(KilnTest, TransparentColorPerLayout) {
     m_engine.Term();
   }
 }
+
+// With sprite flag 0x8000000 the page counts as masked while the sprite draws: the plain and
+// mirrored draws leave the page's system-memory copy alone, and the page's mark comes back.
+TEST_F(KilnTest, PageAlphaFlagKeepsTheDrawOutOfThePageCopy) {
+  ddstub::SetReportVideoMemory(true);
+  ASSERT_TRUE(Start(kKilnWindowed | kKilnNoSound | kKilnSysMemCopies));
+  CDirSurf* page = Work()->GetSurface();
+  ASSERT_NE(page->GetSecondary(), nullptr);
+  SolidSet("SOLID", 0, {0x00FF00});
+  Register("DrawLogic");
+  CSprite* s = Mgr()->AddSpriteByLogicName(1, 50, 50, 0, "DrawLogic", 0);
+  ASSERT_NE(s, nullptr);
+  s->SetImageSet("SOLID", 0);
+  auto at = [](IDirectDrawSurface3* surf) {
+    ddstub::PixelView v;
+    if (!ddstub::GetView(surf, &v)) return DWORD(0xDEAD);
+    DWORD px = 0;
+    std::memcpy(&px, v.pBits + 50 * v.nPitch + 50 * 4, 4);
+    return px & 0xFFFFFF;
+  };
+  const struct {
+    DWORD dwSprFlags, dwDraw;
+    bool bMarkedBefore;
+    DWORD dwCopy;  // expected in the system-memory copy
+  } cases[] = {
+      {0, 0, false, 0x00FF00},
+      {0, kDrawMirrorX, false, 0x00FF00},
+      {kSprPageAlpha, 0, false, 0},
+      {kSprPageAlpha, kDrawMirrorX, false, 0},
+      {kSprPageAlpha, 0, true, 0},  // a page marked already stays marked
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dwSprFlags << " " << c.dwDraw << " " << c.bMarkedBefore);
+    for (IDirectDrawSurface3* surf : {page->GetSurface(), page->GetSecondary()}) {
+      DDBLTFX fx = {};
+      fx.dwSize = sizeof(fx);
+      fx.dwFillColor = 0;
+      surf->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+    }
+    page->MarkAlphaMask(c.bMarkedBefore);
+    s->SetFlags(c.dwSprFlags);
+    s->m_dwDrawFlags = c.dwDraw;
+    s->DrawFrame(Work());
+    EXPECT_TRUE(s->IsDrawn());
+    EXPECT_EQ(at(page->GetSurface()), 0x00FF00u);
+    EXPECT_EQ(at(page->GetSecondary()), c.dwCopy);
+    EXPECT_EQ(page->HasAlphaMask(), c.bMarkedBefore);
+  }
+  page->MarkAlphaMask(false);
+}
