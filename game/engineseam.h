@@ -55,6 +55,11 @@ class CGameEngineSeam {
   virtual void CreateCoverSpriteHolder() {}
   virtual void DeleteCoverSpriteHolder() {}
   virtual bool CreateMessageBoxStatics() { return true; }
+  // The archive folder's images as the image set of that name (once); false when missing.
+  virtual bool AddImageSetFolder(const char* /*pszFolder*/, const char* /*pszSet*/) { return false; }
+  // After a mode change (made anew) and after lost surfaces (restored).
+  virtual bool RecreateMessageBoxStatics() { return true; }
+  virtual bool RestoreMessageBoxStatics() { return true; }
   virtual bool SetPrimarySoundFormat() { return false; }
   // The shortest time between two plays of a sound that exists.
   virtual void SetSoundGap(const char* /*pszSound*/, DWORD /*dwMs*/) {}

@@ -8,7 +8,7 @@
 #include "game/gamestatemgr.h"
 #include "game/gameutil.h"
 #include "game/savegame.h"
-#include "screens/sysmsgbox.h"
+#include "screens/msgbox.h"
 #include "winmsg.h"
 
 namespace {
@@ -87,9 +87,21 @@ bool CGameMgr::OnCommand(int nNotifyCode, int nId, LPARAM lParam) {
     case 42076:
       if (auto* p = dynamic_cast<CGameState*>(CurrentBase())) p->Draw(false);
       return true;
+    case 42054:
+      if (lParam == 42162) {
+        GetEngineSeam()->AddImageSetFolder("GAME_IMAGES_MESSAGEBOXHEADERS_HIGHSCORES", "GAME_MESSAGEBOXHEADERS_HIGHSCORES");
+        CMessageBoxState::ShowMessageBox(42165, "GAME_MESSAGEBOXHEADERS_HIGHSCORES", "MSG_RESETHOMERECORDSCONFIRMATON",
+                                         kCmdYes, kCmdNo, 0, 0, true, 16, true, 1);
+      }
+      return true;
+    case 42063:
+    case 42210:
+      CMessageBoxState::ShowMessageBoxRes(42064, "GAME_MESSAGEBOXHEADERS_DEFAULT", static_cast<UINT>(lParam), kCmdOk,
+                                          0, 0, 0, true, 16, true, 1);
+      return true;
     case 42077:
-      // The refusal of a switch to a window, shown by the desktop until the in-game boxes exist.
-      SysMessageBoxLocalised(g_szScreenMsgKey, nullptr, g_hMainWnd, MB_OK);
+      CMessageBoxState::ShowMessageBox(42064, "GAME_MESSAGEBOXHEADERS_BRAMBLEBUNS", g_szScreenMsgKey, kCmdOk, 0, 0, 0,
+                                       true, 16, true, 1);
       return true;
     case 42080:
       if (!CurrentBase() || CurrentBase()->GetId() != kStateTitle) g_GameStateMgr.ChangeState(kStateTitle, 0, 0, 0);
@@ -108,7 +120,7 @@ bool CGameMgr::OnCommand(int nNotifyCode, int nId, LPARAM lParam) {
           if (g_hMainWnd) PostMessageA(g_hMainWnd, WM_COMMAND, 42023, 46);
           g_Log.Print("Load game data failure, going to globe screen...\n");
         } else {
-          SysMessageBoxLocalised("ERROR_LOADGAME", nullptr, g_hMainWnd, MB_OK);
+          ShowGameMessageBoxKey("ERROR_LOADGAME", false, 42064);
         }
       }
       return true;
@@ -117,7 +129,7 @@ bool CGameMgr::OnCommand(int nNotifyCode, int nId, LPARAM lParam) {
       g_GameStateMgr.PushState(23, 0, 0, 0);
       return true;
     case 43090:
-      SysMessageBoxLocalised("ERROR_LOADGAME", nullptr, g_hMainWnd, MB_OK);
+      ShowGameMessageBoxKey("ERROR_LOADGAME", false, 42064);
       return true;
     case 45174:
       TwoFrames();

@@ -268,7 +268,7 @@ bool CGameMgr::ToggleScreen() {
     RestorationHandler();
   }
   ReloadMapCoverSprites();
-  GetEngineSeam()->CreateMessageBoxStatics();
+  GetEngineSeam()->RecreateMessageBoxStatics();
   if (auto* p = dynamic_cast<CGameState*>(g_GameStateMgr.GetSuspendedState())) p->OnScreenChange();
   if (CGameState* p = Current()) p->OnScreenChange();
   g_HouseArt.ReloadFolder();
@@ -310,7 +310,7 @@ int RestorationHandler() {
   if (CRezDir* pDir = g_RezMgr.GetDirByPath("GAME_IMAGES"))
     DebugTrace("Restored %i global game image sets\n", pEngine->GetImageSets()->ReloadDirectory(pDir, "GAME", "_"));
   g_Log.Print("RestorationHandler() - Restore message box draw statics\n");
-  GetEngineSeam()->CreateMessageBoxStatics();
+  GetEngineSeam()->RestoreMessageBoxStatics();
   if (auto* pSuspended = dynamic_cast<CGameState*>(g_GameStateMgr.GetSuspendedState())) {
     g_Log.Print("RestorationHandler() - Restore saved state\n");
     if (!pSuspended->OnRestore()) return fail();

@@ -1,10 +1,12 @@
 #include "game/kilnseam.h"
 
 #include "game/gameframe.h"
+#include "game/gamestatics.h"
 #include "game/houseart.h"
 #include "game/soundcues.h"
 #include "game/spriteset.h"
 #include "screens/logostates.h"
+#include "screens/msgbox.h"
 #include "screens/screenfx.h"
 
 #include <strings.h>
@@ -26,6 +28,7 @@
 #include "soundsets.h"
 #include "spritemgr.h"
 #include "game/options.h"
+#include "game/textdraw.h"
 
 CKilnEngineSeam g_KilnSeam;
 
@@ -74,6 +77,8 @@ bool CKilnEngineSeam::InitEngine(HWND hWnd, int nWidth, int nHeight, int nDepth,
 
 void CKilnEngineSeam::TermEngine() {
   WireGameModules(false);
+  // The display's surfaces go with the engine.
+  FreeMessageBoxStatics(m_pEngine->GetDisplay());
   if (m_pEngine->IsInitialised()) m_pEngine->Term();
 }
 
@@ -94,7 +99,10 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
     CSpriteSet::RegisterLogics(p->GetLogicRegistry());
     RegisterLogoLogics(p->GetLogicRegistry());
   }
-  if (p) InstallFirstScreens();
+  if (p) {
+    InstallFirstScreens();
+    InstallMessageBoxState();
+  }
 }
 
 // The sets get the game's transparent colour and the effects volume of the options.
@@ -163,6 +171,19 @@ void CKilnEngineSeam::SetSoundGap(const char* pszSound, DWORD dwMs) {
   CSoundSets* sounds = m_pEngine->GetSoundSets();
   if (CSoundEntry* entry = sounds ? sounds->Find(pszSound) : nullptr) entry->SetMinInterval(dwMs);
 }
+
+bool CKilnEngineSeam::CreateMessageBoxStatics() { return ::CreateMessageBoxStatics(m_pEngine->GetDisplay()); }
+
+bool CKilnEngineSeam::RecreateMessageBoxStatics() { return ::RecreateMessageBoxStatics(m_pEngine->GetDisplay()); }
+
+bool CKilnEngineSeam::AddImageSetFolder(const char* pszFolder, const char* pszSet) {
+  CResourceSets* images = m_pEngine->GetImageSets();
+  CRezDir* pDir = g_RezMgr.IsOpen() ? g_RezMgr.GetDirByPath(pszFolder) : nullptr;
+  if (!images || !pDir || !pszSet) return false;
+  return images->Find(pszSet) || images->AddSet(pDir, pszSet) > 0;
+}
+
+bool CKilnEngineSeam::RestoreMessageBoxStatics() { return ::RestoreMessageBoxStatics(); }
 
 bool CKilnEngineSeam::IsEngineReady() { return m_pEngine->IsValid(); }
 

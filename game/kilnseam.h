@@ -42,6 +42,10 @@ class CKilnEngineSeam : public CGameEngineSeam, public CGameStateHost {
   int AddGlobalSets(int nKind, CRezDir* pDir) override;
   bool SetPrimarySoundFormat() override;
   void SetSoundGap(const char* pszSound, DWORD dwMs) override;
+  bool CreateMessageBoxStatics() override;
+  bool AddImageSetFolder(const char* pszFolder, const char* pszSet) override;
+  bool RecreateMessageBoxStatics() override;
+  bool RestoreMessageBoxStatics() override;
 
   // CGameStateHost
   bool IsEngineReady() override;

@@ -1,0 +1,43 @@
+# Called with -DEXE=<program> -DCONVERT=<ImageMagick convert> -DWORK=<scratch folder>.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/xdg" "${WORK}/frames")
+# Frame 30 asks whether to clear the records (a Yes/No box); frames 50 to 53 press No.
+file(WRITE "${WORK}/script.txt" "30 command 42054 42162\n50 mouse move 577 509\n52 mouse down 577 509\n53 mouse up 577 509\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${WORK}/xdg SDL_AUDIODRIVER=dummy "${EXE}" --headless
+                        --frames 60 --input "${WORK}/script.txt" --dump-frames "${WORK}/frames" --dump-every 1
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the run ended with ${rc}: ${err}")
+endif()
+
+function(pixel frame x y out)
+  set(png "${WORK}/frames/frame-000${frame}.png")
+  if(NOT EXISTS "${png}")
+    message(FATAL_ERROR "${png} was not written")
+  endif()
+  execute_process(COMMAND "${CONVERT}" "${png}" -format "%[pixel:p{${x},${y}}]" info: OUTPUT_VARIABLE v
+                  RESULT_VARIABLE rc OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "convert failed on ${png}")
+  endif()
+  set(${out} "${v}" PARENT_SCOPE)
+endfunction()
+
+pixel(20 100 100 before)
+pixel(51 100 100 dimmed)
+pixel(51 300 300 sheet)
+pixel(51 446 509 yes)
+pixel(58 100 100 after)
+pixel(58 300 300 gone)
+if(NOT sheet STREQUAL "srgb(246,232,200)")
+  message(FATAL_ERROR "no box sheet at (300, 300) while open: ${sheet}")
+endif()
+if(dimmed STREQUAL before)
+  message(FATAL_ERROR "the screen behind the box is not dimmed: ${dimmed}")
+endif()
+if(yes STREQUAL sheet)
+  message(FATAL_ERROR "no Yes button at (446, 509)")
+endif()
+if(NOT after STREQUAL before OR gone STREQUAL sheet)
+  message(FATAL_ERROR "the box is still shown after No: ${after} ${gone}")
+endif()
