@@ -89,9 +89,10 @@ bool CGameMgr::OnCommand(int nNotifyCode, int nId, LPARAM lParam) {
       return true;
     case 42054:
       if (lParam == 42162) {
-        GetEngineSeam()->AddImageSetFolder("GAME_IMAGES_MESSAGEBOXHEADERS_HIGHSCORES", "GAME_MESSAGEBOXHEADERS_HIGHSCORES");
-        CMessageBoxState::ShowMessageBox(42165, "GAME_MESSAGEBOXHEADERS_HIGHSCORES", "MSG_RESETHOMERECORDSCONFIRMATON",
-                                         kCmdYes, kCmdNo, 0, 0, true, 16, true, 1);
+        const char* pszHeader = "GAME_MESSAGEBOXHEADERS_HIGHSCORES";
+        GetEngineSeam()->AddImageSetFolder("GAME_IMAGES_MESSAGEBOXHEADERS_HIGHSCORES", pszHeader);
+        CMessageBoxState::ShowMessageBox(42165, pszHeader, "MSG_RESETHOMERECORDSCONFIRMATON", kCmdYes, kCmdNo, 0, 0,
+                                         true, 16, true, 1);
       }
       return true;
     case 42063:

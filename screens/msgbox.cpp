@@ -8,9 +8,9 @@
 #include "dirsurf.h"
 #include "fenlog.h"
 #include "game/gameframe.h"
-#include "game/gamestatics.h"
 #include "game/gameglobals.h"
 #include "game/gamestatemgr.h"
+#include "game/gamestatics.h"
 #include "game/gametext.h"
 #include "game/kilnseam.h"
 #include "game/msgwidgets.h"
@@ -140,8 +140,8 @@ int MsgBoxButtonRow(int nCommand) {
 
 // ---- Show operations ----
 
-void CMessageBoxState::ShowMessageBox(int nReplyId, const char* pszHeader, const char* pszBodyKey, int b1, int b2,
-                                      int b3, int b4, bool bHeaderIsImage, int nBodySize, bool bDim,
+void CMessageBoxState::ShowMessageBox(int nReplyId, const char* pszHeader, const char* pszBodyKey, int b1,
+                                      int b2, int b3, int b4, bool bHeaderIsImage, int nBodySize, bool bDim,
                                       int nBoxIndex) {
   if (!BeginRequest(nReplyId, pszHeader, b1, b2, b3, b4, bHeaderIsImage, nBodySize, bDim, nBoxIndex)) return;
   g_MsgBoxRequest.szBody[0] = 0;
@@ -150,8 +150,8 @@ void CMessageBoxState::ShowMessageBox(int nReplyId, const char* pszHeader, const
 }
 
 void CMessageBoxState::ShowMessageBoxText(int nReplyId, const char* pszHeader, const char* pszBody, int b1,
-                                          int b2, int b3, int b4, bool bHeaderIsImage, int nBodySize, bool bDim,
-                                          int nBoxIndex) {
+                                          int b2, int b3, int b4, bool bHeaderIsImage, int nBodySize,
+                                          bool bDim, int nBoxIndex) {
   if (!BeginRequest(nReplyId, pszHeader, b1, b2, b3, b4, bHeaderIsImage, nBodySize, bDim, nBoxIndex)) return;
   CopyCut(g_MsgBoxRequest.szBody, sizeof g_MsgBoxRequest.szBody, pszBody, 3023);
   PushBox();
@@ -216,7 +216,7 @@ bool CMessageBoxState::InitDialog(int nId, int a, int b, int c) {
   g_apMessageBoxStatics[0]->Fill(GetKilnTransparentColor());
   DrawBox(false);
   if (nId != kStateGameplay && nId != kStateMode) PlaySoundKey("GAME_DIALOGPOPUP");
-  while (ShowCursor(TRUE) < 0) {
+  for (int i = 0; i < 64 && ShowCursor(TRUE) < 0; ++i) {
   }
   return true;
 }
@@ -269,21 +269,21 @@ bool CMessageBoxState::DrawBox(bool) {
       nSize = r.nHeaderSize + 10;
       er = 242, eg = 101, eb = 34;
     }
-    m_Draw.DrawTextColoredEx(pLayer, pszHeader, l + 50, t + 39, l + w - 50, t + 90, nSize, 0, 0, "Title", pText,
-                             255, 128, 78, 46, 1, er, eg, eb, 17);
+    m_Draw.DrawTextColoredEx(pLayer, pszHeader, l + 50, t + 39, l + w - 50, t + 90, nSize, 0, 0, "Title",
+                             pText, 255, 128, 78, 46, 1, er, eg, eb, 17);
   }
   if (m_nBoxIndex == 2) {
     char pieces[4][1024];
     const int n = SplitBody(r.szBody, pieces, 4);
     for (int k = 0; k < n; ++k) {
-      m_Draw.DrawTextColoredEx(pLayer, pieces[k], l + 150 + 500 * k, t + 60 + r.nBodyOffsetY, l + 645 + 500 * k,
-                               t + h - 40 + r.nBodyOffsetY, r.nBodySize + 5, 0, 0, "Primary", pText, 255, 200, 48,
-                               26, 10, 0, 0, 0, 1);
+      m_Draw.DrawTextColoredEx(pLayer, pieces[k], l + 150 + 500 * k, t + 60 + r.nBodyOffsetY,
+                               l + 645 + 500 * k, t + h - 40 + r.nBodyOffsetY, r.nBodySize + 5, 0, 0,
+                               "Primary", pText, 255, 200, 48, 26, 10, 0, 0, 0, 1);
     }
   } else {
     m_Draw.DrawTextColoredEx(pLayer, r.szBody, l + 90, t + 60 + r.nBodyOffsetY, l + w - 90,
-                             t + h - 40 + r.nBodyOffsetY, r.nBodySize + 7, 0, 0, "Primary", pText, 255, 200, 48, 26,
-                             10, 0, 0, 0, 17);
+                             t + h - 40 + r.nBodyOffsetY, r.nBodySize + 7, 0, 0, "Primary", pText, 255, 200,
+                             48, 26, 10, 0, 0, 0, 17);
   }
   DrawButtons();
   return true;
@@ -299,6 +299,25 @@ void CMessageBoxState::DrawButtons() {
   m_Draw.Present(true);
 }
 
+void CMessageBoxState::ButtonCentres(int nCount, int nLeft, int nWidth, int w1, int w3, int* pX) {
+  const int cx = nLeft + nWidth / 2;
+  pX[0] = cx;
+  if (nCount == 2) {
+    pX[0] = cx - (w1 + 10) / 2;
+    pX[1] = pX[0] + w1 + 10;
+  } else if (nCount == 3) {
+    pX[0] = nLeft + w1 / 2 + 30;
+    pX[1] = cx;
+    pX[2] = nLeft + nWidth - w3 / 2 - 30;
+  } else if (nCount == 4) {
+    pX[0] = nLeft + 16;
+    pX[3] = nLeft + nWidth - 16;
+    const int step = (pX[3] - pX[0]) / 3;
+    pX[1] = pX[0] + step;
+    pX[2] = pX[3] - step;
+  }
+}
+
 bool CMessageBoxState::CreateButtons() {
   const int* rows = g_MsgBoxRequest.nButton;
   if (rows[0] <= 0 || rows[0] >= kMsgBoxButtonRows) return true;
@@ -308,24 +327,10 @@ bool CMessageBoxState::CreateButtons() {
   int n = 1;
   while (n < 4 && rows[n] > 0 && rows[n] < kMsgBoxButtonRows) ++n;
   const int y = m_nBoxTop + m_nBoxH - 55;
-  const int cx = m_nBoxLeft + m_nBoxW / 2;
   const int w1 = FrameWidth(kMsgBoxButtons[rows[0]].pszImageSet, 1, 108);
   const int w3 = FrameWidth(kMsgBoxButtons[rows[n - 1]].pszImageSet, 1, 108);
-  int xs[4] = {cx, 0, 0, 0};
-  if (n == 2) {
-    xs[0] = cx - (w1 + 10) / 2;
-    xs[1] = xs[0] + w1 + 10;
-  } else if (n == 3) {
-    xs[0] = m_nBoxLeft + w1 / 2 + 30;
-    xs[1] = cx;
-    xs[2] = m_nBoxLeft + m_nBoxW - w3 / 2 - 30;
-  } else if (n == 4) {
-    xs[0] = m_nBoxLeft + 16;
-    xs[3] = m_nBoxLeft + m_nBoxW - 16;
-    const int step = (xs[3] - xs[0]) / 3;
-    xs[1] = xs[0] + step;
-    xs[2] = xs[3] - step;
-  }
+  int xs[4] = {};
+  ButtonCentres(n, m_nBoxLeft, m_nBoxW, w1, w3, xs);
   for (int i = 0; i < n; ++i) {
     const MsgBoxButton& b = kMsgBoxButtons[rows[i]];
     auto* p = new CMsgButton;
@@ -415,15 +420,20 @@ bool CMessageBoxState::OnKeyDown(WPARAM wParam, LPARAM) {
   const LPARAM reply = g_MsgBoxRequest.nReplyId;
   switch (wParam) {
     case VK_RETURN:
-    case VK_SPACE: Post(m_nDefaultId, reply); return true;
-    case VK_ESCAPE: Post(m_nCancelId, reply); return true;
+    case VK_SPACE:
+      Post(m_nDefaultId, reply);
+      return true;
+    case VK_ESCAPE:
+      Post(m_nCancelId, reply);
+      return true;
     case 'Y':
       if (HasButton(kCmdYes)) Post(m_nDefaultId, reply);
       return true;
     case 'N':
       if (HasButton(kCmdNo)) Post(m_nCancelId, reply);
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -448,8 +458,10 @@ void CMessageBoxState::Term() { TermDialog(); }
 
 void CMessageBoxState::TermDialog() {
   FadeBackdrop(false);
-  if (m_nPageW) CGameState::Term();
-  else CFenState::Term();
+  if (m_nPageW)
+    CGameState::Term();
+  else
+    CFenState::Term();
   m_Buttons.Clear();
   m_Draw.Term();
   if (g_pMessageBoxDraw == &m_Draw) g_pMessageBoxDraw = nullptr;
@@ -476,8 +488,8 @@ void Text(const char* pszKey, char* pszBuffer, int nSize) {
 void ShowGameMessageBoxKey(const char* pszTextKey, bool bDim, int nReplyId) {
   char body[4096];
   Text(pszTextKey, body, sizeof body);
-  CMessageBoxState::ShowMessageBoxText(nReplyId, "GAME_MESSAGEBOXHEADERS_DEFAULT", body, kCmdOk, 0, 0, 0, true, 16,
-                                       bDim, 1);
+  CMessageBoxState::ShowMessageBoxText(nReplyId, "GAME_MESSAGEBOXHEADERS_DEFAULT", body, kCmdOk, 0, 0, 0,
+                                       true, 16, bDim, 1);
 }
 
 void ShowGameMessageBoxKeys(const char* pszHeaderKey, const char* pszTextKey, bool bDim, int nReplyId) {
@@ -494,7 +506,8 @@ void ShowGameMessageBoxImage(const char* pszHeaderSet, const char* pszTextKey, b
 }
 
 void ShowGameYesNoBoxText(const char* pszHeaderSet, const char* pszBody, bool bDim, int nReplyId) {
-  CMessageBoxState::ShowMessageBoxText(nReplyId, pszHeaderSet, pszBody, kCmdYes, kCmdNo, 0, 0, true, 16, bDim, 1);
+  CMessageBoxState::ShowMessageBoxText(nReplyId, pszHeaderSet, pszBody, kCmdYes, kCmdNo, 0, 0, true, 16, bDim,
+                                       1);
 }
 
 void ShowGameYesNoBoxKeys(const char* pszHeaderKey, const char* pszTextKey, bool bDim, int nReplyId) {
@@ -507,7 +520,8 @@ void ShowGameYesNoBoxKeys(const char* pszHeaderKey, const char* pszTextKey, bool
 void ShowGameYesNoBox(const char* pszHeaderSet, const char* pszTextKey, bool bDim, int nReplyId) {
   char body[2048];
   Text(pszTextKey, body, sizeof body);
-  CMessageBoxState::ShowMessageBoxText(nReplyId, pszHeaderSet, body, kCmdYes, kCmdNo, 0, 0, true, 16, bDim, 1);
+  CMessageBoxState::ShowMessageBoxText(nReplyId, pszHeaderSet, body, kCmdYes, kCmdNo, 0, 0, true, 16, bDim,
+                                       1);
 }
 
 void InstallMessageBoxState() {

@@ -73,12 +73,15 @@ class CMessageBoxState : public CGameState {
   static void ShowMessageBoxText(int nReplyId, const char* pszHeader, const char* pszBody, int nButton1,
                                  int nButton2, int nButton3, int nButton4, bool bHeaderIsImage, int nBodySize,
                                  bool bDim, int nBoxIndex);
-  static void ShowMessageBoxRes(int nReplyId, const char* pszHeader, UINT uStringId, int nButton1, int nButton2,
-                                int nButton3, int nButton4, bool bHeaderIsImage, int nBodySize, bool bDim,
-                                int nBoxIndex);
+  static void ShowMessageBoxRes(int nReplyId, const char* pszHeader, UINT uStringId, int nButton1,
+                                int nButton2, int nButton3, int nButton4, bool bHeaderIsImage, int nBodySize,
+                                bool bDim, int nBoxIndex);
   // A dialog that closes itself to open another one at once calls this first: the backdrop stays
   // dimmed and the next box cross-fades over this one.
   static void KeepBackdrop();
+  // The centre x of each of nCount (1 to 4) buttons along a box; w1 and w3 are the widths of the
+  // first and the last button.
+  static void ButtonCentres(int nCount, int nLeft, int nWidth, int w1, int w3, int* pX);
 
   int GetDefaultId() const { return m_nDefaultId; }
   int GetCancelId() const { return m_nCancelId; }

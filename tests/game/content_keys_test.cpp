@@ -62,12 +62,15 @@ const ContentKey kContentKeys[] = {
     // Pictures composed by image-meta scripts, and the layouts of their texts.
     {Kind::kFrames, "GAME\\IMAGES\\GUI\\BUTTONOK|1,2,3,4"},
     // The message boxes: box frames, headers and buttons (global image sets "GAME_..."), their texts.
-    {Kind::kFrames, "GAME\\IMAGES\\MESSAGEBOXES|1,2"},
+    {Kind::kFrames, "GAME\\IMAGES\\MESSAGEBOXES|1,2,3,4,7,9,10,12,34,36,38"},
     {Kind::kDir, "GAME_IMAGES_MESSAGEBOXES"},
     {Kind::kFrames, "GAME\\IMAGES\\MESSAGEBOXHEADERS\\DEFAULT|1,2"},
     {Kind::kFrames, "GAME\\IMAGES\\MESSAGEBOXHEADERS\\BRAMBLEBUNS|1,2"},
     {Kind::kFrames, "GAME\\IMAGES\\MESSAGEBOXHEADERS\\HIGHSCORES|1,2"},
     {Kind::kDir, "GAME_IMAGES_MESSAGEBOXHEADERS_HIGHSCORES"},
+    {Kind::kFrames, "GAME\\IMAGES\\MESSAGEBOXHEADERS\\CASUALLOCKED|1,2"},
+    {Kind::kFrames, "GAME\\IMAGES\\MESSAGEBOXHEADERS\\MAPLOCKED|1,2"},
+    {Kind::kFrames, "GAME\\IMAGES\\MESSAGEBOXHEADERS\\DELETEPROFILE|1,2"},
     {Kind::kFrames, "GAME\\IMAGES\\BUTTONS\\OK|1,2,3,4"},
     {Kind::kFrames, "GAME\\IMAGES\\BUTTONS\\CANCEL|1,2,3,4"},
     {Kind::kFrames, "GAME\\IMAGES\\BUTTONS\\YES|1,2,3,4"},

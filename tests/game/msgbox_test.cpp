@@ -31,8 +31,8 @@ class MsgBoxTest : public ::testing::Test {
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "MsgBoxTestClass";
     ASSERT_NE(RegisterClassA(&wc), 0);
-    g_hMainWnd = CreateWindowExA(0, "MsgBoxTestClass", "t", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                                 nullptr, nullptr);
+    g_hMainWnd = CreateWindowExA(0, "MsgBoxTestClass", "t", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
     InstallMessageBoxState();
     g_MsgBoxRequest = MsgBoxRequest{};
     g_nLastMessageBoxAnswer = 0;
@@ -56,8 +56,8 @@ class MsgBoxTest : public ::testing::Test {
     return v;
   }
   static void Show(int nReply, int b1, int b2 = 0, int b3 = 0, int b4 = 0) {
-    CMessageBoxState::ShowMessageBoxText(nReply, "GAME_MESSAGEBOXHEADERS_DEFAULT", "Body", b1, b2, b3, b4, true, 16,
-                                         true, 1);
+    CMessageBoxState::ShowMessageBoxText(nReply, "GAME_MESSAGEBOXHEADERS_DEFAULT", "Body", b1, b2, b3, b4,
+                                         true, 16, true, 1);
   }
   static CMessageBoxState* Box() { return dynamic_cast<CMessageBoxState*>(g_GameStateMgr.GetCurrentState()); }
 };
@@ -67,10 +67,12 @@ TEST_F(MsgBoxTest, EveryButtonOfTheTableClosesTheBoxAndPostsTheReplyId) {
     int id;
     const char* set;
   } cases[] = {
-      {42032, "GAME_BUTTONS_OK"},          {42033, "GAME_BUTTONS_CANCEL"},       {42036, "GAME_BUTTONS_YES"},
-      {42037, "GAME_BUTTONS_NO"},          {42034, "GAME_BUTTONS_NEXT"},         {42035, "GAME_BUTTONS_BACK"},
-      {42101, "GAME_BUTTONS_MOREGAMES"},   {42102, "GAME_BUTTONS_DLGNOTHANKS"},  {42103, "GAME_BUTTONS_DLGSUBMIT"},
-      {42031, "GAME_BUTTONS_ONLINESUPPORT"}, {42120, "GAME_BUTTONS_SEND"},       {42121, "GAME_BUTTONS_CONTINUEGAME"},
+      {42032, "GAME_BUTTONS_OK"},        {42033, "GAME_BUTTONS_CANCEL"},
+      {42036, "GAME_BUTTONS_YES"},       {42037, "GAME_BUTTONS_NO"},
+      {42034, "GAME_BUTTONS_NEXT"},      {42035, "GAME_BUTTONS_BACK"},
+      {42101, "GAME_BUTTONS_MOREGAMES"}, {42102, "GAME_BUTTONS_DLGNOTHANKS"},
+      {42103, "GAME_BUTTONS_DLGSUBMIT"}, {42031, "GAME_BUTTONS_ONLINESUPPORT"},
+      {42120, "GAME_BUTTONS_SEND"},      {42121, "GAME_BUTTONS_CONTINUEGAME"},
       {42122, "GAME_BUTTONS_NEWGAME"},
   };
   int reply = 5000;
@@ -180,7 +182,8 @@ TEST_F(MsgBoxTest, HeaderCaseBodyLimitsAndOffsetOverPlay) {
   g_bEnglish = true;
   // Long texts are cut to what the record keeps.
   const std::string longHeader(400, 'h'), longBody(5000, 'b');
-  CMessageBoxState::ShowMessageBoxText(9, longHeader.c_str(), longBody.c_str(), kCmdOk, 0, 0, 0, true, 16, true, 1);
+  CMessageBoxState::ShowMessageBoxText(9, longHeader.c_str(), longBody.c_str(), kCmdOk, 0, 0, 0, true, 16,
+                                       true, 1);
   EXPECT_EQ(std::strlen(g_MsgBoxRequest.szHeader), 255u);
   EXPECT_EQ(std::strlen(g_MsgBoxRequest.szBody), 3023u);
   Box()->OnCommand(0, kCmdOk, 0);
@@ -210,12 +213,15 @@ TEST_F(MsgBoxTest, InGameBoxesPickHeaderAndButtons) {
     const char* header;
     int b1, b2;
   } cases[] = {
-      {"key", [] { ShowGameMessageBoxKey("NO_SUCH_KEY", false, 77); }, true, "GAME_MESSAGEBOXHEADERS_DEFAULT", kCmdOk, 0},
-      {"keys", [] { ShowGameMessageBoxKeys("NO_SUCH_HEADER", "NO_SUCH_KEY", true, 77); }, false, "", kCmdOk, 0},
+      {"key", [] { ShowGameMessageBoxKey("NO_SUCH_KEY", false, 77); }, true, "GAME_MESSAGEBOXHEADERS_DEFAULT",
+       kCmdOk, 0},
+      {"keys", [] { ShowGameMessageBoxKeys("NO_SUCH_HEADER", "NO_SUCH_KEY", true, 77); }, false, "", kCmdOk,
+       0},
       {"image", [] { ShowGameMessageBoxImage("GAME_MESSAGEBOXHEADERS_HIGHSCORES", "X", true, 77); }, true,
        "GAME_MESSAGEBOXHEADERS_HIGHSCORES", kCmdOk, 0},
       {"yes/no text", [] { ShowGameYesNoBoxText("SET", "Sure?", true, 77); }, true, "SET", kCmdYes, kCmdNo},
-      {"yes/no keys", [] { ShowGameYesNoBoxKeys("NO_SUCH_HEADER", "X", true, 77); }, false, "", kCmdYes, kCmdNo},
+      {"yes/no keys", [] { ShowGameYesNoBoxKeys("NO_SUCH_HEADER", "X", true, 77); }, false, "", kCmdYes,
+       kCmdNo},
       {"yes/no", [] { ShowGameYesNoBox("SET", "X", true, 77); }, true, "SET", kCmdYes, kCmdNo},
   };
   for (const Case& c : cases) {
@@ -233,6 +239,22 @@ TEST_F(MsgBoxTest, InGameBoxesPickHeaderAndButtons) {
   // "Sure?" is the given text, not a key.
   ShowGameYesNoBoxText("SET", "Sure?", true, 1);
   EXPECT_STREQ(g_MsgBoxRequest.szBody, "Sure?");
+}
+
+TEST_F(MsgBoxTest, ButtonsSpreadAlongTheBoxByTheirCount) {
+  struct Case {
+    int count, w1, w3;
+    std::vector<int> xs;
+  } cases[] = {
+      {1, 120, 120, {500}},           {2, 120, 120, {435, 565}},
+      {2, 151, 120, {420, 581}},  // odd widths: integer halves
+      {3, 120, 190, {290, 500, 675}}, {4, 120, 120, {216, 405, 595, 784}},
+  };
+  for (const Case& c : cases) {
+    int xs[4] = {};
+    CMessageBoxState::ButtonCentres(c.count, 200, 600, c.w1, c.w3, xs);
+    EXPECT_EQ(std::vector<int>(xs, xs + c.count), c.xs) << c.count;
+  }
 }
 
 // The game manager's frames while a box is up, and the commands that open one.
