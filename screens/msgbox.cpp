@@ -111,8 +111,19 @@ bool BeginRequest(int nReplyId, const char* pszHeader, int b1, int b2, int b3, i
   return true;
 }
 
+// Back to the defaults of a closed box; the answer stays.
+void ClearRequest() {
+  const int nAnswer = g_MsgBoxRequest.nAnswer;
+  g_MsgBoxRequest = MsgBoxRequest{};
+  g_MsgBoxRequest.nHeaderSize = 20;
+  g_MsgBoxRequest.nAnswer = nAnswer;
+}
+
 void PushBox() {
-  if (!g_GameStateMgr.PushState(kStateMessageBox, 0, 0, 0)) DebugTrace("Unable to open the message box\n");
+  if (g_GameStateMgr.PushState(kStateMessageBox, 0, 0, 0)) return;
+  // A box that could not open leaves nothing behind for the next one.
+  DebugTrace("Unable to open the message box\n");
+  ClearRequest();
 }
 
 // Splits at '|' into at most nMax pieces (each cut to its buffer).
@@ -468,10 +479,7 @@ void CMessageBoxState::TermDialog() {
   Reset();
   // The time the box was open never counts in the game below.
   g_dwGameClock = static_cast<DWORD>(m_nOpenClock);
-  const int nAnswer = g_MsgBoxRequest.nAnswer;
-  g_MsgBoxRequest = MsgBoxRequest{};
-  g_MsgBoxRequest.nHeaderSize = 20;
-  g_MsgBoxRequest.nAnswer = nAnswer;
+  ClearRequest();
 }
 
 // ---- boxes of text keys ----
