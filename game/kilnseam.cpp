@@ -1,6 +1,7 @@
 #include "game/kilnseam.h"
 
 #include "game/gameframe.h"
+#include "game/startup.h"
 #include "game/gamestatics.h"
 #include "game/houseart.h"
 #include "game/soundcues.h"
@@ -242,3 +243,12 @@ void CKilnEngineSeam::PresentFrame() {
   m_pEngine->DrawSprites();
   if (CDisplay* display = m_pEngine->GetDisplay()) display->FlipAndRestore();
 }
+
+// The map cover sprites belong to the game manager; they go before the engine does.
+void CKilnEngineSeam::CreateCoverSpriteHolder() { g_GameMgr.SetCoverSpriteEngine(m_pEngine.get()); }
+
+void CKilnEngineSeam::DeleteCoverSpriteHolder() { g_GameMgr.SetCoverSpriteEngine(nullptr); }
+
+void CKilnEngineSeam::ClearSoundCache() { g_SoundCache.Clear(); }
+
+void CKilnEngineSeam::ClearHouseStyle() { g_HouseArt.SetStyle(""); }

@@ -59,6 +59,10 @@ class CKilnEngineSeam : public CGameEngineSeam, public CGameStateHost {
   bool LoadPageItem(CRezItem* pItem, int nPage) override;
   bool FlipScreen() override;
   bool DrawFpsText(const char* pszText) override;
+  void CreateCoverSpriteHolder() override;
+  void DeleteCoverSpriteHolder() override;
+  void ClearSoundCache() override;
+  void ClearHouseStyle() override;
   int GetFps() override;
   void PresentFrame() override;
 
