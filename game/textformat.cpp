@@ -10,7 +10,7 @@ namespace {
 
 enum class Size { kDefault, kLong64 };
 
-// One parsed conversion: the spec to hand to snprintf (with a portable 64-bit size), its
+// One parsed conversion: the conversion text to hand to snprintf (with a portable 64-bit size), its
 // conversion letter and size.
 struct Conversion {
   char szSpec[48];
