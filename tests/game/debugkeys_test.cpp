@@ -10,6 +10,7 @@
 #include "winmsg.h"
 #include "wintime.h"
 #include "winwnd.h"
+#include "game/testwindow.h"
 
 namespace {
 
@@ -20,18 +21,12 @@ class DebugKeysTest : public ::testing::Test {
     fenplat::UseVirtualClock(true);
     fenplat::SetVirtualClock(100000);
     fenplat::ResetMessageQueue();
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "DebugKeysTestClass";
-    ASSERT_NE(RegisterClassA(&wc), 0);
-    hWnd_ = CreateWindowExA(0, "DebugKeysTestClass", "t", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                            nullptr, nullptr);
+    hWnd_ = gametest::OpenTestWindow("DebugKeysTestClass");
     ASSERT_NE(hWnd_, nullptr);
     keys_.Init(hWnd_);
   }
   void TearDown() override {
-    if (IsWindow(hWnd_)) DestroyWindow(hWnd_);
-    UnregisterClassA("DebugKeysTestClass", nullptr);
+    gametest::CloseTestWindow(hWnd_, "DebugKeysTestClass");
     fenplat::ResetMessageQueue();
     fenplat::UseVirtualClock(false);
   }

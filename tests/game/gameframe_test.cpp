@@ -11,6 +11,7 @@
 #include "game/gamestatemgr.h"
 #include "game/options.h"
 #include "game/savegame.h"
+#include "game/testwindow.h"
 #include "game/user.h"
 #include "winkeys.h"
 #include "winmsg.h"
@@ -39,12 +40,8 @@ class FrameTest : public ::testing::Test {
     fenplat::SetVirtualClock(100000);
     fenplat::ResetMessageQueue();
     fenplat::ResetKeyState();
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "FrameTestClass";
-    ASSERT_NE(RegisterClassA(&wc), 0);
-    g_hMainWnd = CreateWindowExA(0, "FrameTestClass", "t", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                                 nullptr, nullptr);
+    g_hMainWnd = gametest::OpenTestWindow("FrameTestClass");
+    ASSERT_NE(g_hMainWnd, nullptr);
     for (int id : {kStateTitle, kStatePlay}) CGameStateMgr::SetCreator(id, MakeCounting);
     ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateTitle, 0, 0, 0));
     g_nUpdates = 0;
@@ -59,17 +56,11 @@ class FrameTest : public ::testing::Test {
     for (int id : {kStateTitle, kStatePlay}) CGameStateMgr::SetCreator(id, nullptr);
     fenplat::ResetKeyState();
     g_bDevMode = g_bClockFrozen = g_bDevPause = false;
-    DestroyWindow(g_hMainWnd);
+    gametest::CloseTestWindow(g_hMainWnd, "FrameTestClass");
     g_hMainWnd = nullptr;
-    UnregisterClassA("FrameTestClass", nullptr);
     fenplat::ResetMessageQueue();
   }
-  std::vector<MSG> Posted() {
-    std::vector<MSG> v;
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) v.push_back(m);
-    return v;
-  }
+  std::vector<MSG> Posted() { return gametest::TakePostedMessages(); }
   // Frames until the state updates again (the paused calls).
   int PausedCalls() {
     int n = 0;

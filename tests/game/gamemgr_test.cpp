@@ -22,6 +22,7 @@
 #include "game/gametext.h"
 #include "game/gameutil.h"
 #include "game/options.h"
+#include "game/testwindow.h"
 #include "game/user.h"
 #include "winmsg.h"
 #include "winmsgbox.h"
@@ -85,19 +86,14 @@ class GameMgrTest : public ::testing::Test {
       boxes_.push_back({t, c, type});
       return answer_;
     });
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "GameMgrTestClass";
-    ASSERT_NE(RegisterClassA(&wc), 0);
-    hWnd_ = CreateWindowExA(0, "GameMgrTestClass", "t", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                            nullptr, nullptr);
+    hWnd_ = gametest::OpenTestWindow("GameMgrTestClass");
+    ASSERT_NE(hWnd_, nullptr);
     wnd_ = std::make_unique<TestWnd>(hWnd_);
   }
   void TearDown() override {
     mgr_.Term();
     wnd_.reset();
-    if (IsWindow(hWnd_)) DestroyWindow(hWnd_);
-    UnregisterClassA("GameMgrTestClass", nullptr);
+    gametest::CloseTestWindow(hWnd_, "GameMgrTestClass");
     fenplat::SetMessageBoxHook(nullptr);
     SetEngineSeam(nullptr);
     CGameMgr::OverrideProgramFolder(nullptr);

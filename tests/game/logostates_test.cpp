@@ -8,6 +8,7 @@
 #include "game/buildsettings.h"
 #include "game/gameglobals.h"
 #include "game/gamestatemgr.h"
+#include "game/testwindow.h"
 #include "winkeys.h"
 #include "winmsg.h"
 #include "wintime.h"
@@ -21,12 +22,8 @@ class LogoTest : public ::testing::Test {
     fenplat::SetBackend(fenplat::Backend::Null);
     fenplat::UseVirtualClock(true);
     fenplat::ResetMessageQueue();
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "LogoTestClass";
-    ASSERT_NE(RegisterClassA(&wc), 0);
-    g_hMainWnd = CreateWindowExA(0, "LogoTestClass", "t", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                                 nullptr, nullptr);
+    g_hMainWnd = gametest::OpenTestWindow("LogoTestClass");
+    ASSERT_NE(g_hMainWnd, nullptr);
     saved_ = g_Build;
     InstallFirstScreens();
   }
@@ -36,17 +33,11 @@ class LogoTest : public ::testing::Test {
       CGameStateMgr::SetCreator(id, nullptr);
     g_Build = saved_;
     g_dwFrameMs = 0;
-    DestroyWindow(g_hMainWnd);
+    gametest::CloseTestWindow(g_hMainWnd, "LogoTestClass");
     g_hMainWnd = nullptr;
-    UnregisterClassA("LogoTestClass", nullptr);
     fenplat::ResetMessageQueue();
   }
-  std::vector<MSG> Posted() {
-    std::vector<MSG> v;
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) v.push_back(m);
-    return v;
-  }
+  std::vector<MSG> Posted() { return gametest::TakePostedMessages(); }
   CBuildSettings saved_;
 };
 

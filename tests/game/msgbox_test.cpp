@@ -12,6 +12,7 @@
 #include "game/gamemgr.h"
 #include "game/gamestatemgr.h"
 #include "game/savegame.h"
+#include "game/testwindow.h"
 #include "game/user.h"
 #include "winkeys.h"
 #include "winmsg.h"
@@ -27,12 +28,8 @@ class MsgBoxTest : public ::testing::Test {
     fenplat::SetBackend(fenplat::Backend::Null);
     fenplat::UseVirtualClock(true);
     fenplat::ResetMessageQueue();
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "MsgBoxTestClass";
-    ASSERT_NE(RegisterClassA(&wc), 0);
-    g_hMainWnd = CreateWindowExA(0, "MsgBoxTestClass", "t", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                                 nullptr, nullptr, nullptr);
+    g_hMainWnd = gametest::OpenTestWindow("MsgBoxTestClass");
+    ASSERT_NE(g_hMainWnd, nullptr);
     InstallMessageBoxState();
     g_MsgBoxRequest = MsgBoxRequest{};
     g_nLastMessageBoxAnswer = 0;
@@ -44,17 +41,11 @@ class MsgBoxTest : public ::testing::Test {
     CGameStateMgr::SetCreator(kStateMessageBox, nullptr);
     g_MsgBoxRequest = MsgBoxRequest{};
     g_bEnglish = true;
-    DestroyWindow(g_hMainWnd);
+    gametest::CloseTestWindow(g_hMainWnd, "MsgBoxTestClass");
     g_hMainWnd = nullptr;
-    UnregisterClassA("MsgBoxTestClass", nullptr);
     fenplat::ResetMessageQueue();
   }
-  std::vector<MSG> Posted() {
-    std::vector<MSG> v;
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) v.push_back(m);
-    return v;
-  }
+  std::vector<MSG> Posted() { return gametest::TakePostedMessages(); }
   static void Show(int nReply, int b1, int b2 = 0, int b3 = 0, int b4 = 0) {
     CMessageBoxState::ShowMessageBoxText(nReply, "GAME_MESSAGEBOXHEADERS_DEFAULT", "Body", b1, b2, b3, b4,
                                          true, 16, true, 1);
