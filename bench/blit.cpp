@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "blitlevel.h"
+#include "engine/libs/DDrawMgr/blitlevel.h"
 
 namespace {
 

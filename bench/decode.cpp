@@ -9,12 +9,12 @@
 
 #include <png.h>
 
-#include "ddraw.h"
-#include "ddrawmgr.h"
-#include "dirsurf.h"
-#include "fenbackend.h"
-#include "../tests/fixtures/jpegencode.h"
-#include "imagekit.h"
+#include "platform/video/ddraw.h"
+#include "engine/libs/DDrawMgr/ddrawmgr.h"
+#include "engine/libs/DDrawMgr/dirsurf.h"
+#include "platform/sys/fenbackend.h"
+#include "tests/fixtures/jpegencode.h"
+#include "platform/video/imagekit.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "dsound.h"
-#include "fenbackend.h"
+#include "platform/audio/dsound.h"
+#include "platform/sys/fenbackend.h"
 
 namespace {
 

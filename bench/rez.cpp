@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "data/builtincontent.h"
-#include "rezmgr.h"
-#include "rezwriter.h"
+#include "engine/rez/rezmgr.h"
+#include "tools/rezwriter/rezwriter.h"
 
 namespace {
 

@@ -6,20 +6,20 @@
 #include <memory>
 #include <vector>
 
-#include "animation.h"
-#include "ddraw.h"
-#include "ddrawmgr.h"
-#include "dirsurf.h"
-#include "fenbackend.h"
-#include "imageframe.h"
-#include "imageset.h"
-#include "kilndisplay.h"
-#include "kilngame.h"
-#include "logicreg.h"
-#include "ressets.h"
-#include "sprite.h"
-#include "spritemgr.h"
-#include "wintime.h"
+#include "engine/sprite/animation.h"
+#include "platform/video/ddraw.h"
+#include "engine/libs/DDrawMgr/ddrawmgr.h"
+#include "engine/libs/DDrawMgr/dirsurf.h"
+#include "platform/sys/fenbackend.h"
+#include "engine/kiln/imageframe.h"
+#include "engine/kiln/imageset.h"
+#include "engine/kiln/kilndisplay.h"
+#include "engine/kiln/kilngame.h"
+#include "engine/sprite/logicreg.h"
+#include "engine/kiln/ressets.h"
+#include "engine/sprite/sprite.h"
+#include "engine/sprite/spritemgr.h"
+#include "platform/sys/wintime.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "feninfo.h"
-#include "fentext.h"
-#include "imagekit.h"
+#include "engine/util/feninfo.h"
+#include "engine/text/fentext.h"
+#include "platform/video/imagekit.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "ddpresent.h"
-#include "dirsurf.h"
-#include "fenbackend.h"
-#include "kilndisplay.h"
-#include "kilngame.h"
-#include "screens/screenfx.h"
-#include "wintime.h"
+#include "platform/video/ddpresent.h"
+#include "engine/libs/DDrawMgr/dirsurf.h"
+#include "platform/sys/fenbackend.h"
+#include "engine/kiln/kilndisplay.h"
+#include "engine/kiln/kilngame.h"
+#include "screens/effects/screenfx.h"
+#include "platform/sys/wintime.h"
 
 namespace {
 

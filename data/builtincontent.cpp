@@ -1,6 +1,6 @@
-#include "builtincontent.h"
+#include "data/builtincontent.h"
 
-#include "winres.h"
+#include "platform/win/winres.h"
 
 extern "C" const unsigned char fen_content_main_rez[];
 extern "C" const unsigned char fen_content_main_rez_end[];

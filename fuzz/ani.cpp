@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "animation.h"
-#include "logicreg.h"
-#include "sprite.h"
+#include "engine/sprite/animation.h"
+#include "engine/sprite/logicreg.h"
+#include "engine/sprite/sprite.h"
 
 namespace {
 int Idle(CSprite*) { return 1; }

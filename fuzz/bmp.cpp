@@ -1,5 +1,5 @@
 // Fuzz target: BMP files through the loader into 32-bit and 16-bit surfaces.
-#include "imagefuzz.h"
+#include "fuzz/imagefuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   FuzzLoad(FuzzDisplay(32), pData, nSize, kImageBmp);

@@ -8,8 +8,8 @@
 #include <strings.h>
 #include <vector>
 
-#include "fenfim.h"
-#include "rezfileloader.h"
+#include "engine/text/fenfim.h"
+#include "engine/rez/rezfileloader.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ddraw.h"
-#include "ddrawmgr.h"
-#include "dirsurf.h"
-#include "fenbackend.h"
+#include "platform/video/ddraw.h"
+#include "engine/libs/DDrawMgr/ddrawmgr.h"
+#include "engine/libs/DDrawMgr/dirsurf.h"
+#include "platform/sys/fenbackend.h"
 
 inline CDDrawMgr* FuzzDisplay(int nDepth) {
   static CDDrawMgr* apMgr[2] = {};

@@ -1,6 +1,6 @@
 // Fuzz target: JP2 data through the image kit and through the loader into 32-bit and 16-bit surfaces.
-#include "imagefuzz.h"
-#include "imagekit.h"
+#include "fuzz/imagefuzz.h"
+#include "platform/video/imagekit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   fenkit::CKitImage img;

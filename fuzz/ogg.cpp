@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "oggdecode.h"
+#include "engine/sound/oggdecode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   if (nSize > 0xFFFFFFu) return 0;

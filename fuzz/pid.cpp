@@ -2,8 +2,8 @@
 // every mode, mirrored and flipped, on 16-bit and 8-bit pages.
 #include <vector>
 
-#include "imagefuzz.h"
-#include "pidimage.h"
+#include "fuzz/imagefuzz.h"
+#include "engine/libs/DDrawMgr/pidimage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   CDDrawMgr* pMgr = FuzzDisplay(16);

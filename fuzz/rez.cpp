@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "rezfileloader.h"
-#include "rezmgr.h"
+#include "engine/rez/rezfileloader.h"
+#include "engine/rez/rezmgr.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dsndmgr.h"
-#include "fenbackend.h"
-#include "riffwave.h"
+#include "engine/libs/DSndMgr/dsndmgr.h"
+#include "platform/sys/fenbackend.h"
+#include "engine/libs/DSndMgr/riffwave.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   static CDSndMgr* pMgr = [] {

@@ -1,19 +1,19 @@
 // Fuzz target: world records through the loader, then the loaded world is scrolled, mapped and
 // scanned. The first byte picks the form: 0 the input as a record; 1 the input XORed over a good
 // record; 2 the same, compressed afterwards; 3 the input as the compressed body of a good header.
-#include "world.h"
+#include "engine/world/world.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "../tests/engine/world/worldrecord.h"
-#include "fenbackend.h"
-#include "imageframe.h"
-#include "kilngame.h"
-#include "logicreg.h"
-#include "ressets.h"
-#include "spritemgr.h"
+#include "tests/engine/world/worldrecord.h"
+#include "platform/sys/fenbackend.h"
+#include "engine/kiln/imageframe.h"
+#include "engine/kiln/kilngame.h"
+#include "engine/sprite/logicreg.h"
+#include "engine/kiln/ressets.h"
+#include "engine/sprite/spritemgr.h"
 
 namespace {
 

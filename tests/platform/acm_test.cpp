@@ -1,4 +1,4 @@
-#include "acm.h"
+#include "platform/audio/acm.h"
 
 #include <gtest/gtest.h>
 

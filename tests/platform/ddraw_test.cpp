@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "ddpresent.h"
-#include "ddraw.h"
-#include "fenbackend.h"
+#include "platform/video/ddpresent.h"
+#include "platform/video/ddraw.h"
+#include "platform/sys/fenbackend.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dsound.h"
+#include "platform/audio/dsound.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "fenbackend.h"
-#include "wavfixture.h"
+#include "platform/sys/fenbackend.h"
+#include "tests/platform/wavfixture.h"
 
 namespace {
 

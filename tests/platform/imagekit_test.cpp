@@ -1,4 +1,4 @@
-#include "imagekit.h"
+#include "platform/video/imagekit.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include <openjpeg.h>
 
-#include "fixtures/jpegencode.h"
+#include "tests/fixtures/jpegencode.h"
 
 using namespace fenkit;
 using Bytes = std::vector<uint8_t>;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dsound.h"
+#include "platform/audio/dsound.h"
 
 namespace wavfixture {
 

@@ -1,4 +1,4 @@
-#include "windlg.h"
+#include "platform/ui/windlg.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "fenbackend.h"
-#include "windlgint.h"
-#include "winheadless.h"
-#include "winkeys.h"
-#include "winres.h"
+#include "platform/sys/fenbackend.h"
+#include "platform/ui/windlgint.h"
+#include "platform/win/winheadless.h"
+#include "platform/win/winkeys.h"
+#include "platform/win/winres.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "winfile.h"
+#include "platform/sys/winfile.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "winver.h"
+#include "platform/sys/winver.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "winheadless.h"
+#include "platform/win/winheadless.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "windows_shim.h"
-#include "wininstance.h"
+#include "platform/win/windows_shim.h"
+#include "platform/win/wininstance.h"
 
 namespace {
 

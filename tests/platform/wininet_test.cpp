@@ -1,4 +1,4 @@
-#include "wininet.h"
+#include "platform/net/wininet.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/loopserver.h"
+#include "tests/support/loopserver.h"
 
 namespace {
 

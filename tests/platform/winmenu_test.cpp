@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "windows_shim.h"
+#include "platform/win/windows_shim.h"
 
 namespace {
 

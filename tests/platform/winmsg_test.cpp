@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "windows_shim.h"
+#include "platform/win/windows_shim.h"
 
 namespace {
 

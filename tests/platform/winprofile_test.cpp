@@ -1,4 +1,4 @@
-#include "winprofile.h"
+#include "platform/sys/winprofile.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "atomicfile.h"
+#include "platform/sys/atomicfile.h"
 
 namespace {
 

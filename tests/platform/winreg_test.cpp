@@ -1,4 +1,4 @@
-#include "winreg.h"
+#include "platform/sys/winreg.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "atomicfile.h"
+#include "platform/sys/atomicfile.h"
 
 namespace {
 

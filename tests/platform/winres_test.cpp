@@ -1,4 +1,4 @@
-#include "winres.h"
+#include "platform/win/winres.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "winsys.h"
+#include "platform/sys/winsys.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "winmsgbox.h"
+#include "platform/ui/winmsgbox.h"
 
 namespace {
 

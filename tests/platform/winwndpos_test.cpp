@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "fenbackend.h"
-#include "winmsg.h"
-#include "winwndpos.h"
+#include "platform/sys/fenbackend.h"
+#include "platform/win/winmsg.h"
+#include "platform/win/winwndpos.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The animation recipe writes items the engine's reader takes back field for field.
 #include <gtest/gtest.h>
 
-#include "animation.h"
-#include "contentbuild.h"
+#include "engine/sprite/animation.h"
+#include "tools/contentbuild/contentbuild.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "contentbuild.h"
+#include "tools/contentbuild/contentbuild.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "../engine/rez/rezfixture.h"
-#include "rezwriter.h"
+#include "tests/engine/rez/rezfixture.h"
+#include "tools/rezwriter/rezwriter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rezwriter.h"
+#include "tools/rezwriter/rezwriter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../engine/rez/rezfixture.h"
-#include "rezmgr.h"
+#include "tests/engine/rez/rezfixture.h"
+#include "engine/rez/rezmgr.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "contentbuild.h"
-#include "oggdecode.h"
-#include "riffwave.h"
+#include "tools/contentbuild/contentbuild.h"
+#include "engine/sound/oggdecode.h"
+#include "engine/libs/DSndMgr/riffwave.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "game/gameglobals.h"
-#include "game/iniutil.h"
-#include "screens/windialogs.h"
-#include "windows_shim.h"
+#include "game/core/gameglobals.h"
+#include "game/util/iniutil.h"
+#include "screens/dialogs/windialogs.h"
+#include "platform/win/windows_shim.h"
 
 namespace {
 

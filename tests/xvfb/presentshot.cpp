@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "ddpresent.h"
-#include "ddrawmgr.h"
-#include "dirsurf.h"
-#include "fenbackend.h"
+#include "platform/video/ddpresent.h"
+#include "engine/libs/DDrawMgr/ddrawmgr.h"
+#include "engine/libs/DDrawMgr/dirsurf.h"
+#include "platform/sys/fenbackend.h"
 
 extern char** environ;
 

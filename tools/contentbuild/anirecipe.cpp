@@ -12,8 +12,8 @@
 // name; then per step ten 16-bit fields and, with sounds, the zero-terminated name list.
 #include <cstring>
 
-#include "contentbuild.h"
-#include "feninfo.h"
+#include "tools/contentbuild/contentbuild.h"
+#include "engine/util/feninfo.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "contentbuild.h"
+#include "tools/contentbuild/contentbuild.h"
 
 #include <dirent.h>
 #include <strings.h>
@@ -10,8 +10,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "atomicfile.h"
-#include "feninfo.h"
+#include "platform/sys/atomicfile.h"
+#include "engine/util/feninfo.h"
 
 namespace {
 

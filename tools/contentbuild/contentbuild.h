@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "windef.h"
+#include "platform/win/windef.h"
 
 class CFenInfo;
 

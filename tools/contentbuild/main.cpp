@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "contentbuild.h"
+#include "tools/contentbuild/contentbuild.h"
 
 int main(int argc, char** argv) {
   CContentSettings settings;

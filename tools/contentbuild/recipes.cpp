@@ -3,8 +3,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "contentbuild.h"
-#include "feninfo.h"
+#include "tools/contentbuild/contentbuild.h"
+#include "engine/util/feninfo.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "contentbuild.h"
-#include "feninfo.h"
-#include "oggenc.h"
+#include "tools/contentbuild/contentbuild.h"
+#include "engine/util/feninfo.h"
+#include "tools/contentbuild/oggenc.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "rezwriter.h"
+#include "tools/rezwriter/rezwriter.h"
 
 int main(int argc, char** argv) {
   CRezWriter writer;

@@ -1,4 +1,4 @@
-#include "rezwriter.h"
+#include "tools/rezwriter/rezwriter.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "atomicfile.h"
-#include "rezmgr.h"
+#include "platform/sys/atomicfile.h"
+#include "engine/rez/rezmgr.h"
 
 namespace {
 

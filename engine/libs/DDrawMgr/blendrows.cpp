@@ -1,4 +1,4 @@
-#include "blendrows.h"
+#include "engine/libs/DDrawMgr/blendrows.h"
 
 #include <algorithm>
 #include <cstring>

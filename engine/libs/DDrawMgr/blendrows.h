@@ -2,7 +2,7 @@
 // the processor allows; the same results as the per-pixel formulas).
 #pragma once
 
-#include "windef.h"
+#include "platform/win/windef.h"
 
 // Each channel (s * a + d * w) >> 8 with a + w = 256; keyed source pixels (low 24 bits) are skipped;
 // the destination's fourth byte stays.

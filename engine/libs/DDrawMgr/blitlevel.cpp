@@ -1,7 +1,7 @@
 // Choosing the masked-blend routine table by processor level.
-#include "blitlevel.h"
+#include "engine/libs/DDrawMgr/blitlevel.h"
 
-#include "blitrows.h"
+#include "engine/libs/DDrawMgr/blitrows.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>

@@ -2,7 +2,7 @@
 // row routines per processor level, chosen by SetBlitLevel.
 #pragma once
 
-#include "windef.h"
+#include "platform/win/windef.h"
 
 // Table entries by destination layout; the "opacity" entries also take a global opacity.
 enum BlitEntry {

@@ -1,7 +1,7 @@
 // The masked-blend routines. Each walks the rectangle row by row; the SSE2 paths do four 32-bit or
 // eight 16-bit pixels per step and give exactly the results of the scalar code beside them, which
 // also finishes each row. Every product and sum below fits in 16 unsigned bits.
-#include "blitrows.h"
+#include "engine/libs/DDrawMgr/blitrows.h"
 
 #include <cstring>
 

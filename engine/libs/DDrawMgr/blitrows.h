@@ -2,7 +2,7 @@
 // s and d the source and destination channel; all divisions are integer divisions.
 #pragma once
 
-#include "blitlevel.h"
+#include "engine/libs/DDrawMgr/blitlevel.h"
 
 // 32 bits, level 0: a = m * o / 255 (or m); a <= 1 leaves the pixel, else each of blue, green,
 // red = (s * a + d * (256 - a)) >> 8; the fourth byte stays.

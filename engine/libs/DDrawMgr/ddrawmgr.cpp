@@ -1,12 +1,12 @@
-#include "ddrawmgr.h"
+#include "engine/libs/DDrawMgr/ddrawmgr.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "blitlevel.h"
-#include "dirpal.h"
-#include "dirsurf.h"
-#include "fenlog.h"
+#include "engine/libs/DDrawMgr/blitlevel.h"
+#include "engine/libs/DDrawMgr/dirpal.h"
+#include "engine/libs/DDrawMgr/dirsurf.h"
+#include "engine/util/fenlog.h"
 
 #define DDMGR_FILE "libs\\DDrawMgr\\Ddrawmgr"
 

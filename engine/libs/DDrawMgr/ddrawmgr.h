@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "ddraw.h"
-#include "windef.h"
+#include "platform/video/ddraw.h"
+#include "platform/win/windef.h"
 
 class CDirSurf;
 class CDirPal;

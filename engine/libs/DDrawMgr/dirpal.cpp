@@ -1,4 +1,4 @@
-#include "dirpal.h"
+#include "engine/libs/DDrawMgr/dirpal.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <strings.h>
 #include <vector>
 
-#include "ddrawmgr.h"
+#include "engine/libs/DDrawMgr/ddrawmgr.h"
 
 #define DIRPAL_FILE "libs\\DDrawMgr\\DIRPAL"
 

@@ -2,8 +2,8 @@
 // the game runs at 16 or 32 bits, where they are made but never applied.
 #pragma once
 
-#include "ddraw.h"
-#include "windef.h"
+#include "platform/video/ddraw.h"
+#include "platform/win/windef.h"
 
 constexpr DWORD kDirPalCaps = DDPCAPS_8BIT | DDPCAPS_ALLOW256;
 

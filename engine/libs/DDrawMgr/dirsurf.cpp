@@ -1,12 +1,12 @@
-#include "dirsurf.h"
+#include "engine/libs/DDrawMgr/dirsurf.h"
 
 #include <strings.h>
 
 #include <cstring>
 #include <vector>
 
-#include "blitlevel.h"
-#include "ddrawmgr.h"
+#include "engine/libs/DDrawMgr/blitlevel.h"
+#include "engine/libs/DDrawMgr/ddrawmgr.h"
 
 #define DIRSURF_FILE "libs\\DDrawMgr\\Dirsurf"
 

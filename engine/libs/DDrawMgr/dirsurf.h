@@ -6,9 +6,9 @@
 #include <list>
 #include <memory>
 
-#include "ddraw.h"
-#include "recolortable.h"
-#include "windef.h"
+#include "platform/video/ddraw.h"
+#include "engine/libs/DDrawMgr/recolortable.h"
+#include "platform/win/windef.h"
 
 class CDDrawMgr;
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "blendrows.h"
-#include "blitlevel.h"
-#include "ddrawmgr.h"
-#include "dirsurf.h"
+#include "engine/libs/DDrawMgr/blendrows.h"
+#include "engine/libs/DDrawMgr/blitlevel.h"
+#include "engine/libs/DDrawMgr/ddrawmgr.h"
+#include "engine/libs/DDrawMgr/dirsurf.h"
 
 namespace {
 

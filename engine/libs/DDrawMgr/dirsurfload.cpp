@@ -9,11 +9,11 @@
 #include <new>
 #include <vector>
 
-#include "dirsurf.h"
-#include "fenlog.h"
-#include "imagekit.h"
-#include "imgload.h"
-#include "winfile.h"
+#include "engine/libs/DDrawMgr/dirsurf.h"
+#include "engine/util/fenlog.h"
+#include "platform/video/imagekit.h"
+#include "engine/libs/DDrawMgr/imgload.h"
+#include "platform/sys/winfile.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Shared loader steps: PCX decoding, pixel conversion, the nearest palette entry, the image switches.
-#include "imgload.h"
+#include "engine/libs/DDrawMgr/imgload.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include <new>
 #include <string>
 
-#include "dirsurf.h"
-#include "imagekit.h"
+#include "engine/libs/DDrawMgr/dirsurf.h"
+#include "platform/video/imagekit.h"
 
 bool g_bPngAlpha = false;
 bool g_bJp2Alpha = true;

@@ -5,9 +5,9 @@
 
 #include <cstddef>
 
-#include "ddraw.h"
-#include "ddrawmgr.h"
-#include "windef.h"
+#include "platform/video/ddraw.h"
+#include "engine/libs/DDrawMgr/ddrawmgr.h"
+#include "platform/win/windef.h"
 
 namespace fenkit {
 class CKitImage;

@@ -1,15 +1,15 @@
 // Run-length PID images. The run data is checked once when it is parsed (every row adds up to the
 // width, no run crosses it, all rows are there), and every walk is bounded by the data length too.
-#include "pidimage.h"
+#include "engine/libs/DDrawMgr/pidimage.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "ddrawmgr.h"
-#include "dirsurf.h"
-#include "imagekit.h"
-#include "imgload.h"
+#include "engine/libs/DDrawMgr/ddrawmgr.h"
+#include "engine/libs/DDrawMgr/dirsurf.h"
+#include "platform/video/imagekit.h"
+#include "engine/libs/DDrawMgr/imgload.h"
 
 const PIDTABLE* g_apPidDefaultTables[12] = {};
 const WORD* g_pPidMode7Map = nullptr;

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "ddraw.h"
-#include "windef.h"
+#include "platform/video/ddraw.h"
+#include "platform/win/windef.h"
 
 class CDirSurf;
 

@@ -2,7 +2,7 @@
 // tables read from the info files build these; the surfaces' software blits apply them.
 #pragma once
 
-#include "windef.h"
+#include "platform/win/windef.h"
 
 enum RecolorKind { kRecolorRangeMap = 1, kRecolorSelect = 3 };
 

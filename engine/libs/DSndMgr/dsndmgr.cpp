@@ -1,13 +1,13 @@
-#include "dsndmgr.h"
+#include "engine/libs/DSndMgr/dsndmgr.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "acm.h"
-#include "fenlog.h"
-#include "riffwave.h"
-#include "wintime.h"
+#include "platform/audio/acm.h"
+#include "engine/util/fenlog.h"
+#include "engine/libs/DSndMgr/riffwave.h"
+#include "platform/sys/wintime.h"
 
 #define DSREPORT(hr) DSErrorReport(__FILE__, __LINE__, (hr))
 

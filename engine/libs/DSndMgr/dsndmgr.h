@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "dsound.h"
+#include "platform/audio/dsound.h"
 
 class CDSndMgr;
 class CDSndBuffer;

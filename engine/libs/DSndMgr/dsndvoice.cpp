@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dsndmgr.h"
-#include "wintime.h"
+#include "engine/libs/DSndMgr/dsndmgr.h"
+#include "platform/sys/wintime.h"
 
 #define DSREPORT(hr) DSErrorReport(__FILE__, __LINE__, (hr))
 

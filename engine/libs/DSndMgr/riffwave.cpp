@@ -1,4 +1,4 @@
-#include "riffwave.h"
+#include "engine/libs/DSndMgr/riffwave.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // RIFF/WAVE file images: finds the "fmt " and "data" chunks, bounded by the image.
 #pragma once
 
-#include "windef.h"
+#include "platform/win/windef.h"
 
 struct CRiffWave {
   const BYTE* pFormat = nullptr;  // the "fmt " chunk's data

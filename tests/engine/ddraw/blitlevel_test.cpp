@@ -1,4 +1,4 @@
-#include "blitlevel.h"
+#include "engine/libs/DDrawMgr/blitlevel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "ddtestutil.h"
-#include "dirpal.h"
+#include "tests/engine/ddraw/ddtestutil.h"
+#include "engine/libs/DDrawMgr/dirpal.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <cstring>
 
-#include "blitlevel.h"
-#include "ddpresent.h"
-#include "ddraw.h"
-#include "ddrawmgr.h"
-#include "dirsurf.h"
-#include "fenbackend.h"
+#include "engine/libs/DDrawMgr/blitlevel.h"
+#include "platform/video/ddpresent.h"
+#include "platform/video/ddraw.h"
+#include "engine/libs/DDrawMgr/ddrawmgr.h"
+#include "engine/libs/DDrawMgr/dirsurf.h"
+#include "platform/sys/fenbackend.h"
 
 inline HWND FakeWindow() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000)); }
 

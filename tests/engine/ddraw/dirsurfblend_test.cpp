@@ -1,4 +1,4 @@
-#include "ddtestutil.h"
+#include "tests/engine/ddraw/ddtestutil.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "imgload.h"
+#include "engine/libs/DDrawMgr/imgload.h"
 
 #include <png.h>
 
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <vector>
 
-#include "ddtestutil.h"
-#include "imagekit.h"
+#include "tests/engine/ddraw/ddtestutil.h"
+#include "platform/video/imagekit.h"
 
 namespace {
 

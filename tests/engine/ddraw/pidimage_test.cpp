@@ -1,9 +1,9 @@
-#include "pidimage.h"
+#include "engine/libs/DDrawMgr/pidimage.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "ddtestutil.h"
+#include "tests/engine/ddraw/ddtestutil.h"
 
 namespace {
 

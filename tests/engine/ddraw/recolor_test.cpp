@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "ddtestutil.h"
-#include "feninfo.h"
-#include "recolor.h"
+#include "tests/engine/ddraw/ddtestutil.h"
+#include "engine/util/feninfo.h"
+#include "engine/kiln/recolor.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "fenbackend.h"
-#include "fengui.h"
-#include "soundbank.h"
-#include "winkeys.h"
-#include "winmsg.h"
-#include "wintime.h"
+#include "platform/sys/fenbackend.h"
+#include "engine/gui/fengui.h"
+#include "engine/sound/soundbank.h"
+#include "platform/win/winkeys.h"
+#include "platform/win/winmsg.h"
+#include "platform/sys/wintime.h"
 
 namespace {
 

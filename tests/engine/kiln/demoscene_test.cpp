@@ -6,11 +6,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "ddpresent.h"
-#include "fenpath.h"
-#include "kilnfixture.h"
-#include "rezmgr.h"
-#include "rezwriter.h"
+#include "platform/video/ddpresent.h"
+#include "engine/sprite/fenpath.h"
+#include "tests/engine/kiln/kilnfixture.h"
+#include "engine/rez/rezmgr.h"
+#include "tools/rezwriter/rezwriter.h"
 
 using namespace kilntest;
 

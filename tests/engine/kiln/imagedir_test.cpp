@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "kilnfixture.h"
-#include "rezmgr.h"
-#include "rezwriter.h"
+#include "tests/engine/kiln/kilnfixture.h"
+#include "engine/rez/rezmgr.h"
+#include "tools/rezwriter/rezwriter.h"
 
 using namespace kilntest;
 

@@ -1,6 +1,6 @@
 // Image frames and sets: item-name rules, frame bookkeeping, the draw of a frame for a sprite
 // (clipping, mirroring, blinking, hiding, blends) and the transparent colour.
-#include "kilnfixture.h"
+#include "tests/engine/kiln/kilnfixture.h"
 
 using namespace kilntest;
 

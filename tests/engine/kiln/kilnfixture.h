@@ -8,22 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "animation.h"
-#include "engine/ddraw/ddtestutil.h"
-#include "ddraw.h"
-#include "ddrawmgr.h"
-#include "dirsurf.h"
-#include "dsound.h"
-#include "fenbackend.h"
-#include "imageframe.h"
-#include "imageset.h"
-#include "kilndisplay.h"
-#include "kilngame.h"
-#include "logicreg.h"
-#include "ressets.h"
-#include "sprite.h"
-#include "spritemgr.h"
-#include "wintime.h"
+#include "engine/sprite/animation.h"
+#include "tests/engine/ddraw/ddtestutil.h"
+#include "platform/video/ddraw.h"
+#include "engine/libs/DDrawMgr/ddrawmgr.h"
+#include "engine/libs/DDrawMgr/dirsurf.h"
+#include "platform/audio/dsound.h"
+#include "platform/sys/fenbackend.h"
+#include "engine/kiln/imageframe.h"
+#include "engine/kiln/imageset.h"
+#include "engine/kiln/kilndisplay.h"
+#include "engine/kiln/kilngame.h"
+#include "engine/sprite/logicreg.h"
+#include "engine/kiln/ressets.h"
+#include "engine/sprite/sprite.h"
+#include "engine/sprite/spritemgr.h"
+#include "platform/sys/wintime.h"
 
 namespace kilntest {
 

@@ -1,11 +1,11 @@
 // The engine object: start-up and its error codes, the display pages and the frame cycle, the
 // mode switches and the one-shot stamps.
-#include "kilnfixture.h"
-#include "ddpresent.h"
-#include "objectlist.h"
-#include "winmenu.h"
-#include "winmsg.h"
-#include "winwndpos.h"
+#include "tests/engine/kiln/kilnfixture.h"
+#include "platform/video/ddpresent.h"
+#include "engine/kiln/objectlist.h"
+#include "platform/ui/winmenu.h"
+#include "platform/win/winmsg.h"
+#include "platform/win/winwndpos.h"
 
 using namespace kilntest;
 

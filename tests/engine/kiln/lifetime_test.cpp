@@ -1,11 +1,11 @@
 // Object lifetimes: the sequences in which one object goes while others still refer to it. Run
 // under the sanitizers, a use after free in any of them fails the run.
-#include "kilnfixture.h"
-#include "objectlist.h"
-#include "platform/wavfixture.h"
-#include "rezmgr.h"
-#include "rezwriter.h"
-#include "soundsets.h"
+#include "tests/engine/kiln/kilnfixture.h"
+#include "engine/kiln/objectlist.h"
+#include "tests/platform/wavfixture.h"
+#include "engine/rez/rezmgr.h"
+#include "tools/rezwriter/rezwriter.h"
+#include "engine/sound/soundsets.h"
 
 using namespace kilntest;
 

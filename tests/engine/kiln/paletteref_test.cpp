@@ -2,9 +2,9 @@
 // applying at 8 bits and at other depths, and replacing a named palette.
 #include <functional>
 
-#include "kilnfixture.h"
-#include "dirpal.h"
-#include "paletteref.h"
+#include "tests/engine/kiln/kilnfixture.h"
+#include "engine/libs/DDrawMgr/dirpal.h"
+#include "engine/kiln/paletteref.h"
 
 using namespace kilntest;
 

@@ -1,14 +1,14 @@
-#include "rezfileloader.h"
+#include "engine/rez/rezfileloader.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "fencharmap.h"
-#include "feninfo.h"
-#include "rezfixture.h"
-#include "rezmgr.h"
+#include "engine/util/fencharmap.h"
+#include "engine/util/feninfo.h"
+#include "tests/engine/rez/rezfixture.h"
+#include "engine/rez/rezmgr.h"
 
 namespace {
 

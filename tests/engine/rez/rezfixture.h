@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "rezmgr.h"
-#include "rezwriter.h"
+#include "engine/rez/rezmgr.h"
+#include "tools/rezwriter/rezwriter.h"
 
 namespace reztest {
 

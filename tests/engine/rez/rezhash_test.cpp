@@ -1,4 +1,4 @@
-#include "rezhash.h"
+#include "engine/rez/rezhash.h"
 
 #include <gtest/gtest.h>
 

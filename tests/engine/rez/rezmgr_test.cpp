@@ -1,4 +1,4 @@
-#include "rezmgr.h"
+#include "engine/rez/rezmgr.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "rezfixture.h"
+#include "tests/engine/rez/rezfixture.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "rezfixture.h"
-#include "rezmgr.h"
-#include "winres.h"
+#include "tests/engine/rez/rezfixture.h"
+#include "engine/rez/rezmgr.h"
+#include "platform/win/winres.h"
 
 namespace {
 

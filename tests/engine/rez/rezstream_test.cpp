@@ -1,12 +1,12 @@
-#include "rezstream.h"
+#include "engine/rez/rezstream.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "rezfixture.h"
-#include "rezmgr.h"
+#include "tests/engine/rez/rezfixture.h"
+#include "engine/rez/rezmgr.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dsndmgr.h"
+#include "engine/libs/DSndMgr/dsndmgr.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <iterator>
 #include <thread>
 
-#include "fenbackend.h"
-#include "riffwave.h"
-#include "platform/wavfixture.h"
-#include "wintime.h"
+#include "platform/sys/fenbackend.h"
+#include "engine/libs/DSndMgr/riffwave.h"
+#include "tests/platform/wavfixture.h"
+#include "platform/sys/wintime.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "oggdecode.h"
+#include "engine/sound/oggdecode.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
-#include "../../../tools/contentbuild/oggenc.h"
+#include "tools/contentbuild/oggenc.h"
 
 namespace {
 

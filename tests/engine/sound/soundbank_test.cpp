@@ -1,9 +1,9 @@
-#include "soundbank.h"
+#include "engine/sound/soundbank.h"
 
 #include <gtest/gtest.h>
 
-#include "fenbackend.h"
-#include "platform/wavfixture.h"
+#include "platform/sys/fenbackend.h"
+#include "tests/platform/wavfixture.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "soundsets.h"
+#include "engine/sound/soundsets.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "../../../tools/contentbuild/oggenc.h"
-#include "fenbackend.h"
-#include "oggdecode.h"
-#include "platform/wavfixture.h"
-#include "rezmgr.h"
-#include "wintime.h"
+#include "tools/contentbuild/oggenc.h"
+#include "platform/sys/fenbackend.h"
+#include "engine/sound/oggdecode.h"
+#include "tests/platform/wavfixture.h"
+#include "engine/rez/rezmgr.h"
+#include "platform/sys/wintime.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "fenfim.h"
-#include "texttestutil.h"
+#include "engine/text/fenfim.h"
+#include "tests/engine/text/texttestutil.h"
 
 namespace {
 

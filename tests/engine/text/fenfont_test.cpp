@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "texttestutil.h"
+#include "tests/engine/text/texttestutil.h"
 
 namespace {
 

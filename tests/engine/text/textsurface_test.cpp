@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "engine/ddraw/ddtestutil.h"
-#include "texttestutil.h"
+#include "tests/engine/ddraw/ddtestutil.h"
+#include "tests/engine/text/texttestutil.h"
 
 namespace {
 

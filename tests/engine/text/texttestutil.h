@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "feninfo.h"
-#include "fentext.h"
-#include "imagekit.h"
-#include "rezfileloader.h"
+#include "engine/util/feninfo.h"
+#include "engine/text/fentext.h"
+#include "platform/video/imagekit.h"
+#include "engine/rez/rezfileloader.h"
 
 inline std::string FontDir() { return "/usr/share/fonts/truetype/dejavu/"; }
 

@@ -1,8 +1,8 @@
-#include "world.h"
+#include "engine/world/world.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/world/worldrecord.h"
+#include "tests/engine/world/worldrecord.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // view, and the sprites' removal while the world's grids refer to them.
 #include <gtest/gtest.h>
 
-#include "engine/kiln/kilnfixture.h"
-#include "engine/world/worldrecord.h"
-#include "soundsets.h"
-#include "world.h"
+#include "tests/engine/kiln/kilnfixture.h"
+#include "tests/engine/world/worldrecord.h"
+#include "engine/sound/soundsets.h"
+#include "engine/world/world.h"
 
 namespace {
 

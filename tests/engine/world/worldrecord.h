@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "world.h"
+#include "engine/world/world.h"
 
 namespace worldrec {
 

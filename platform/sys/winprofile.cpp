@@ -1,0 +1,279 @@
+#include "platform/sys/winprofile.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sys/atomicfile.h"
+#include "platform/sys/lasterror.h"
+
+namespace {
+
+// Every call reads the file afresh; the lock keeps a read from racing a write of this process.
+std::mutex g_csProfile;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+enum class LineKind { Other, Section, Key };
+
+struct Line {
+  std::string text;
+  LineKind kind = LineKind::Other;
+  // Offsets into text, so lines can move without dangling views.
+  size_t nNamePos = 0, nNameLen = 0, nValuePos = 0, nValueLen = 0;
+  std::string_view Name() const { return std::string_view(text).substr(nNamePos, nNameLen); }
+  std::string_view Value() const { return std::string_view(text).substr(nValuePos, nValueLen); }
+};
+
+void Classify(Line& line) {
+  const std::string_view all = line.text;
+  const std::string_view t = Trim(all);
+  auto setName = [&](std::string_view v) {
+    line.nNamePos = static_cast<size_t>(v.data() - all.data());
+    line.nNameLen = v.size();
+  };
+  line.kind = LineKind::Other;
+  if (t.empty() || t.front() == ';') return;
+  if (t.front() == '[') {
+    const size_t close = t.rfind(']');
+    if (close == std::string_view::npos) return;
+    line.kind = LineKind::Section;
+    setName(Trim(t.substr(1, close - 1)));
+    return;
+  }
+  const size_t eq = t.find('=');
+  if (eq == std::string_view::npos) return;
+  line.kind = LineKind::Key;
+  setName(Trim(t.substr(0, eq)));
+  const std::string_view v = Trim(t.substr(eq + 1));
+  line.nValuePos = static_cast<size_t>(v.data() - all.data());
+  line.nValueLen = v.size();
+}
+
+Line MakeLine(std::string text) {
+  Line l;
+  l.text = std::move(text);
+  Classify(l);
+  return l;
+}
+
+// The file as lines; a missing file is an empty one.
+struct Profile {
+  std::vector<Line> lines;
+
+  bool Load(const char* pszFile) {
+    lines.clear();
+    std::string data;
+    if (!fenplat::ReadWholeFile(pszFile, data)) return false;
+    size_t pos = 0;
+    if (data.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
+    while (pos < data.size()) {
+      size_t end = data.find('\n', pos);
+      if (end == std::string::npos) end = data.size();
+      size_t len = end - pos;
+      if (len > 0 && data[pos + len - 1] == '\r') --len;
+      lines.push_back(MakeLine(data.substr(pos, len)));
+      pos = end + 1;
+    }
+    return true;
+  }
+
+  bool Save(const char* pszFile) const {
+    std::string data;
+    size_t total = 0;
+    for (const auto& l : lines) total += l.text.size() + 1;
+    data.reserve(total);
+    for (const auto& l : lines) {
+      data += l.text;
+      data += '\n';
+    }
+    return fenplat::WriteFileAtomic(pszFile, data.data(), data.size());
+  }
+
+  // Index of the first header of the section, or -1.
+  int FindSection(std::string_view app) const {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].kind == LineKind::Section && EqualNoCase(lines[i].Name(), app)) return static_cast<int>(i);
+    return -1;
+  }
+  // One past the section's last line.
+  size_t SectionEnd(int nHeader) const {
+    size_t i = static_cast<size_t>(nHeader) + 1;
+    while (i < lines.size() && lines[i].kind != LineKind::Section) ++i;
+    return i;
+  }
+  int FindKey(int nHeader, std::string_view key) const {
+    if (nHeader < 0) return -1;
+    const size_t end = SectionEnd(nHeader);
+    for (size_t i = static_cast<size_t>(nHeader) + 1; i < end; ++i)
+      if (lines[i].kind == LineKind::Key && EqualNoCase(lines[i].Name(), key)) return static_cast<int>(i);
+    return -1;
+  }
+};
+
+// Windows drops one pair of matching quotes around a value.
+std::string_view Unquote(std::string_view v) {
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    return v.substr(1, v.size() - 2);
+  return v;
+}
+
+DWORD CopyCut(std::string_view v, LPSTR pOut, DWORD nSize) {
+  const size_t n = v.size() < nSize - 1 ? v.size() : nSize - 1;
+  memcpy(pOut, v.data(), n);
+  pOut[n] = '\0';
+  return static_cast<DWORD>(n);
+}
+
+// Names one after another, each terminated, with a final extra zero.
+DWORD CopyList(const std::vector<std::string_view>& names, LPSTR pOut, DWORD nSize) {
+  if (nSize < 2) {
+    pOut[0] = '\0';
+    return 0;
+  }
+  size_t pos = 0;
+  for (const auto& name : names) {
+    if (pos + name.size() + 1 > nSize - 1) {
+      // Cut: what fits, then the two closing zeros.
+      const size_t room = nSize - 2 - pos;
+      memcpy(pOut + pos, name.data(), room);
+      pOut[nSize - 2] = '\0';
+      pOut[nSize - 1] = '\0';
+      return nSize - 2;
+    }
+    memcpy(pOut + pos, name.data(), name.size());
+    pos += name.size();
+    pOut[pos++] = '\0';
+  }
+  pOut[pos] = '\0';
+  return static_cast<DWORD>(pos);
+}
+
+bool HasLineBreak(const char* p) { return p && strpbrk(p, "\r\n") != nullptr; }
+
+}  // namespace
+
+DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString,
+                               DWORD nSize, LPCSTR lpFileName) {
+  if (!lpReturnedString || nSize == 0) return 0;
+  std::lock_guard lock(g_csProfile);
+  Profile profile;
+  const bool bLoaded = lpFileName && profile.Load(lpFileName);
+  if (!lpAppName || !lpKeyName) {
+    std::vector<std::string_view> names;
+    const int nHeader = lpAppName ? profile.FindSection(lpAppName) : -1;
+    if (!lpAppName) {
+      for (const auto& l : profile.lines)
+        if (l.kind == LineKind::Section) names.push_back(l.Name());
+    } else if (nHeader >= 0) {
+      const size_t end = profile.SectionEnd(nHeader);
+      for (size_t i = static_cast<size_t>(nHeader) + 1; i < end; ++i)
+        if (profile.lines[i].kind == LineKind::Key) names.push_back(profile.lines[i].Name());
+    }
+    return CopyList(names, lpReturnedString, nSize);
+  }
+  const int nKey = bLoaded ? profile.FindKey(profile.FindSection(lpAppName), lpKeyName) : -1;
+  if (nKey >= 0)
+    return CopyCut(Unquote(profile.lines[static_cast<size_t>(nKey)].Value()), lpReturnedString, nSize);
+  std::string_view def = lpDefault ? lpDefault : "";
+  while (!def.empty() && def.back() == ' ') def.remove_suffix(1);
+  return CopyCut(def, lpReturnedString, nSize);
+}
+
+UINT GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName) {
+  if (!lpAppName || !lpKeyName) return static_cast<UINT>(nDefault);
+  char buf[64];
+  if (GetPrivateProfileStringA(lpAppName, lpKeyName, "", buf, sizeof buf, lpFileName) == 0)
+    return static_cast<UINT>(nDefault);
+  const char* p = buf;
+  while (IsBlank(*p)) ++p;
+  bool bNegative = false;
+  if (*p == '+' || *p == '-') bNegative = *p++ == '-';
+  uint32_t nValue = 0;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    for (p += 2;; ++p) {
+      int d;
+      if (*p >= '0' && *p <= '9')
+        d = *p - '0';
+      else if (*p >= 'a' && *p <= 'f')
+        d = *p - 'a' + 10;
+      else if (*p >= 'A' && *p <= 'F')
+        d = *p - 'A' + 10;
+      else
+        break;
+      nValue = nValue * 16 + static_cast<uint32_t>(d);
+    }
+  } else {
+    for (; *p >= '0' && *p <= '9'; ++p) nValue = nValue * 10 + static_cast<uint32_t>(*p - '0');
+  }
+  return bNegative ? 0u - nValue : nValue;
+}
+
+BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName) {
+  if (!lpFileName || !*lpFileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  // All null only asks to flush a cache this stand-in does not keep.
+  if (!lpAppName) return (!lpKeyName && !lpString) ? TRUE : FALSE;
+  const std::string_view app = Trim(lpAppName);
+  const std::string_view key = lpKeyName ? Trim(lpKeyName) : std::string_view();
+  if (app.empty() || HasLineBreak(lpAppName) || HasLineBreak(lpKeyName) || HasLineBreak(lpString) ||
+      strchr(lpAppName, ']') ||
+      (lpKeyName && (key.empty() || strchr(lpKeyName, '=') || key.front() == '[' || key.front() == ';'))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::lock_guard lock(g_csProfile);
+  Profile profile;
+  // A file that exists but cannot be read is never replaced by a new one.
+  if (!profile.Load(lpFileName) && access(lpFileName, F_OK) == 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  const int nHeader = profile.FindSection(app);
+  auto& lines = profile.lines;
+  if (!lpKeyName) {
+    if (nHeader < 0) return TRUE;
+    lines.erase(lines.begin() + nHeader, lines.begin() + static_cast<long>(profile.SectionEnd(nHeader)));
+  } else if (!lpString) {
+    const int nKey = profile.FindKey(nHeader, key);
+    if (nKey < 0) return TRUE;
+    lines.erase(lines.begin() + nKey);
+  } else {
+    const int nKey = profile.FindKey(nHeader, key);
+    if (nKey >= 0) {
+      Line& l = lines[static_cast<size_t>(nKey)];
+      l = MakeLine(std::string(l.Name()) + "=" + lpString);
+    } else if (nHeader >= 0) {
+      // After the section's last non-blank line, so blank separators stay where they were.
+      size_t at = profile.SectionEnd(nHeader);
+      while (at > static_cast<size_t>(nHeader) + 1 && Trim(lines[at - 1].text).empty()) --at;
+      lines.insert(lines.begin() + static_cast<long>(at), MakeLine(std::string(key) + "=" + lpString));
+    } else {
+      if (!lines.empty() && !Trim(lines.back().text).empty()) lines.emplace_back();
+      lines.push_back(MakeLine("[" + std::string(app) + "]"));
+      lines.push_back(MakeLine(std::string(key) + "=" + lpString));
+    }
+  }
+  if (!profile.Save(lpFileName)) {
+    SetLastError(ERROR_WRITE_FAULT);
+    return FALSE;
+  }
+  return TRUE;
+}

@@ -1,0 +1,21 @@
+// INI profile functions with the behaviour the game relies on: sections and keys are found
+// ignoring case (the first match wins), values are trimmed and may be very long, writes update
+// the file in place keeping every other line, and every write replaces the file atomically.
+#pragma once
+
+#include "platform/win/windef.h"
+
+// Copies the value of [lpAppName] lpKeyName (or lpDefault, trailing blanks removed, when it is
+// missing) cut to nSize - 1 characters; returns the characters copied. A null key lists the
+// section's key names and a null section the section names, each terminated, with one more zero
+// at the end (returning nSize - 2 when cut).
+DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString,
+                               DWORD nSize, LPCSTR lpFileName);
+// The value as an integer: blanks, an optional sign, then decimal digits (or 0x hexadecimal),
+// stopping at the first other character; text without digits is 0. A missing key or an empty
+// value gives nDefault.
+UINT GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName);
+// Sets a value, creating the key, the section and the file as needed. A null lpString deletes
+// the key, a null lpKeyName the whole section. Texts that would break the line structure (line
+// breaks anywhere, "=" in a key, "]" in a section name) are refused.
+BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName);

@@ -1,0 +1,53 @@
+#include "platform/sys/wintime.h"
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace {
+std::atomic<bool> g_bVirtual{false};
+std::atomic<DWORD> g_dwVirtualNow{0};
+
+uint64_t MonotonicMs() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+}  // namespace
+
+namespace fenplat {
+void UseVirtualClock(bool bVirtual) { g_bVirtual = bVirtual; }
+bool IsVirtualClock() { return g_bVirtual; }
+void AdvanceVirtualClock(DWORD dwMilliseconds) { g_dwVirtualNow += dwMilliseconds; }
+void SetVirtualClock(DWORD dwNow) { g_dwVirtualNow = dwNow; }
+}  // namespace fenplat
+
+DWORD timeGetTime() {
+  if (g_bVirtual) return g_dwVirtualNow;
+  return static_cast<DWORD>(MonotonicMs());  // wraps like the real counter
+}
+
+DWORD GetTickCount() { return timeGetTime(); }
+
+void Sleep(DWORD dwMilliseconds) {
+  if (g_bVirtual) {
+    // A zero sleep still yields one millisecond of virtual time so busy loops end.
+    fenplat::AdvanceVirtualClock(dwMilliseconds ? dwMilliseconds : 1);
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(dwMilliseconds));
+}
+
+UINT timeBeginPeriod(UINT) { return 0; }
+UINT timeEndPeriod(UINT) { return 0; }
+
+void GetSystemTimeAsFileTime(FILETIME* pTime) {
+  if (!pTime) return;
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  // 100 ns intervals since 1601-01-01.
+  uint64_t v = (static_cast<uint64_t>(ts.tv_sec) + 11644473600ull) * 10000000ull +
+               static_cast<uint64_t>(ts.tv_nsec) / 100u;
+  pTime->dwLowDateTime = static_cast<DWORD>(v);
+  pTime->dwHighDateTime = static_cast<DWORD>(v >> 32);
+}

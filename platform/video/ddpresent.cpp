@@ -1,0 +1,397 @@
+#include "platform/video/ddpresent.h"
+
+#include <SDL.h>
+#include <png.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/video/ddinternal.h"
+#include "platform/sys/fenbackend.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace fenplat {
+namespace {
+
+struct Presenter {
+  SDL_Window* pWindow = nullptr;  // the window the renderer belongs to
+  SDL_Renderer* pRenderer = nullptr;
+  SDL_Texture* pTexture = nullptr;
+  Uint32 nTextureFormat = 0;
+  int nTexW = 0;
+  int nTexH = 0;
+  int nLogicalH = 0;
+  PresentOverlay fnOverlay;
+  int nStrip = 0;
+  int nPresents = 0;
+  bool bFullScreen = false;
+  bool bFullScreenApplied = false;
+  RECT rcPending = {0, 0, 0, 0};  // changed by locks since the last present
+  int nBatch = 0;
+  bool bBatchSkipped = false;
+  std::chrono::steady_clock::time_point tLastShow;
+};
+
+// The shortest time between two shows while a batch is open: about one refresh.
+constexpr auto kBatchInterval = std::chrono::milliseconds(8);
+
+Presenter& P() {
+  static Presenter p;
+  return p;
+}
+
+void DropTexture() {
+  Presenter& p = P();
+  if (p.pTexture) SDL_DestroyTexture(p.pTexture);
+  p.pTexture = nullptr;
+  p.nTexW = p.nTexH = 0;
+}
+
+void UnionInto(RECT* pDst, const RECT& r) {
+  if (pDst->right <= pDst->left || pDst->bottom <= pDst->top) {
+    *pDst = r;
+    return;
+  }
+  pDst->left = std::min(pDst->left, r.left);
+  pDst->top = std::min(pDst->top, r.top);
+  pDst->right = std::max(pDst->right, r.right);
+  pDst->bottom = std::max(pDst->bottom, r.bottom);
+}
+
+inline uint32_t Widen(uint32_t v, int nBits) {
+  // Repeats the top bits so that full intensity stays full: 31 -> 255, 63 -> 255.
+  if (nBits >= 8) return v >> (nBits - 8);
+  uint32_t r = v << (8 - nBits);
+  return r | (r >> nBits);
+}
+
+struct Channel {
+  int nShift;
+  int nBits;
+};
+
+Channel ChannelOf(DWORD dwMask) {
+  int nShift, nLoss;
+  ddstub::MaskShiftLoss(dwMask, &nShift, &nLoss);
+  return {nShift < 0 ? 0 : nShift, 8 - nLoss};
+}
+
+// 16-bit rows to 0xFFRRGGBB, eight pixels per step where possible; returns the pixels done.
+int Widen16Row(const BYTE* pRow, uint32_t* pDst, int w, bool b565) {
+  int x = 0;
+#if defined(__SSE2__)
+  const int nRedShift = b565 ? 11 : 10;
+  const int nGreenBits = b565 ? 6 : 5;
+  const __m128i five = _mm_set1_epi16(0x1F), green = _mm_set1_epi16(static_cast<short>((1 << nGreenBits) - 1));
+  const __m128i alpha = _mm_set1_epi16(static_cast<short>(0xFF00));
+  const __m128i rs = _mm_cvtsi32_si128(nRedShift);
+  const __m128i gl = _mm_cvtsi32_si128(8 - nGreenBits), gr = _mm_cvtsi32_si128(2 * nGreenBits - 8);
+  for (; x + 8 <= w; x += 8) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pRow + x * 2));
+    const __m128i r = _mm_and_si128(_mm_srl_epi16(p, rs), five);
+    const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), green);
+    const __m128i b = _mm_and_si128(p, five);
+    const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+    const __m128i g8 = _mm_or_si128(_mm_sll_epi16(g, gl), _mm_srl_epi16(g, gr));
+    const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+    const __m128i bg = _mm_or_si128(b8, _mm_slli_epi16(g8, 8));
+    const __m128i ra = _mm_or_si128(r8, alpha);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pDst + x), _mm_unpacklo_epi16(bg, ra));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pDst + x + 4), _mm_unpackhi_epi16(bg, ra));
+  }
+#endif
+  for (; x < w; ++x) {
+    uint16_t px;
+    std::memcpy(&px, pRow + x * 2, 2);
+    uint32_t r5, g, b5 = px & 31u;
+    if (b565) {
+      r5 = px >> 11, g = (px >> 5) & 63u;
+      g = (g << 2) | (g >> 4);
+    } else {
+      r5 = (px >> 10) & 31u, g = (px >> 5) & 31u;
+      g = (g << 3) | (g >> 2);
+    }
+    pDst[x] = 0xFF000000u | (((r5 << 3) | (r5 >> 2)) << 16) | (g << 8) | ((b5 << 3) | (b5 >> 2));
+  }
+  return w;
+}
+
+void Opaque32Row(const BYTE* pRow, uint32_t* pDst, int w) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  for (; x + 4 <= w; x += 4) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pRow + x * 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pDst + x), _mm_or_si128(p, alpha));
+  }
+#endif
+  for (; x < w; ++x) {
+    uint32_t px;
+    std::memcpy(&px, pRow + x * 4, 4);
+    pDst[x] = px | 0xFF000000u;
+  }
+}
+
+bool EnsureTexture(const ddstub::PixelView& v) {
+  Presenter& p = P();
+  if (p.pTexture && p.nTexW == v.nWidth && p.nTexH == v.nHeight) return true;
+  DropTexture();
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(p.pRenderer, &info) != 0) {
+    SDL_Log("SDL_GetRendererInfo failed: %s", SDL_GetError());
+    return false;
+  }
+  // Both 8888 layouts match the stand-in's 32-bit pixels byte for byte; the blend mode ignores alpha.
+  Uint32 nFormat = SDL_PIXELFORMAT_RGB888;
+  bool bFound = false;
+  for (Uint32 i = 0; i < info.num_texture_formats && !bFound; ++i) {
+    if (info.texture_formats[i] == SDL_PIXELFORMAT_RGB888 || info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888) {
+      nFormat = info.texture_formats[i];
+      bFound = true;
+    }
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  p.pTexture = SDL_CreateTexture(p.pRenderer, nFormat, SDL_TEXTUREACCESS_STREAMING, v.nWidth, v.nHeight);
+  if (!p.pTexture) {
+    SDL_Log("SDL_CreateTexture failed: %s", SDL_GetError());
+    return false;
+  }
+  SDL_SetTextureBlendMode(p.pTexture, SDL_BLENDMODE_NONE);
+  p.nTextureFormat = nFormat;
+  p.nTexW = v.nWidth;
+  p.nTexH = v.nHeight;
+  p.nLogicalH = 0;
+  return true;
+}
+
+void ApplyFullScreen() {
+  Presenter& p = P();
+  SDL_Window* pWindow = GetMainSdlWindow();
+  if (!pWindow || IsHeadless() || p.bFullScreenApplied == p.bFullScreen) return;
+  if (SDL_SetWindowFullscreen(pWindow, p.bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    SDL_Log("SDL_SetWindowFullscreen failed: %s", SDL_GetError());
+    return;
+  }
+  p.bFullScreenApplied = p.bFullScreen;
+}
+
+void Show(const ddstub::PixelView& v, RECT rc) {
+  Presenter& p = P();
+  if (IsHeadless() || !GetMainRenderer()) return;
+  ApplyFullScreen();
+  if (!EnsureTexture(v)) return;
+  const int nLogicalH = v.nHeight + p.nStrip;
+  if (p.nLogicalH != nLogicalH) {
+    if (SDL_RenderSetLogicalSize(p.pRenderer, v.nWidth, nLogicalH) != 0)
+      SDL_Log("SDL_RenderSetLogicalSize failed: %s", SDL_GetError());
+    p.nLogicalH = nLogicalH;
+    rc = {0, 0, v.nWidth, v.nHeight};
+  }
+  UnionInto(&rc, p.rcPending);
+  p.rcPending = {0, 0, 0, 0};
+  rc.left = std::max<LONG>(rc.left, 0);
+  rc.top = std::max<LONG>(rc.top, 0);
+  rc.right = std::min<LONG>(rc.right, v.nWidth);
+  rc.bottom = std::min<LONG>(rc.bottom, v.nHeight);
+  if (rc.left < rc.right && rc.top < rc.bottom) {
+    SDL_Rect r = {rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top};
+    void* pPixels = nullptr;
+    int nPitch = 0;
+    if (SDL_LockTexture(p.pTexture, &r, &pPixels, &nPitch) != 0) {
+      SDL_Log("SDL_LockTexture failed: %s", SDL_GetError());
+      return;
+    }
+    ConvertViewToXrgb(v, rc, static_cast<uint32_t*>(pPixels), nPitch / 4);
+    SDL_UnlockTexture(p.pTexture);
+  }
+  SDL_SetRenderDrawColor(p.pRenderer, 0, 0, 0, 255);
+  SDL_RenderClear(p.pRenderer);
+  SDL_Rect dst = {0, p.nStrip, v.nWidth, v.nHeight};
+  if (SDL_RenderCopy(p.pRenderer, p.pTexture, nullptr, &dst) != 0) SDL_Log("SDL_RenderCopy failed: %s", SDL_GetError());
+  if (p.fnOverlay) p.fnOverlay(p.pRenderer);
+  SDL_RenderPresent(p.pRenderer);
+}
+
+}  // namespace
+
+SDL_Renderer* GetMainRenderer() {
+  Presenter& p = P();
+  if (IsHeadless()) return nullptr;
+  SDL_Window* pWindow = GetMainSdlWindow();
+  if (pWindow != p.pWindow) ShutdownPresenter();
+  if (!pWindow) return nullptr;
+  if (!p.pRenderer) {
+    p.pRenderer = SDL_CreateRenderer(pWindow, -1, SDL_RENDERER_ACCELERATED);
+    if (!p.pRenderer) {
+      SDL_Log("SDL_CreateRenderer (accelerated) failed: %s", SDL_GetError());
+      p.pRenderer = SDL_CreateRenderer(pWindow, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!p.pRenderer) {
+      SDL_Log("SDL_CreateRenderer failed: %s", SDL_GetError());
+      return nullptr;
+    }
+    p.pWindow = pWindow;
+  }
+  return p.pRenderer;
+}
+
+void SetPresentOverlay(PresentOverlay fnOverlay, int nTopStripHeight) {
+  P().fnOverlay = std::move(fnOverlay);
+  P().nStrip = nTopStripHeight > 0 ? nTopStripHeight : 0;
+  P().nLogicalH = 0;
+}
+
+int GetPresentStripHeight() { return P().nStrip; }
+
+void PresentPrimaryNow() {
+  ddstub::PixelView v;
+  if (!ddstub::GetPrimaryView(&v)) return;
+  Show(v, RECT{0, 0, v.nWidth, v.nHeight});
+}
+
+int GetPresentCount() { return P().nPresents; }
+
+void BeginPresentBatch() { ++P().nBatch; }
+
+void EndPresentBatch() {
+  Presenter& p = P();
+  if (p.nBatch == 0 || --p.nBatch > 0) return;
+  if (p.bBatchSkipped) PresentPrimaryNow();
+  p.bBatchSkipped = false;
+}
+bool IsPresentFullScreen() { return P().bFullScreen; }
+
+void ShutdownPresenter() {
+  Presenter& p = P();
+  DropTexture();
+  if (p.pRenderer) SDL_DestroyRenderer(p.pRenderer);
+  p.pRenderer = nullptr;
+  p.pWindow = nullptr;
+  p.nLogicalH = 0;
+  p.bFullScreenApplied = false;
+}
+
+bool ConvertViewToXrgb(const ddstub::PixelView& v, const RECT& rc, uint32_t* pOut, int nOutPitch) {
+  if (!v.pBits || !pOut || rc.left < 0 || rc.top < 0 || rc.right > v.nWidth || rc.bottom > v.nHeight ||
+      rc.left >= rc.right || rc.top >= rc.bottom)
+    return false;
+  const int w = rc.right - rc.left;
+  const int nBytes = v.nBpp / 8;
+  const Channel r = ChannelOf(v.dwRMask), g = ChannelOf(v.dwGMask), b = ChannelOf(v.dwBMask);
+  const bool bPlain32 = v.nBpp == 32 && v.dwRMask == 0xFF0000 && v.dwGMask == 0xFF00 && v.dwBMask == 0xFF;
+  const bool b565 = v.nBpp == 16 && v.dwRMask == 0xF800 && v.dwGMask == 0x07E0 && v.dwBMask == 0x1F;
+  const bool b555 = v.nBpp == 16 && v.dwRMask == 0x7C00 && v.dwGMask == 0x03E0 && v.dwBMask == 0x1F;
+  for (int y = rc.top; y < rc.bottom; ++y) {
+    const BYTE* pRow = v.pBits + static_cast<size_t>(y) * v.nPitch + static_cast<size_t>(rc.left) * nBytes;
+    uint32_t* pDst = pOut + static_cast<size_t>(y - rc.top) * nOutPitch;
+    if (bPlain32) {
+      Opaque32Row(pRow, pDst, w);
+    } else if (b565 || b555) {
+      Widen16Row(pRow, pDst, w, b565);
+    } else if (v.nBpp == 8) {
+      for (int x = 0; x < w; ++x) {
+        if (!v.pPalette) {
+          pDst[x] = 0xFF000000u | (pRow[x] * 0x010101u);
+          continue;
+        }
+        const PALETTEENTRY& e = v.pPalette[pRow[x]];
+        pDst[x] = 0xFF000000u | (static_cast<uint32_t>(e.peRed) << 16) | (static_cast<uint32_t>(e.peGreen) << 8) | e.peBlue;
+      }
+    } else {
+      for (int x = 0; x < w; ++x) {
+        const BYTE* q = pRow + static_cast<size_t>(x) * nBytes;
+        uint32_t px = 0;
+        for (int i = 0; i < nBytes; ++i) px |= static_cast<uint32_t>(q[i]) << (8 * i);
+        uint32_t rr = Widen((px >> r.nShift) & ((1u << r.nBits) - 1), r.nBits);
+        uint32_t gg = Widen((px >> g.nShift) & ((1u << g.nBits) - 1), g.nBits);
+        uint32_t bb = Widen((px >> b.nShift) & ((1u << b.nBits) - 1), b.nBits);
+        pDst[x] = 0xFF000000u | (rr << 16) | (gg << 8) | bb;
+      }
+    }
+  }
+  return true;
+}
+
+bool SaveViewAsPng(const ddstub::PixelView& v, const char* pszPath) {
+  if (!pszPath || !v.pBits || v.nWidth <= 0 || v.nHeight <= 0) return false;
+  std::vector<uint32_t> xrgb(static_cast<size_t>(v.nWidth) * v.nHeight);
+  if (!ConvertViewToXrgb(v, RECT{0, 0, v.nWidth, v.nHeight}, xrgb.data(), v.nWidth)) return false;
+  std::vector<uint8_t> rgb(xrgb.size() * 3);
+  for (size_t i = 0; i < xrgb.size(); ++i) {
+    rgb[i * 3] = static_cast<uint8_t>(xrgb[i] >> 16);
+    rgb[i * 3 + 1] = static_cast<uint8_t>(xrgb[i] >> 8);
+    rgb[i * 3 + 2] = static_cast<uint8_t>(xrgb[i]);
+  }
+  png_image image;
+  std::memset(&image, 0, sizeof(image));
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(v.nWidth);
+  image.height = static_cast<png_uint_32>(v.nHeight);
+  image.format = PNG_FORMAT_RGB;
+  const std::string tmp = std::string(pszPath) + ".tmp";
+  if (!png_image_write_to_file(&image, tmp.c_str(), 0, rgb.data(), v.nWidth * 3, nullptr)) {
+    SDL_Log("writing %s failed: %s", tmp.c_str(), image.message);
+    png_image_free(&image);
+    std::remove(tmp.c_str());
+    return false;
+  }
+  if (std::rename(tmp.c_str(), pszPath) != 0) {
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool SavePrimaryAsPng(const char* pszPath) {
+  ddstub::PixelView v;
+  if (!ddstub::GetPrimaryView(&v)) return false;
+  return SaveViewAsPng(v, pszPath);
+}
+
+}  // namespace fenplat
+
+namespace ddstub {
+
+void PresentRect(const SurfaceData& front, const RECT& rcDirty) {
+  fenplat::Presenter& p = fenplat::P();
+  ++p.nPresents;
+  const auto tNow = std::chrono::steady_clock::now();
+  if (p.nBatch > 0 && tNow - p.tLastShow < fenplat::kBatchInterval) {
+    fenplat::UnionInto(&p.rcPending, rcDirty);
+    p.bBatchSkipped = true;
+    return;
+  }
+  p.tLastShow = tNow;
+  PixelView v;
+  v.pBits = front.bits.data();
+  v.nWidth = front.nWidth;
+  v.nHeight = front.nHeight;
+  v.nPitch = front.nPitch;
+  v.nBpp = front.nBpp;
+  v.dwRMask = front.dwRMask;
+  v.dwGMask = front.dwGMask;
+  v.dwBMask = front.dwBMask;
+  v.pPalette = front.pPalette ? front.pPalette->GetTable() : nullptr;
+  fenplat::Show(v, rcDirty);
+}
+
+void MarkDirty(const RECT& rc) { fenplat::UnionInto(&fenplat::P().rcPending, rc); }
+
+void OnCooperativeLevel(bool bFullScreen) {
+  fenplat::P().bFullScreen = bFullScreen;
+  fenplat::ApplyFullScreen();
+}
+
+void OnPrimaryGone() {
+  fenplat::DropTexture();
+  fenplat::P().rcPending = {0, 0, 0, 0};
+}
+
+}  // namespace ddstub

@@ -1,0 +1,83 @@
+// The headless run of the real program: its command-line options, the input script of timed key
+// and mouse events, and the driver that plays the script frame by frame and dumps frames.
+//
+// Script: one event a line, "#" starts a comment, blank lines are skipped. Each line is the frame
+// number (events of frame N reach the queue before frame N runs; frames count from 1) and then:
+//   key down|up|press KEY        KEY: VK_RETURN, RETURN, A, 7, F5, 0x0D ...
+//   mouse move X Y
+//   mouse down|up|click X Y [left|right|middle]
+//   char C                       one character (UTF-8); "space" for a blank
+//   text REST OF LINE            typed text
+//   command ID [LPARAM]          a posted WM_COMMAND
+//   focus in|out                 the application gains or loses the focus
+//   answer IDOK|IDCANCEL|IDYES|IDNO|IDABORT|IDRETRY|IDIGNORE   the next message box's button
+//   close                        WM_CLOSE to the main window
+//   dialog click ID | dialog text ID TEXT | dialog key KEY | dialog close
+//                                an action on the next modal dialog (windlg.h); those of frame 0
+//                                are queued before the program starts
+// As with a real keyboard, keys give characters only for Backspace, Tab, Enter, Escape and
+// Ctrl+letter; printable characters come from "char" and "text".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/win/windef.h"
+
+namespace fenplat {
+
+struct HeadlessOptions {
+  bool bHeadless = false;
+  int nFrames = 0;
+  std::string sInputScript;
+  std::string sDumpDir;
+  int nDumpEvery = 0;  // 0: only the last frame
+};
+
+// Takes the headless options out of argv and joins the other arguments, space separated, into
+// the start string. False with a message for a bad or missing value, or --frames missing.
+bool ParseHeadlessArgs(int argc, const char* const* argv, HeadlessOptions* pOptions, std::string* pCmdLine,
+                       std::string* pError);
+
+struct ScriptEvent {
+  enum Kind { Key, MouseMove, MouseButton, Char, Text, Command, Focus, Answer, Close, Dialog };
+  int nFrame = 0;
+  Kind kind = Close;
+  UINT vk = 0;
+  bool bDown = false;
+  bool bPress = false;  // key press or mouse click: down and up
+  int x = 0;
+  int y = 0;
+  int nButton = 0;     // mouse button; the action of a dialog event
+  int nValue = 0;      // command id, answer id, focus (1 in)
+  LPARAM lParam = 0;   // of a command
+  std::string sText;
+};
+
+// Events in frame order (stable for one frame). False with "line N: ..." on the first bad line.
+bool ParseInputScript(const std::string& text, std::vector<ScriptEvent>* pEvents, std::string* pError);
+// Puts one event into the message queue (or the message-box answers).
+void InjectScriptEvent(const ScriptEvent& ev);
+
+class CHeadlessDriver {
+ public:
+  // Loads the script and takes over message-box answers. False with a message on failure.
+  bool Start(const HeadlessOptions& options, std::string* pError);
+  // Called when the program is idle. False: do not run a frame now (events of the next frame were
+  // just queued, or all frames have run).
+  bool BeforeFrame();
+  // After the frame ran: dumps it when due; after the last frame the main window is closed.
+  void AfterFrame();
+  int GetFramesRun() const { return m_nFramesRun; }
+  bool IsFinished() const { return m_nFramesRun >= m_Options.nFrames; }
+
+ private:
+  HeadlessOptions m_Options;
+  std::vector<ScriptEvent> m_Events;
+  size_t m_nNext = 0;
+  int m_nFramesRun = 0;
+  bool m_bClosePosted = false;
+  bool m_bDumpFailed = false;
+};
+
+}  // namespace fenplat

@@ -1,0 +1,362 @@
+// Every archive key and text key the code names must be in the built-in archive. Add the keys of
+// new code to the table below.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "data/builtincontent.h"
+#include "engine/util/feninfo.h"
+#include "engine/rez/rezfileloader.h"
+#include "engine/rez/rezmgr.h"
+
+namespace {
+
+enum class Kind {
+  kFile,     // an item by file name: "INFO\\GAME.FIF"
+  kDir,      // a directory, e.g. an image set: "GAME_IMAGES"
+  kText,     // a text key of the English text table
+  kSetting,  // "file|section|key": a key of an info file's first instance of a section
+  kItem,     // "path|EXT": an item by path and the type of an extension, e.g. "GAME_SOUNDS_CLICK|WAV"
+  kFrames,   // "folder|1,2,3": an image set holding these frame numbers (the number in an item's name)
+};
+
+struct ContentKey {
+  Kind kind;
+  const char* key;
+};
+
+const ContentKey kContentKeys[] = {
+    // Info files of the start-up.
+    {Kind::kFile, "info\\game.fif"},
+    {Kind::kFile, "info\\build.fif"},
+    {Kind::kFile, "info\\config.fif"},
+    {Kind::kFile, "info\\language.fif"},
+    {Kind::kFile, "info\\lang-english.fif"},
+    {Kind::kFile, "info\\recolor.fif"},
+    {Kind::kFile, "info\\edition.fif"},
+    {Kind::kFile, "info\\localize.fif"},
+    {Kind::kFile, "info\\ingamead.fif"},
+    {Kind::kFile, "info\\partner.fif"},
+    {Kind::kFile, "info\\premium.fif"},
+    {Kind::kFile, "info\\PartnerPremium.fif"},
+    {Kind::kSetting, "info\\partner.fif|PARTNER|PARTNER_VERSION_SUFFIX"},
+    {Kind::kSetting, "info\\localize.fif|LOCALIZE|LOCALIZE_VERSION_SUFFIX"},
+    {Kind::kSetting, "info\\PartnerPremium.fif|PartnerEdition|PartnerPremiumWindowTitleSuffix"},
+    // Settings of the start-up.
+    {Kind::kSetting, "info\\language.fif|language|default"},
+    {Kind::kSetting, "info\\game.fif|locale|region"},
+    {Kind::kSetting, "info\\game.fif|servers|highscore"},
+    {Kind::kSetting, "info\\game.fif|servers|imagegrid"},
+    {Kind::kSetting, "info\\build.fif|BUILD|VERSION_SUFFIX"},
+    {Kind::kSetting, "info\\build.fif|BUILD|REGISTRY_FOLDER"},
+    {Kind::kSetting, "info\\edition.fif|EDITION|Premium"},
+    {Kind::kSetting, "info\\config.fif|font|file"},
+    {Kind::kSetting, "info\\config.fif|TRANSLATIONTABLE|VERSION_LOW"},
+    {Kind::kSetting, "info\\recolor.fif|recolor|name"},
+    // Fonts named by the [font] sections.
+    {Kind::kFile, "FONTS\\DEJAVUSANS.TTF"},
+    {Kind::kFile, "FONTS\\DEJAVUSANS-BOLD.TTF"},
+    {Kind::kFile, "FONTS\\DEJAVUSERIF.TTF"},
+    // Pictures composed by image-meta scripts, and the layouts of their texts.
+    {Kind::kFrames, "GAME\\IMAGES\\GUI\\BUTTONOK|1,2,3,4"},
+    // The message boxes: box frames, headers and buttons (global image sets "GAME_..."), their texts.
+    {Kind::kFrames, "GAME\\IMAGES\\MESSAGEBOXES|1,2,3,4,7,9,10,12,34,36,38"},
+    {Kind::kDir, "GAME_IMAGES_MESSAGEBOXES"},
+    {Kind::kFrames, "GAME\\IMAGES\\MESSAGEBOXHEADERS\\DEFAULT|1,2"},
+    {Kind::kFrames, "GAME\\IMAGES\\MESSAGEBOXHEADERS\\BRAMBLEBUNS|1,2"},
+    {Kind::kFrames, "GAME\\IMAGES\\MESSAGEBOXHEADERS\\HIGHSCORES|1,2"},
+    {Kind::kDir, "GAME_IMAGES_MESSAGEBOXHEADERS_HIGHSCORES"},
+    {Kind::kFrames, "GAME\\IMAGES\\MESSAGEBOXHEADERS\\CASUALLOCKED|1,2"},
+    {Kind::kFrames, "GAME\\IMAGES\\MESSAGEBOXHEADERS\\MAPLOCKED|1,2"},
+    {Kind::kFrames, "GAME\\IMAGES\\MESSAGEBOXHEADERS\\DELETEPROFILE|1,2"},
+    {Kind::kFrames, "GAME\\IMAGES\\BUTTONS\\OK|1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BUTTONS\\CANCEL|1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BUTTONS\\YES|1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BUTTONS\\NO|1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BUTTONS\\NEXT|1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BUTTONS\\BACK|1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BUTTONS\\MOREGAMES|1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BUTTONS\\DLGNOTHANKS|1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BUTTONS\\DLGSUBMIT|1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BUTTONS\\ONLINESUPPORT|1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BUTTONS\\SEND|1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BUTTONS\\CONTINUEGAME|1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BUTTONS\\NEWGAME|1,2,3,4"},
+    {Kind::kText, "MSG_RESETHOMERECORDSCONFIRMATON"},
+    {Kind::kText, "CANTRUNWINDOWED"},
+    {Kind::kText, "CANTRUNWINDOWED256"},
+    // The loading and logo screens: pictures, the logo's sprites and sounds.
+    {Kind::kFile, "LOADING\\SCREENS\\LOADING.FIM"},
+    {Kind::kFile, "LOGO\\SCREENS\\LOGO.FIM"},
+    {Kind::kFrames, "LOGO\\IMAGES\\BALL|1,2,3,4,5"},
+    {Kind::kFrames, "LOGO\\IMAGES\\STAR|0,1,2,3"},
+    {Kind::kFrames, "LOGO\\IMAGES\\URL|1,2,3,4"},
+    {Kind::kFile, "LOGO\\SOUNDS\\DRUMS.WAV"},
+    {Kind::kFile, "LOGO\\SOUNDS\\SYMBAL.WAV"},
+    {Kind::kFile, "GAME\\IMAGES\\SIGNS\\WELCOME1.FIM"},
+    {Kind::kSetting, "info\\lang-english.fif|text_defaults|scale_font_to_fit_rect_enabled"},
+    {Kind::kSetting, "info\\lang-english.fif|text|id"},
+    // Global sounds (the folder GAME_SOUNDS loaded with the prefix "GAME": GAME_HOUSE_DOORBELL is
+    // GAME\\SOUNDS\\HOUSE\\DOORBELL) with minimum intervals set at start-up, and the GUI's cues.
+    {Kind::kFile, "GAME\\SOUNDS\\A\\SHORT\\SOUND.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\TRAININCOME.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\COLLECTRENT1.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\COLLECTRENT2.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\BAR\\GOALCHECK.OGG"},
+    {Kind::kFile, "GAME\\SOUNDS\\BAR\\GOALUNCHECK.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\DAMAGEAPPEAR.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\HARVESTAPPEAR.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\ADDEARNINGSLAND.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\DOORBELL.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\BUTTONCLICK.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\BUTTONGROW.WAV"},
+    // Global animations (the folder GAME_ANIS loaded with the prefix "GAME": GAME_CYCLE100 is
+    // GAME\\ANIS\\CYCLE100).
+    {Kind::kItem, "GAME_ANIS_CYCLE100|ANI"},
+    {Kind::kItem, "GAME_ANIS_CYCLE50|ANI"},
+    {Kind::kItem, "GAME_ANIS_FORWARD100|ANI"},
+    // Texts of the start-up and its messages.
+    {Kind::kText, "GAME_TITLE"},
+    {Kind::kText, "ERROR_DESKTOP_BITDEPTH"},
+    {Kind::kText, "ERROR_DESKTOP_RESOLUTION"},
+    {Kind::kText, "ERROR_CANTINITKILN"},
+    {Kind::kText, "ERROR_LOADGAME"},
+    {Kind::kText, "ERROR_SAVEGAME"},
+    {Kind::kText, "FIS_USER_GUEST"},
+    {Kind::kText, "THOUSANDS_SEPARATOR"},
+    {Kind::kText, "CURRENCY_SYMBOL"},
+    {Kind::kText, "CURRENCY_SYMBOL_AT_END"},
+    // The sound cues (GAME_X is GAME\\SOUNDS\\X, TITLE_X the title screen's TITLE\\SOUNDS\\X) and the music.
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\SOLD.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\SORRY.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\BUYOFFERAPPEAR.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\FORSALEAPPEAR.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\FORSALEUNLIST.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\DEMOLISHEXPLO.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\JOBSTART.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\REVERSE.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\ELEVATOR.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\PLOTSELECTED.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\TAXESPAID.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\TAXESAPPEAR.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\TAXESCOMPOUND.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\MAILAPPEAR.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\MAILZOOMIN.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\MAILCOVERAPPEAR.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\MAILBUTTONAPPEAR.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\MAILFADEOUT.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\ROYALTYCHECKAPPEAR.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\FIREWORKLAUNCH.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\UPGRADESTARLAUNCH.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\PAINTGLOWLAUNCH.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\LANDSCAPEFLOWERLAUNCH.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\ADDEARNINGSSTART.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\ADDEARNINGSFLY.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\BUYPERMIT.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\DONATE.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\UNDONATE.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\LIGHTNING.WAV"},
+    {Kind::kFile, "TITLE\\SOUNDS\\DEMOLISHEXPLO.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\HELPWANTEDAPPEAR.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\PARKDIRTYAPPEAR.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\ROWDYAPPEAR.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\SMOKEAPPEAR.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\MEDICAPPEAR.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\BADCLICK.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\DIALOGPOPUP.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\GAMEPLAYTIP.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\GAMEPLAYTIPNEXT.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\POPUPTIP.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\CHEAT.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\BONUSSIGNUP.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\BONUSSIGNDOWN.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\LEVELENDSLIDEINSTOP.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\LEVELENDSIGNFADEOUT.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\LEVELENDBONUSSIGNZOOMIN.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\LEVELENDBONUSSIGNAWARD.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\GAMEOVERSLIDEIN.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\GAMEOVERSLIDEINSTOP.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\GAMEOVERSLIDEOUT.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\GAMEOVERFADEEOUT.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\POPUPTIPSIGNSLIDEIN.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\POPUPTIPSIGNSLIDESTOP.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\POPUPTIPSIGNFADEOUT.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\WORKINGDIALOG.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\LEVELFAIL.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\GOALREVEALED.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\BADBARBUTTONCLICK.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\SIGNFALLSTART.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\SIGNFALL.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\SIGNDOCK.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\SIGNCONFETTIAPPEAR.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\STARBURSTLAUNCH.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\GLOBEPINDROP.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\GLOBEPINLAND.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\GLOBECROWNAPPEAR.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\GLOBEGIFTAPPEAR.WAV"},
+    {Kind::kFile, "TITLE\\SOUNDS\\HOUSESTOP.WAV"},
+    {Kind::kFile, "TITLE\\SOUNDS\\BELL.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\JOBDRIVESTART.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\JOBWATERDRIVESTART.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\JOBUTILITYCODRIVESTART.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\JOBMEDICDRIVESTART.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\JOBWORKERARRIVE.WAV"},
+    {Kind::kFile, "TITLE\\SOUNDS\\JOBWORKERARRIVE.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\STARRATED.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\FIREWORKEXPLODE1.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\FIREWORKEXPLODE2.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\HOUSE\\FIREWORKEXPLODE3.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\LEVELENDSIGNDISMISS.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\LEVELENDSIGNDISMISSWITHSTARS.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\GOALSCOMPLETED.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\BUBBLEAPPEAR.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\BUBBLELEAVE.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\BUBBLEDISMISS.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\PERSONAPPEAR.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\PERSONLEAVE.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\MONEYADD.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\SIGNRATINGSAPPEAR.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\APPEALFLOWPOS.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\APPEALFLOWNEG.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\STARRATING0.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\STARRATING1.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\STARRATING2.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\STARRATING3.WAV"},
+    {Kind::kFile, "GAME\\SOUNDS\\STARRATING4.WAV"},
+    {Kind::kItem, "MUSIC_TITLE|OGG"},
+    {Kind::kItem, "MUSIC_GLOBE|OGG"},
+    {Kind::kItem, "MUSIC_SHIRE|OGG"},
+    {Kind::kItem, "MUSIC_PLAY1|OGG"},
+    {Kind::kItem, "MUSIC_PLAY2|OGG"},
+    {Kind::kItem, "MUSIC_PLAY3|OGG"},
+    {Kind::kItem, "MUSIC_PLAY4|OGG"},
+    {Kind::kItem, "MUSIC_PLAY5|OGG"},
+    {Kind::kItem, "MUSIC_PLAY6|OGG"},
+    {Kind::kItem, "MUSIC_PLAY7|OGG"},
+    {Kind::kItem, "MUSIC_PLAY8|OGG"},
+    {Kind::kItem, "MUSIC_PLAY9|OGG"},
+    {Kind::kItem, "MUSIC_PLAY10|OGG"},
+    {Kind::kItem, "MUSIC_PLAY11|OGG"},
+    {Kind::kItem, "MUSIC_PLAY12|OGG"},
+    {Kind::kItem, "MUSIC_PLAY13|OGG"},
+    {Kind::kItem, "MUSIC_PLAY14|OGG"},
+    {Kind::kItem, "MUSIC_PLAY15|OGG"},
+    {Kind::kItem, "MUSIC_PLAY16|OGG"},
+    {Kind::kItem, "MUSIC_PLAY17|OGG"},
+    {Kind::kItem, "MUSIC_PLAY18|OGG"},
+    {Kind::kItem, "MUSIC_PLAY19|OGG"},
+    {Kind::kItem, "MUSIC_PLAY20|OGG"},
+    {Kind::kItem, "MUSIC_PLAY21|OGG"},
+    {Kind::kItem, "MUSIC_PLAY22|OGG"},
+    {Kind::kItem, "MUSIC_PLAY23|OGG"},
+    {Kind::kItem, "MUSIC_PLAY24|OGG"},
+    {Kind::kItem, "MUSIC_PLAY25|OGG"},
+    {Kind::kItem, "MUSIC_PLAY26|OGG"},
+    {Kind::kItem, "MUSIC_PLAY27|OGG"},
+    {Kind::kItem, "MUSIC_PLAY28|OGG"},
+    {Kind::kItem, "MUSIC_PLAY29|OGG"},
+    {Kind::kItem, "MUSIC_PLAY30|OGG"},
+};
+
+class ContentKeys : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterBuiltInContent();
+    s_mgr = new CRezMgr;
+    ASSERT_TRUE(s_mgr->OpenResource(nullptr, "MAIN"));
+    s_loader = new CFenRezFileLoader(s_mgr);
+    s_texts = new CFenInfo;
+    ASSERT_TRUE(s_texts->Load("info\\lang-english.fif", s_loader, nullptr));
+  }
+  static void TearDownTestSuite() {
+    delete s_texts;
+    delete s_loader;
+    delete s_mgr;
+  }
+
+  static bool Has(const ContentKey& k) {
+    switch (k.kind) {
+      case Kind::kFile: {
+        int size = 0;
+        return s_loader->LoadFile(k.key, nullptr, &size, nullptr, nullptr) && size > 0;
+      }
+      case Kind::kDir:
+        return s_mgr->GetDirByPath(k.key) != nullptr;
+      case Kind::kText:
+        return s_texts->FindInstance("string", "ID", k.key, true) &&
+               s_texts->GetStringWhere("string", "ID", k.key, "val", nullptr, true);
+      case Kind::kItem: {
+        std::string s = k.key;
+        size_t a = s.find('|');
+        return a != std::string::npos &&
+               s_mgr->GetItemByPath(s.substr(0, a).c_str(), RezExtToType(s.substr(a + 1).c_str())) != nullptr;
+      }
+      case Kind::kFrames:
+        return HasFrames(k.key);
+      case Kind::kSetting: {
+        std::string s = k.key;
+        size_t a = s.find('|'), b = s.rfind('|');
+        CFenInfo info;
+        if (a == b || !info.Load(s.substr(0, a).c_str(), s_loader, nullptr)) return false;
+        return info.GetStringWhere(s.substr(a + 1, b - a - 1).c_str(), nullptr, nullptr,
+                                   s.substr(b + 1).c_str(), nullptr, true) != nullptr;
+      }
+    }
+    return false;
+  }
+
+  // The frame number of an image item: the decimal number from the first digit of its name.
+  static int FrameOf(const char* name) {
+    while (*name && (*name < '0' || *name > '9')) ++name;
+    return atoi(name);
+  }
+
+  static bool HasFrames(const std::string& key) {
+    size_t bar = key.find('|');
+    CRezDir* dir = s_mgr->GetDirByPath(key.substr(0, bar).c_str());
+    if (!dir || bar == std::string::npos) return false;
+    std::istringstream frames(key.substr(bar + 1));
+    for (std::string f; std::getline(frames, f, ',');) {
+      bool found = false;
+      for (const char* ext : {"PNG", "JPG", "JP2", "TGA", "BMP", "PCX", "PID", "FIM"}) {
+        CRezType* type = dir->FindType(RezExtToType(ext));
+        for (CRezItem* i = dir->GetFirstItem(type); i && !found; i = dir->GetNextItem(i)) {
+          found = FrameOf(i->GetName()) == atoi(f.c_str());
+        }
+      }
+      if (!found) return false;
+    }
+    return true;
+  }
+
+  static CRezMgr* s_mgr;
+  static CFenRezFileLoader* s_loader;
+  static CFenInfo* s_texts;
+};
+
+CRezMgr* ContentKeys::s_mgr = nullptr;
+CFenRezFileLoader* ContentKeys::s_loader = nullptr;
+CFenInfo* ContentKeys::s_texts = nullptr;
+
+TEST_F(ContentKeys, EveryKeyTheCodeNamesIsInTheBuiltInArchive) {
+  for (const ContentKey& k : kContentKeys) EXPECT_TRUE(Has(k)) << k.key;
+}
+
+TEST_F(ContentKeys, TheBuiltInArchiveIsWhatTheBuildWrote) {
+  size_t size = 0;
+  const void* data = GetBuiltInArchive(&size);
+  ASSERT_NE(data, nullptr);
+  EXPECT_GT(size, 168u);
+  EXPECT_EQ(static_cast<const unsigned char*>(data)[126], 0x1A);
+  CRezItem* font = s_mgr->GetItemByFileName("FONTS\\DEJAVUSANS.TTF");
+  ASSERT_NE(font, nullptr);
+  const unsigned char* p = font->Load();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p), 4), std::string("\0\1\0\0", 4));  // TrueType
+  EXPECT_STREQ(s_texts->GetStringWhere("string", "ID", "GAME_TITLE", "val", "", true),
+               "Gablestone: The Lantern Years");
+}
+
+}  // namespace
