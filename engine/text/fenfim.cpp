@@ -15,6 +15,32 @@ namespace {
 
 bool g_bKeepAlpha = false;
 
+// The work of the top-level run under way on this thread, shared by every script it includes.
+struct WorkBudget {
+  int nScripts = 0;
+  int nCommands = 0;
+  bool bSpent = false;
+};
+thread_local WorkBudget* t_pBudget = nullptr;
+
+// The outermost Run owns the budget; nested runs draw from it.
+class CBudgetScope {
+ public:
+  CBudgetScope() : m_bOwner(t_pBudget == nullptr) {
+    if (m_bOwner) t_pBudget = &m_Own;
+  }
+  ~CBudgetScope() {
+    if (m_bOwner) t_pBudget = nullptr;
+  }
+  CBudgetScope(const CBudgetScope&) = delete;
+  CBudgetScope& operator=(const CBudgetScope&) = delete;
+  WorkBudget& Get() { return *t_pBudget; }
+
+ private:
+  bool m_bOwner;
+  WorkBudget m_Own;
+};
+
 // Small sources of top-level scripts are read here instead of into a buffer of their own.
 BYTE* SharedBuffer() {
   static std::unique_ptr<BYTE[]> p(new BYTE[CFimScript::kSharedBufferSize]);
@@ -149,6 +175,12 @@ int CFimScript::Run(CFenRezFileLoader* pRez, const char* pData, int nSize, fenki
   while (nPos < nSize && (pData[nPos] == '\r' || pData[nPos] == '\n')) ++nPos;
   if (nPos >= nSize) return FIM_ERR_HEADER;
 
+  CBudgetScope scope;
+  WorkBudget& budget = scope.Get();
+  if (budget.bSpent || ++budget.nScripts > kMaxScriptsPerRun) {
+    budget.bSpent = true;
+    return FIM_ERR_TOO_MUCH_WORK;
+  }
   fenfim::Context ctx{pRez, pImage, nTypeTag, nBitDepth, pText, nDepth};
   std::vector<std::string> words;
   int nCount = 0;
@@ -159,6 +191,8 @@ int CFimScript::Run(CFenRezFileLoader* pRez, const char* pData, int nSize, fenki
     if (nPos == nStart) continue;
     SplitLine(pData + nStart, nPos - nStart, words);
     if (words.empty()) continue;
+    if (++budget.nCommands > kMaxCommandsPerRun) budget.bSpent = true;
+    if (budget.bSpent) return FIM_ERR_TOO_MUCH_WORK;
     const std::string& sCmd = words[0];
     fenfim::CArgs args(words);
     const bool bStartSize = strcasecmp(sCmd.c_str(), "startsize") == 0;
@@ -173,7 +207,7 @@ int CFimScript::Run(CFenRezFileLoader* pRez, const char* pData, int nSize, fenki
         if (!args.Has(1)) return FIM_ERR_STARTIMAGE;
         fenkit::CKitImage src;
         if (!LoadSource(pRez, args.Word().c_str(), true, src, nTypeTag, nBitDepth, pText, nDepth))
-          return FIM_ERR_STARTIMAGE;
+          return budget.bSpent ? FIM_ERR_TOO_MUCH_WORK : FIM_ERR_STARTIMAGE;
         if (!g_bKeepAlpha) src.AlphaDelete();
         *pImage = std::move(src);
       }
@@ -191,6 +225,7 @@ int CFimScript::Run(CFenRezFileLoader* pRez, const char* pData, int nSize, fenki
     if (!pfn) return FIM_ERR_UNKNOWN;
     if (nCount == 0) return FIM_ERR_NO_START;
     pfn(sLower, args, ctx);
+    if (budget.bSpent) return FIM_ERR_TOO_MUCH_WORK;
     ++nCount;
   }
   return nCount;

@@ -22,12 +22,18 @@ enum : int {
   FIM_ERR_STARTSIZE = -5,
   FIM_ERR_STARTIMAGE = -6,
   FIM_ERR_UNKNOWN = -7,
+  // The script with the scripts it includes ran more scripts or command lines than one image may.
+  FIM_ERR_TOO_MUCH_WORK = -8,
 };
 
 class CFimScript {
  public:
   // Scripts that include scripts go at most this deep; a script that names itself ends there.
   static constexpr int kMaxDepth = 8;
+  // What one top-level run may do in all, counting every script it includes at any depth: the
+  // depth alone lets a script that draws itself k times run k^kMaxDepth times.
+  static constexpr int kMaxScriptsPerRun = 256;
+  static constexpr int kMaxCommandsPerRun = 16384;
   static constexpr int kMaxLine = 1023;
   static constexpr int kSharedBufferSize = 65536;
 

@@ -254,6 +254,35 @@ TEST_F(FimTest, NestedScriptsAndEndlessNesting) {
   EXPECT_LT(m_Rez.m_nCalls, 1000);
 }
 
+// The depth limit alone lets a script that draws itself k times run k^8 times; the whole run has
+// one budget of scripts and command lines instead.
+TEST_F(FimTest, WorkOfOneRunIsBounded) {
+  std::string fan = "FIM 1.0\nstartsize 2 2\n";
+  for (int i = 0; i < 5; ++i) fan += "draw IMG/FAN.FIM 0 0\n";
+  m_Rez.AddText("IMG/FAN.FIM", fan);
+  std::string wide = "FIM 1.0\nstartsize 10 10\n";
+  for (int i = 0; i < 100; ++i) wide += "draw IMG/BASE.FIM 1 1\n";
+  std::string flat = "FIM 1.0\nstartsize 2 2\n";
+  for (int i = 1; i < CFimScript::kMaxCommandsPerRun; ++i) flat += "fill 1 2 3\n";
+  struct Case {
+    std::string script;
+    int nResult;
+  } cases[] = {
+      {"FIM 1.0\nstartimage IMG/FAN.FIM\n", FIM_ERR_TOO_MUCH_WORK},
+      {"FIM 1.0\nstartsize 2 2\ndraw IMG/FAN.FIM 0 0\nfill 1 2 3\n", FIM_ERR_TOO_MUCH_WORK},
+      {wide, 101},  // a hundred includes are ordinary work
+      {flat, CFimScript::kMaxCommandsPerRun},
+      {flat + "fill 1 2 3\n", FIM_ERR_TOO_MUCH_WORK},
+  };
+  for (const Case& c : cases) {
+    m_Rez.m_nCalls = 0;
+    EXPECT_EQ(Run(c.script), c.nResult) << c.script.substr(0, 60);
+    EXPECT_LT(m_Rez.m_nCalls, 8 * CFimScript::kMaxScriptsPerRun);  // 5^8 runs unbounded
+  }
+  // The budget belongs to one run: the next one starts afresh.
+  EXPECT_EQ(Run("FIM 1.0\nstartimage IMG/BASE.FIM\n"), 1);
+}
+
 TEST_F(FimTest, TextCommands) {
   ASSERT_EQ(Run("FIM 1.0\nstartsize 80 30\ntextraw \"Hi there\" 0 0 79 29 Sans 768 768 255 255 255 255\n"), 2);
   EXPECT_GT(Count(m_Img, 255, 255, 255), 10);
