@@ -12,6 +12,7 @@ extern char g_szProgramFolder[MAX_PATH];  // with a trailing "/"
 extern char g_szDataFolder[MAX_PATH];     // with a trailing "/"
 extern char g_szIniPath[MAX_PATH];
 extern char g_szDataPathSubName[MAX_PATH];  // from the start-up file; "Fenmoor" unless it says otherwise
+constexpr const char* kDefaultDataPathSubName = "Fenmoor";
 extern bool g_bDevMode;
 extern bool g_bLoggingOn;
 extern uint64_t g_i64ProgStart;

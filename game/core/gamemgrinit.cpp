@@ -32,6 +32,7 @@
 #include "screens/msgbox/sysmsgbox.h"
 #include "platform/win/winime.h"
 #include "platform/win/winmsg.h"
+#include "platform/sys/atomicfile.h"
 #include "platform/sys/winreg.h"
 #include "platform/sys/winsys.h"
 #include "platform/sys/wintime.h"
@@ -176,17 +177,45 @@ void CGameMgr::OverrideProgramFolder(const char* pszFolder) {
   std::snprintf(g_szProgramFolderOverride, sizeof g_szProgramFolderOverride, "%s", pszFolder ? pszFolder : "");
 }
 
+namespace {
+
+// Room the data folder leaves for the longest name the game makes in it, a saved game:
+// "Gablestone5_Track7_" + a GUID of up to 44 characters + ".sav".
+constexpr size_t kLongestDataFileName = 68;
+
+std::string DataFolderPath(const char* pszSpecial, const char* pszSubName) {
+  return std::string(pszSpecial) + "/" + pszSubName + "/Gablestone5/";
+}
+
+// Makes the folder; when only its first level could be made, that is removed again.
+bool MakeDataFolder(const char* pszSpecial, const char* pszSubName) {
+  const std::string base = std::string(pszSpecial) + "/" + pszSubName;
+  struct stat st {};
+  const bool bNew = ::stat(base.c_str(), &st) != 0;
+  if (!EnsureFolder(base)) return false;
+  if (EnsureFolder(DataFolderPath(pszSpecial, pszSubName))) return true;
+  if (bNew) ::rmdir(base.c_str());
+  return false;
+}
+
+}  // namespace
+
 std::string FindDataFolder(const std::string& sFallback) {
-  std::string data;
   char special[MAX_PATH];
-  if (GetSpecialFolderPath(special, CSIDL_COMMON_APPDATA, true)) {
-    std::string path = std::string(special) + "/" + g_szDataPathSubName;
-    if (EnsureFolder(path)) {
-      path += "/Gablestone5/";
-      if (EnsureFolder(path)) data = path;
-    }
+  if (!GetSpecialFolderPath(special, CSIDL_COMMON_APPDATA, true)) return sFallback;
+  std::string data = DataFolderPath(special, g_szDataPathSubName);
+  const bool bFits = data.size() + kLongestDataFileName < MAX_PATH;
+  if (bFits && MakeDataFolder(special, g_szDataPathSubName)) return data;
+  if (std::strcmp(g_szDataPathSubName, kDefaultDataPathSubName) != 0) {
+    std::fprintf(stderr, "data folder: DataPathSubName \"%.40s%s\" %s, using \"%s\"\n", g_szDataPathSubName,
+                 std::strlen(g_szDataPathSubName) > 40 ? "..." : "",
+                 bFits ? "names a folder that cannot be made" : "makes the path too long", kDefaultDataPathSubName);
+    std::snprintf(g_szDataPathSubName, sizeof g_szDataPathSubName, "%s", kDefaultDataPathSubName);
+    data = DataFolderPath(special, g_szDataPathSubName);
+    if (data.size() + kLongestDataFileName < MAX_PATH && MakeDataFolder(special, g_szDataPathSubName)) return data;
   }
-  return data.empty() || data.size() + 32 >= MAX_PATH ? sFallback : data;
+  std::fprintf(stderr, "data folder: none can be made under %s, using the program folder\n", special);
+  return sFallback;
 }
 
 void CGameMgr::Clear() {
@@ -493,14 +522,18 @@ void CGameMgr::Term() {
   DebugLog("CGameMgr::Term() - Enter\n");
   DebugLog("Terminating the state manager...\n");
   g_GameStateMgr.Term();
-  if (m_bOptionsLoaded) {
-    DebugLog("Saving options...\n");
-    SaveOptions();
-  }
-  if (m_bUsersLoaded) {
-    DebugLog("Saving users...\n");
-    if (CUser* user = g_UserList.FindByGuid(g_CurrentUser.m_szGuid)) user->Copy(g_CurrentUser);
-    g_UserList.WriteIni(g_szIniPath, g_CurrentUser.m_szGuid);
+  {
+    // The options and the profiles go into the settings and registry files in one write each.
+    fenplat::CDeferredWrites saveOnce;
+    if (m_bOptionsLoaded) {
+      DebugLog("Saving options...\n");
+      SaveOptions();
+    }
+    if (m_bUsersLoaded) {
+      DebugLog("Saving users...\n");
+      if (CUser* user = g_UserList.FindByGuid(g_CurrentUser.m_szGuid)) user->Copy(g_CurrentUser);
+      g_UserList.WriteIni(g_szIniPath, g_CurrentUser.m_szGuid);
+    }
   }
   m_bOptionsLoaded = m_bUsersLoaded = false;
   DebugLog("Terminating the User manager...\n");

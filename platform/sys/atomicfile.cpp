@@ -4,16 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <vector>
 
 namespace fenplat {
 
 namespace {
 std::atomic<long> g_nFailAfter{-1};
 std::atomic<unsigned> g_nTempCounter{0};
+std::atomic<long> g_nWrites{0};
 
 bool WriteAll(int fd, const char* p, size_t n) {
   while (n > 0) {
@@ -34,14 +39,31 @@ std::string DirectoryOf(const std::string& path) {
   if (slash == 0) return "/";
   return path.substr(0, slash);
 }
-}  // namespace
 
-bool WriteFileAtomic(const char* pszPath, const void* pData, size_t nSize) {
-  if (!pszPath || !*pszPath || (!pData && nSize)) return false;
-  const std::string path = pszPath;
+std::string TempName(const std::string& path) {
   char suffix[64];
   snprintf(suffix, sizeof suffix, ".tmp%ld.%u", static_cast<long>(getpid()), g_nTempCounter.fetch_add(1));
-  const std::string temp = path + suffix;
+  return path + suffix;
+}
+
+// The copy goes in under a temporary name first, so "<path>.bak" is always whole.
+bool KeepCopy(const std::string& path, const std::string& copy) {
+  const std::string temp = TempName(copy);
+  if (link(path.c_str(), temp.c_str()) != 0) {
+    // No hard links here: copy the bytes.
+    std::string data;
+    return ReadWholeFile(path.c_str(), data) && WriteFileAtomic(copy.c_str(), data.data(), data.size());
+  }
+  if (rename(temp.c_str(), copy.c_str()) == 0) return true;
+  unlink(temp.c_str());
+  return false;
+}
+
+// pszKeep: where the file in place goes just before the new one replaces it (null: nowhere).
+bool WriteAtomic(const char* pszPath, const void* pData, size_t nSize, const char* pszKeep) {
+  if (!pszPath || !*pszPath || (!pData && nSize)) return false;
+  const std::string path = pszPath;
+  const std::string temp = TempName(path);
   const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   const char* p = static_cast<const char*>(pData);
@@ -54,6 +76,8 @@ bool WriteFileAtomic(const char* pszPath, const void* pData, size_t nSize) {
     ok = WriteAll(fd, p, nSize) && fsync(fd) == 0;
   }
   if (close(fd) != 0) ok = false;
+  // A copy that cannot be kept does not stop the write: the new file is good too.
+  if (ok && pszKeep && access(pszPath, F_OK) == 0) KeepCopy(path, pszKeep);
   if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) {
     unlink(temp.c_str());
@@ -65,7 +89,33 @@ bool WriteFileAtomic(const char* pszPath, const void* pData, size_t nSize) {
     fsync(dfd);
     close(dfd);
   }
+  ++g_nWrites;
   return true;
+}
+
+bool IsBlankText(const std::string& s) {
+  size_t i = s.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  for (; i < s.size(); ++i)
+    if (!strchr(" \t\r\n\f\v", s[i]) || s[i] == '\0') return false;
+  return true;
+}
+
+size_t HashText(const std::string& s) { return std::hash<std::string>()(s); }
+
+timespec Now() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return t;
+}
+
+// File times are coarse: a file changed this soon after its stamp was taken may have changed
+// again without its stamp showing it.
+constexpr time_t kRacySeconds = 2;
+
+}  // namespace
+
+bool WriteFileAtomic(const char* pszPath, const void* pData, size_t nSize) {
+  return WriteAtomic(pszPath, pData, nSize, nullptr);
 }
 
 bool ReadWholeFile(const char* pszPath, std::string& out) {
@@ -81,8 +131,175 @@ bool ReadWholeFile(const char* pszPath, std::string& out) {
   return ok;
 }
 
+CSettingsFile::CSettingsFile(std::string sPath, UsableFn pfnUsable)
+    : m_sPath(std::move(sPath)), m_pfnUsable(pfnUsable) {}
+
+bool CSettingsFile::TakeStamp(const std::string& sPath, Stamp& st) {
+  st = Stamp();
+  struct stat s {};
+  if (stat(sPath.c_str(), &s) != 0) return errno == ENOENT || errno == ENOTDIR;
+  st.bExists = true;
+  st.dev = s.st_dev;
+  st.ino = s.st_ino;
+  st.size = s.st_size;
+  st.mtime = s.st_mtim;
+  st.ctime = s.st_ctim;
+  return true;
+}
+
+bool CSettingsFile::SameStamp(const Stamp& a, const Stamp& b) {
+  if (a.bExists != b.bExists) return false;
+  if (!a.bExists) return true;
+  return a.dev == b.dev && a.ino == b.ino && a.size == b.size && a.mtime.tv_sec == b.mtime.tv_sec &&
+         a.mtime.tv_nsec == b.mtime.tv_nsec && a.ctime.tv_sec == b.ctime.tv_sec && a.ctime.tv_nsec == b.ctime.tv_nsec;
+}
+
+void CSettingsFile::Remember(const Stamp& st, const std::string& text) {
+  m_Stamp = st;
+  m_nHash = HashText(text);
+  m_tTaken = Now();
+  m_bKnown = true;
+  m_bGood = st.bExists && !IsBlankText(text);
+}
+
+// Moves the damaged file aside and puts the last good copy, when it is usable, in its place.
+bool CSettingsFile::LoadDamaged(const std::string& sWhy, std::string& text) {
+  text.clear();
+  // An empty file holds nothing for the player and is simply replaced.
+  const bool bKeep = sWhy != "empty";
+  std::string aside;
+  for (int n = 1; bKeep && n <= 9; ++n) {
+    aside = m_sPath + ".damaged" + (n > 1 ? std::to_string(n) : std::string());
+    if (access(aside.c_str(), F_OK) != 0) break;  // the ninth is replaced when all are taken
+  }
+  if (bKeep && rename(m_sPath.c_str(), aside.c_str()) != 0) {
+    fprintf(stderr, "settings file %s is %s and cannot be moved aside: %s\n", m_sPath.c_str(), sWhy.c_str(),
+            strerror(errno));
+    return false;
+  }
+  const std::string kept = bKeep ? " (kept as " + aside + ")" : std::string();
+  const std::string copy = m_sPath + ".bak";
+  struct stat s {};
+  std::string good;
+  if (stat(copy.c_str(), &s) == 0 && static_cast<size_t>(s.st_size) <= kMaxSettingsFileSize &&
+      ReadWholeFile(copy.c_str(), good) && !IsBlankText(good) && m_pfnUsable(good)) {
+    fprintf(stderr, "settings file %s is %s%s: using its last good copy\n", m_sPath.c_str(), sWhy.c_str(),
+            kept.c_str());
+    // Restored on the disk too, so the next start and other readers find it; in memory it
+    // serves even when that write fails.
+    WriteAtomic(m_sPath.c_str(), good.data(), good.size(), nullptr);
+    text = std::move(good);
+  } else {
+    fprintf(stderr, "settings file %s is %s%s: no good copy to use\n", m_sPath.c_str(), sWhy.c_str(),
+            kept.c_str());
+  }
+  return true;
+}
+
+CSettingsFile::Result CSettingsFile::Refresh(std::string& text) {
+  text.clear();
+  Stamp st;
+  if (!TakeStamp(m_sPath, st)) {
+    m_bKnown = false;
+    return Result::Unreadable;
+  }
+  const bool bSame = m_bKnown && SameStamp(st, m_Stamp);
+  const bool bRacy = st.bExists && st.mtime.tv_sec + kRacySeconds >= m_tTaken.tv_sec;
+  if (bSame && !bRacy) return Result::Unchanged;
+  if (!st.bExists) {
+    Remember(st, text);
+    return Result::Loaded;
+  }
+  std::string sWhy;
+  if (static_cast<size_t>(st.size) > kMaxSettingsFileSize) {
+    sWhy = "too large";
+  } else {
+    if (!ReadWholeFile(m_sPath.c_str(), text)) {
+      m_bKnown = false;
+      text.clear();
+      return Result::Unreadable;
+    }
+    if (bSame && HashText(text) == m_nHash) {
+      m_tTaken = Now();
+      return Result::Unchanged;
+    }
+    if (IsBlankText(text)) {
+      // Empty: nothing in it is lost, but a good copy is worth more.
+      const std::string copy = m_sPath + ".bak";
+      if (access(copy.c_str(), F_OK) == 0) sWhy = "empty";
+    } else if (!m_pfnUsable(text)) {
+      sWhy = "damaged";
+    }
+  }
+  if (!sWhy.empty() && !LoadDamaged(sWhy, text)) {
+    m_bKnown = false;
+    text.clear();
+    return Result::Unreadable;
+  }
+  if (!TakeStamp(m_sPath, st)) st = Stamp();
+  Remember(st, text);
+  return Result::Loaded;
+}
+
+bool CSettingsFile::Write(const std::string& text) {
+  const std::string copy = m_sPath + ".bak";
+  const bool bBlank = IsBlankText(text);
+  // Only a file that was read as good becomes the copy.
+  const bool bKeep = !bBlank && m_bKnown && m_bGood;
+  if (!WriteAtomic(m_sPath.c_str(), text.data(), text.size(), bKeep ? copy.c_str() : nullptr)) {
+    m_bKnown = false;
+    return false;
+  }
+  if (bBlank) unlink(copy.c_str());
+  Stamp st;
+  if (TakeStamp(m_sPath, st))
+    Remember(st, text);
+  else
+    m_bKnown = false;
+  return true;
+}
+
+namespace {
+struct Deferred {
+  std::mutex cs;
+  int nDepth = 0;
+  std::vector<bool (*)()> flushes;
+};
+Deferred& Defer() {
+  static Deferred d;
+  return d;
+}
+}  // namespace
+
+CDeferredWrites::CDeferredWrites() {
+  std::lock_guard lock(Defer().cs);
+  ++Defer().nDepth;
+}
+
+CDeferredWrites::~CDeferredWrites() {
+  std::vector<bool (*)()> flushes;
+  {
+    std::lock_guard lock(Defer().cs);
+    if (--Defer().nDepth > 0) return;
+    flushes.swap(Defer().flushes);
+  }
+  for (auto pfn : flushes) pfn();
+}
+
+bool AreWritesDeferred() {
+  std::lock_guard lock(Defer().cs);
+  return Defer().nDepth > 0;
+}
+
+void AddDeferredFlush(bool (*pfnFlush)()) {
+  std::lock_guard lock(Defer().cs);
+  auto& v = Defer().flushes;
+  if (std::find(v.begin(), v.end(), pfnFlush) == v.end()) v.push_back(pfnFlush);
+}
+
 namespace testing {
 void FailNextAtomicWriteAfter(long nBytes) { g_nFailAfter = nBytes; }
+long AtomicWriteCount() { return g_nWrites; }
 }  // namespace testing
 
 }  // namespace fenplat

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -14,7 +16,7 @@
 
 namespace {
 
-// Every call reads the file afresh; the lock keeps a read from racing a write of this process.
+// Guards the cache of parsed files below.
 std::mutex g_csProfile;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
@@ -76,10 +78,8 @@ Line MakeLine(std::string text) {
 struct Profile {
   std::vector<Line> lines;
 
-  bool Load(const char* pszFile) {
+  void Parse(const std::string& data) {
     lines.clear();
-    std::string data;
-    if (!fenplat::ReadWholeFile(pszFile, data)) return false;
     size_t pos = 0;
     if (data.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
     while (pos < data.size()) {
@@ -90,19 +90,22 @@ struct Profile {
       lines.push_back(MakeLine(data.substr(pos, len)));
       pos = end + 1;
     }
-    return true;
   }
 
-  bool Save(const char* pszFile) const {
-    std::string data;
+  size_t TextSize() const {
     size_t total = 0;
     for (const auto& l : lines) total += l.text.size() + 1;
-    data.reserve(total);
+    return total;
+  }
+
+  std::string Text() const {
+    std::string data;
+    data.reserve(TextSize());
     for (const auto& l : lines) {
       data += l.text;
       data += '\n';
     }
-    return fenplat::WriteFileAtomic(pszFile, data.data(), data.size());
+    return data;
   }
 
   // Index of the first header of the section, or -1.
@@ -125,6 +128,72 @@ struct Profile {
     return -1;
   }
 };
+
+// A file that has no section at all, or holds zero bytes, is no settings file.
+bool IsUsableProfile(const std::string& text) {
+  if (text.find('\0') != std::string::npos) return false;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view t = Trim(std::string_view(text).substr(pos, end - pos));
+    if (t.size() >= 2 && t.front() == '[' && t.find(']') != std::string_view::npos) return true;
+    pos = end + 1;
+  }
+  return false;
+}
+
+// Each file is parsed once and read again only when it changed on the disk; changes made
+// while writes are deferred wait in bDirty.
+struct CachedProfile {
+  explicit CachedProfile(const char* pszFile) : file(pszFile, IsUsableProfile) {}
+  fenplat::CSettingsFile file;
+  Profile profile;
+  bool bDirty = false;
+};
+
+std::map<std::string, std::unique_ptr<CachedProfile>> g_Cache;
+constexpr size_t kMaxCachedFiles = 8;
+
+// The file's current content, or null when it cannot be read. Lock held.
+CachedProfile* OpenLocked(const char* pszFile) {
+  auto it = g_Cache.find(pszFile);
+  if (it == g_Cache.end()) {
+    if (g_Cache.size() >= kMaxCachedFiles) {
+      for (auto i = g_Cache.begin(); i != g_Cache.end();) i = i->second->bDirty ? std::next(i) : g_Cache.erase(i);
+    }
+    it = g_Cache.emplace(pszFile, std::make_unique<CachedProfile>(pszFile)).first;
+  }
+  CachedProfile& c = *it->second;
+  if (c.bDirty) return &c;  // newer than the disk
+  std::string text;
+  switch (c.file.Refresh(text)) {
+    case fenplat::CSettingsFile::Result::Unchanged: return &c;
+    case fenplat::CSettingsFile::Result::Loaded: c.profile.Parse(text); return &c;
+    case fenplat::CSettingsFile::Result::Unreadable: break;
+  }
+  c.profile.lines.clear();
+  return nullptr;
+}
+
+bool SaveLocked(CachedProfile& c) {
+  c.bDirty = false;
+  if (c.file.Write(c.profile.Text())) return true;
+  c.file.Forget();  // what is in memory did not reach the disk
+  return false;
+}
+
+bool FlushAllLocked() {
+  bool ok = true;
+  for (auto& [path, c] : g_Cache)
+    if (c->bDirty && !SaveLocked(*c)) ok = false;
+  return ok;
+}
+
+bool FlushDeferred() {
+  std::lock_guard lock(g_csProfile);
+  return FlushAllLocked();
+}
 
 // Windows drops one pair of matching quotes around a value.
 std::string_view Unquote(std::string_view v) {
@@ -172,8 +241,9 @@ DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefa
                                DWORD nSize, LPCSTR lpFileName) {
   if (!lpReturnedString || nSize == 0) return 0;
   std::lock_guard lock(g_csProfile);
-  Profile profile;
-  const bool bLoaded = lpFileName && profile.Load(lpFileName);
+  static const Profile kEmpty;
+  const CachedProfile* pCached = lpFileName ? OpenLocked(lpFileName) : nullptr;
+  const Profile& profile = pCached ? pCached->profile : kEmpty;
   if (!lpAppName || !lpKeyName) {
     std::vector<std::string_view> names;
     const int nHeader = lpAppName ? profile.FindSection(lpAppName) : -1;
@@ -187,7 +257,7 @@ DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefa
     }
     return CopyList(names, lpReturnedString, nSize);
   }
-  const int nKey = bLoaded ? profile.FindKey(profile.FindSection(lpAppName), lpKeyName) : -1;
+  const int nKey = profile.FindKey(profile.FindSection(lpAppName), lpKeyName);
   if (nKey >= 0)
     return CopyCut(Unquote(profile.lines[static_cast<size_t>(nKey)].Value()), lpReturnedString, nSize);
   std::string_view def = lpDefault ? lpDefault : "";
@@ -229,8 +299,16 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  // All null only asks to flush a cache this stand-in does not keep.
-  if (!lpAppName) return (!lpKeyName && !lpString) ? TRUE : FALSE;
+  // All null writes what waits for this file.
+  if (!lpAppName) {
+    if (lpKeyName || lpString) return FALSE;
+    std::lock_guard lock(g_csProfile);
+    auto it = g_Cache.find(lpFileName);
+    if (it == g_Cache.end() || !it->second->bDirty) return TRUE;
+    if (SaveLocked(*it->second)) return TRUE;
+    SetLastError(ERROR_WRITE_FAULT);
+    return FALSE;
+  }
   const std::string_view app = Trim(lpAppName);
   const std::string_view key = lpKeyName ? Trim(lpKeyName) : std::string_view();
   if (app.empty() || HasLineBreak(lpAppName) || HasLineBreak(lpKeyName) || HasLineBreak(lpString) ||
@@ -240,12 +318,13 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
     return FALSE;
   }
   std::lock_guard lock(g_csProfile);
-  Profile profile;
   // A file that exists but cannot be read is never replaced by a new one.
-  if (!profile.Load(lpFileName) && access(lpFileName, F_OK) == 0) {
+  CachedProfile* pCached = OpenLocked(lpFileName);
+  if (!pCached) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
+  Profile& profile = pCached->profile;
   const int nHeader = profile.FindSection(app);
   auto& lines = profile.lines;
   if (!lpKeyName) {
@@ -257,21 +336,33 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
     lines.erase(lines.begin() + nKey);
   } else {
     const int nKey = profile.FindKey(nHeader, key);
+    std::string text = std::string(nKey >= 0 ? lines[static_cast<size_t>(nKey)].Name() : key) + "=" + lpString;
+    // A file this stand-in would later refuse to read as too large is not written.
+    const size_t nOld = nKey >= 0 ? lines[static_cast<size_t>(nKey)].text.size() + 1 : 0;
+    const size_t nNew = text.size() + 1 + (nHeader < 0 ? app.size() + 4 : 0);
+    if (profile.TextSize() - nOld + nNew > fenplat::kMaxSettingsFileSize) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
     if (nKey >= 0) {
-      Line& l = lines[static_cast<size_t>(nKey)];
-      l = MakeLine(std::string(l.Name()) + "=" + lpString);
+      lines[static_cast<size_t>(nKey)] = MakeLine(std::move(text));
     } else if (nHeader >= 0) {
       // After the section's last non-blank line, so blank separators stay where they were.
       size_t at = profile.SectionEnd(nHeader);
       while (at > static_cast<size_t>(nHeader) + 1 && Trim(lines[at - 1].text).empty()) --at;
-      lines.insert(lines.begin() + static_cast<long>(at), MakeLine(std::string(key) + "=" + lpString));
+      lines.insert(lines.begin() + static_cast<long>(at), MakeLine(std::move(text)));
     } else {
       if (!lines.empty() && !Trim(lines.back().text).empty()) lines.emplace_back();
       lines.push_back(MakeLine("[" + std::string(app) + "]"));
-      lines.push_back(MakeLine(std::string(key) + "=" + lpString));
+      lines.push_back(MakeLine(std::move(text)));
     }
   }
-  if (!profile.Save(lpFileName)) {
+  if (fenplat::AreWritesDeferred()) {
+    pCached->bDirty = true;
+    fenplat::AddDeferredFlush(FlushDeferred);
+    return TRUE;
+  }
+  if (!SaveLocked(*pCached)) {
     SetLastError(ERROR_WRITE_FAULT);
     return FALSE;
   }

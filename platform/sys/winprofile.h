@@ -1,6 +1,9 @@
 // INI profile functions with the behaviour the game relies on: sections and keys are found
 // ignoring case (the first match wins), values are trimmed and may be very long, writes update
 // the file in place keeping every other line, and every write replaces the file atomically.
+// A file is parsed once and again only when it changed on the disk; each write keeps the last
+// good copy, and a damaged file gives way to it (fenplat::CSettingsFile). While a
+// fenplat::CDeferredWrites lives, writes stay in memory and each file is written once at its end.
 #pragma once
 
 #include "platform/win/windef.h"
@@ -17,5 +20,7 @@ DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefa
 UINT GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName);
 // Sets a value, creating the key, the section and the file as needed. A null lpString deletes
 // the key, a null lpKeyName the whole section. Texts that would break the line structure (line
-// breaks anywhere, "=" in a key, "]" in a section name) are refused.
+// breaks anywhere, "=" in a key, "]" in a section name) are refused, and so is a value that would
+// make the file larger than fenplat::kMaxSettingsFileSize. All three null writes the file's
+// deferred changes now.
 BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName);

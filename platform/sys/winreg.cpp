@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr size_t kMaxFileSize = 4u << 20;
+constexpr size_t kMaxFileSize = fenplat::kMaxSettingsFileSize;
 constexpr size_t kMaxValueSize = 1u << 20;
 constexpr size_t kMaxKeyPath = 255;
 
@@ -33,11 +34,18 @@ struct Key {
 
 using Store = std::map<std::string, Key, CaseLess>;
 
+bool IsUsableStore(const std::string& text);
+
 struct Registry {
   std::mutex cs;
   std::string file;
   std::map<uintptr_t, std::string> open;  // handle -> key path
   uintptr_t next = 0x1000;
+  // The file parsed once, read again only when it changed on the disk; bDirty while changes
+  // wait for the end of deferred writes.
+  std::unique_ptr<fenplat::CSettingsFile> pFile;
+  Store store;
+  bool bDirty = false;
 };
 
 Registry& Reg() {
@@ -169,10 +177,50 @@ std::string Serialise(const Store& store) {
   return out;
 }
 
-Store LoadStore(const std::string& file) {
+// Garbage: zero bytes, or not one key line.
+bool IsUsableStore(const std::string& text) {
+  if (text.find('\0') != std::string::npos) return false;
+  for (size_t pos = 0; pos < text.size();) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    if (text[pos] == '[' && text.find(']', pos + 1) < end) return true;
+    pos = end + 1;
+  }
+  return false;
+}
+
+// The values as they are now, or null when there is no file or it cannot be read. Lock held.
+Store* StoreLocked(Registry& reg) {
+  if (reg.file.empty()) return nullptr;
+  if (!reg.pFile) reg.pFile = std::make_unique<fenplat::CSettingsFile>(reg.file, IsUsableStore);
+  if (reg.bDirty) return &reg.store;
   std::string text;
-  if (file.empty() || !fenplat::ReadWholeFile(file.c_str(), text) || text.size() > kMaxFileSize) return {};
-  return Parse(text);
+  switch (reg.pFile->Refresh(text)) {
+    case fenplat::CSettingsFile::Result::Unchanged: return &reg.store;
+    case fenplat::CSettingsFile::Result::Loaded: reg.store = Parse(text); return &reg.store;
+    case fenplat::CSettingsFile::Result::Unreadable: break;
+  }
+  reg.store.clear();
+  return nullptr;
+}
+
+bool SaveLocked(Registry& reg) {
+  reg.bDirty = false;
+  if (reg.pFile->Write(Serialise(reg.store))) return true;
+  reg.pFile->Forget();  // what is in memory did not reach the disk
+  return false;
+}
+
+bool FlushDeferred();
+
+// Writes a change now, or later when writes are deferred; the store must be the current one.
+LSTATUS CommitLocked(Registry& reg) {
+  if (fenplat::AreWritesDeferred()) {
+    reg.bDirty = true;
+    fenplat::AddDeferredFlush(FlushDeferred);
+    return ERROR_SUCCESS;
+  }
+  return SaveLocked(reg) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
 }
 
 bool IsRoot(HKEY h) {
@@ -225,12 +273,22 @@ HKEY NewHandleLocked(Registry& reg, const std::string& path) {
   return reinterpret_cast<HKEY>(h);
 }
 
+bool FlushDeferred() {
+  Registry& reg = Reg();
+  std::lock_guard<std::mutex> lock(reg.cs);
+  return !reg.bDirty || SaveLocked(reg);
+}
+
 }  // namespace
 
 namespace fenplat {
 void SetRegistryFile(const char* pszPath) {
-  std::lock_guard<std::mutex> lock(Reg().cs);
-  Reg().file = pszPath ? pszPath : "";
+  Registry& reg = Reg();
+  std::lock_guard<std::mutex> lock(reg.cs);
+  if (reg.bDirty) SaveLocked(reg);
+  reg.file = pszPath ? pszPath : "";
+  reg.pFile.reset();
+  reg.store.clear();
 }
 std::string GetRegistryFile() {
   std::lock_guard<std::mutex> lock(Reg().cs);
@@ -246,7 +304,8 @@ LSTATUS RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM, HKEY* phkResult
   std::string path;
   LSTATUS rc = ResolveLocked(reg, hKey, lpSubKey, path);
   if (rc != ERROR_SUCCESS) return rc;
-  if (reg.file.empty() || !KeyExists(LoadStore(reg.file), path)) return ERROR_FILE_NOT_FOUND;
+  const Store* store = StoreLocked(reg);
+  if (!store || !KeyExists(*store, path)) return ERROR_FILE_NOT_FOUND;
   *phkResult = NewHandleLocked(reg, path);
   return ERROR_SUCCESS;
 }
@@ -261,13 +320,14 @@ LSTATUS RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REGSAM,
   std::string path;
   LSTATUS rc = ResolveLocked(reg, hKey, lpSubKey, path);
   if (rc != ERROR_SUCCESS) return rc;
-  if (reg.file.empty()) return ERROR_ACCESS_DENIED;
-  Store store = LoadStore(reg.file);
-  bool existed = KeyExists(store, path);
+  // A file that cannot be read is never replaced.
+  Store* store = StoreLocked(reg);
+  if (!store) return ERROR_ACCESS_DENIED;
+  bool existed = KeyExists(*store, path);
   if (!existed) {
-    store[path].path = path;
-    std::string text = Serialise(store);
-    if (!fenplat::WriteFileAtomic(reg.file.c_str(), text.data(), text.size())) return ERROR_WRITE_FAULT;
+    (*store)[path].path = path;
+    rc = CommitLocked(reg);
+    if (rc != ERROR_SUCCESS) return rc;
   }
   if (lpdwDisposition) *lpdwDisposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
   *phkResult = NewHandleLocked(reg, path);
@@ -281,9 +341,10 @@ LSTATUS RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, DWORD*, DWORD* lpType, B
   std::string path;
   LSTATUS rc = ResolveLocked(reg, hKey, nullptr, path);
   if (rc != ERROR_SUCCESS) return rc;
-  Store store = LoadStore(reg.file);
-  auto key = store.find(path);
-  if (key == store.end()) return ERROR_FILE_NOT_FOUND;
+  const Store* store = StoreLocked(reg);
+  if (!store) return ERROR_FILE_NOT_FOUND;
+  auto key = store->find(path);
+  if (key == store->end()) return ERROR_FILE_NOT_FOUND;
   auto it = key->second.values.find(lpValueName ? lpValueName : "");
   if (it == key->second.values.end()) return ERROR_FILE_NOT_FOUND;
   const Value& v = it->second;
@@ -317,8 +378,10 @@ LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const
   std::string path;
   LSTATUS rc = ResolveLocked(reg, hKey, nullptr, path);
   if (rc != ERROR_SUCCESS) return rc;
-  if (reg.file.empty()) return ERROR_ACCESS_DENIED;
-  Store store = LoadStore(reg.file);
+  Store* pStore = StoreLocked(reg);
+  if (!pStore) return ERROR_ACCESS_DENIED;
+  // A change is made on a copy: one that would make the file too large to read back is refused.
+  Store store = *pStore;
   Key& key = store[path];
   if (key.path.empty()) key.path = path;
   std::string name = lpValueName ? lpValueName : "";
@@ -330,11 +393,13 @@ LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const
     size_t nul = v.data.find('\0');
     if (nul != std::string::npos) v.data.resize(nul);
   }
-  std::string text = Serialise(store);
-  return fenplat::WriteFileAtomic(reg.file.c_str(), text.data(), text.size()) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+  if (Serialise(store).size() > kMaxFileSize) return ERROR_INVALID_PARAMETER;
+  *pStore = std::move(store);
+  return CommitLocked(reg);
 }
 
-// Every change is already on the disk when RegSetValueExA returns.
+// Every change is already on the disk when RegSetValueExA returns, unless writes are deferred;
+// then the end of the deferral writes them.
 LSTATUS RegFlushKey(HKEY hKey) {
   if (IsRoot(hKey)) return ERROR_SUCCESS;
   std::lock_guard<std::mutex> lock(Reg().cs);

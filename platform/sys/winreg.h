@@ -1,5 +1,8 @@
 // Registry stand-in. Only HKEY_CURRENT_USER holds values; they live in one file of their own
-// (set by the program once its data folder is known) and every change rewrites it atomically.
+// (set by the program once its data folder is known) and every change rewrites it atomically,
+// keeping the last good copy; a damaged file gives way to that copy and one that cannot be read
+// is never replaced (fenplat::CSettingsFile). While a fenplat::CDeferredWrites lives, changes
+// wait in memory and the file is written once at its end.
 // HKEY_CLASSES_ROOT and HKEY_LOCAL_MACHINE are always empty and read-only.
 #pragma once
 

@@ -114,6 +114,70 @@ TEST_F(RegistryTest, GarbageFileIsReadAsFarAsItMakesSense) {
   RegCloseKey(h);
 }
 
+std::string ReadValue(const char* key, const char* name) {
+  HKEY h = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_READ, &h) != ERROR_SUCCESS) return "<no key>";
+  char buf[64] = {};
+  DWORD size = sizeof buf - 1;
+  const bool ok = RegQueryValueExA(h, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size) == ERROR_SUCCESS;
+  RegCloseKey(h);
+  return ok ? buf : "<no value>";
+}
+
+// Damage gives way to the last good copy, kept aside; a file that cannot be read at all is
+// never replaced.
+TEST_F(RegistryTest, DamagedFileGivesWayToTheLastGoodCopy) {
+  struct Case {
+    const char* name;
+    std::string damage;
+  } cases[] = {
+      {"garbage", "no key line in here\nv=1:x\n"},
+      {"zeros", std::string(64, '\0')},
+      {"too large", "[Software\\G]\nv=1:" + std::string(fenplat::kMaxSettingsFileSize, 'x') + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(Write("Software\\G", "ChannelID", "77", 2));
+    ASSERT_TRUE(Write("Software\\G", "Version", "v1", 2));
+    std::ofstream(file_, std::ios::binary) << c.damage;
+    EXPECT_EQ(ReadValue("Software\\G", "ChannelID"), "77");
+    EXPECT_EQ(ReadValue("Software\\G", "Version"), "<no value>");  // one write older
+    EXPECT_EQ(std::filesystem::file_size(file_ + ".damaged"), c.damage.size());
+  }
+  // A folder where the file should be: nothing is written and the folder stays.
+  TearDown();
+  SetUp();
+  std::filesystem::create_directory(file_);
+  EXPECT_FALSE(Write("Software\\G", "ChannelID", "1", 1));
+  EXPECT_EQ(ReadValue("Software\\G", "ChannelID"), "<no key>");
+  EXPECT_TRUE(std::filesystem::is_directory(file_));
+}
+
+TEST_F(RegistryTest, DeferredWritesReachTheFileOnceAndTheFileStaysReadable) {
+  const long before = fenplat::testing::AtomicWriteCount();
+  {
+    fenplat::CDeferredWrites batch;
+    for (const char* name : {"Version", "VersionMajor", "VersionMinor", "ExePath"})
+      ASSERT_TRUE(Write("Software\\G", name, "1", 1));
+    EXPECT_EQ(ReadValue("Software\\G", "ExePath"), "1");
+    EXPECT_FALSE(std::filesystem::exists(file_));
+  }
+  EXPECT_EQ(fenplat::testing::AtomicWriteCount(), before + 1);
+  EXPECT_EQ(ReadValue("Software\\G", "VersionMajor"), "1");
+  // Values may be large, but never so many that the file could not be read back.
+  const std::string big(900000, 'b');
+  int stored = 0;
+  for (int i = 0; i < 8; ++i) {
+    const std::string name = "big" + std::to_string(i);
+    stored += Write("Software\\G", name.c_str(), big.data(), static_cast<DWORD>(big.size()), REG_BINARY);
+  }
+  EXPECT_EQ(stored, 2);  // hex text doubles each value
+  fenplat::SetRegistryFile(file_.c_str());  // read again from the disk
+  EXPECT_EQ(ReadValue("Software\\G", "Version"), "1");
+}
+
 TEST_F(RegistryTest, NoFileConfiguredFailsCleanly) {
   fenplat::SetRegistryFile(nullptr);
   HKEY h = nullptr;

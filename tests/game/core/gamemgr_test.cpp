@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/builtincontent.h"
+#include "platform/sys/atomicfile.h"
 #include "platform/sys/fenbackend.h"
 #include "engine/util/fenlog.h"
 #include "engine/app/fenwnd.h"
@@ -19,6 +20,7 @@
 #include "game/core/engineseam.h"
 #include "game/core/gameglobals.h"
 #include "game/core/gamestatemgr.h"
+#include "game/core/startup.h"
 #include "game/text/gametext.h"
 #include "game/util/gameutil.h"
 #include "game/profile/options.h"
@@ -349,6 +351,42 @@ TEST_F(GameMgrTest, AMissingDataFolderFallsBackToTheProgramFolder) {
   EXPECT_EQ(std::string(g_szDataFolder), (root_ / "prog").string() + "/");
   mgr_.Term();
   EXPECT_TRUE(fs::exists(root_ / "prog" / "Gablestone5.ini"));
+}
+
+// Shutdown writes the settings file and the registry file once each.
+TEST_F(GameMgrTest, ShutdownWritesEachFileOnceAndDamageKeepsTheProfiles) {
+  Ini("[Misc]\nNumUsers=1\nDefaultUserGuid={A-1}\n[User0]\nName=Ann\nGuid={A-1}\n");
+  ASSERT_TRUE(mgr_.Init(wnd_.get(), ""));
+  const long before = fenplat::testing::AtomicWriteCount();
+  mgr_.Term();
+  EXPECT_EQ(fenplat::testing::AtomicWriteCount(), before + 2);
+  EXPECT_TRUE(fs::exists(data_ / "Gablestone5.ini.bak"));
+
+  // A damaged settings file: the last good copy still has the player's id, so the saved games
+  // named after it are found again; the damaged file stays for the player to look at.
+  const std::string garbage(512, '\0');
+  Ini(garbage);
+  CGameMgr again;
+  ASSERT_TRUE(again.Init(wnd_.get(), ""));
+  EXPECT_STREQ(g_CurrentUser.m_szGuid, "{A-1}");
+  EXPECT_STREQ(g_CurrentUser.m_szName, "Ann");
+  again.Term();
+  EXPECT_EQ(Read(data_ / "Gablestone5.ini.damaged"), garbage);
+}
+
+TEST_F(GameMgrTest, ADataPathSubNameTooLongForThePathFallsBackToTheDefault) {
+  const std::string name(kMaxDataPathSubName, 'n');
+  std::snprintf(g_szDataPathSubName, sizeof g_szDataPathSubName, "%s", name.c_str());
+  fs::remove_all(root_ / "xdg" / "Fenmoor");
+  ASSERT_TRUE(mgr_.Init(wnd_.get(), ""));
+  EXPECT_EQ(std::string(g_szDataFolder), data_.string() + "/");
+  EXPECT_STREQ(g_szDataPathSubName, kDefaultDataPathSubName);
+  mgr_.Term();
+  EXPECT_TRUE(fs::exists(data_ / "Gablestone5.ini"));
+  // Nothing else was made under the data root.
+  int folders = 0;
+  for (const auto& e : fs::directory_iterator(root_ / "xdg")) folders += e.path().filename() != "Fenmoor";
+  EXPECT_EQ(folders, 0);
 }
 
 TEST_F(GameMgrTest, ChannelIdFromTheBuildThenTheRegistry) {
