@@ -4,14 +4,34 @@
 
 #include "game/goals/goalbase.h"
 #include "game/text/gametext.h"
+#include "game/town/housemodel.h"
 
 namespace {
+
+// The building model table, unless a source of its own is set.
+int TableCategory(int nModel) { return GetHouseModel(nModel) ? GetModelCategory(nModel) : -1; }
+const char* TableName(int nModel, bool bPlural) {
+  return bPlural ? GetModelPluralById(nModel) : GetModelNameById(nModel);
+}
 
 CGoalModelSource g_Source;
 
 }  // namespace
 
-void SetGoalModelSource(const CGoalModelSource& source) { g_Source = source; }
+void SetGoalModelSource(const CGoalModelSource& source) {
+  g_Source = source;
+  if (!g_Source.pfnCategory) g_Source.pfnCategory = TableCategory;
+  if (!g_Source.pfnDisplayName) g_Source.pfnDisplayName = TableName;
+}
+
+namespace {
+struct CTableSource {
+  CTableSource() {
+    g_Source.pfnCategory = TableCategory;
+    g_Source.pfnDisplayName = TableName;
+  }
+} g_TableSource;
+}  // namespace
 
 int GoalModelCategory(int nModel) {
   if (nModel < 0 || nModel >= kGoalModels || !g_Source.pfnCategory) return -1;

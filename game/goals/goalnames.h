@@ -14,7 +14,8 @@ const char* GoalModelName(int nModel, bool bPlural, bool bAnyHouse);
 // else the empty text; in a second buffer the next call overwrites.
 const char* GoalCategoryName(int nCategory, bool bPlural);
 
-// Where the names and categories come from: the building model table, once it is there.
+// Where the names and categories come from: the building model table unless set otherwise
+// (tests); an empty source goes back to the table.
 struct CGoalModelSource {
   int (*pfnCategory)(int nModel) = nullptr;                       // -1 without a model
   const char* (*pfnDisplayName)(int nModel, bool bPlural) = nullptr;  // the localised name

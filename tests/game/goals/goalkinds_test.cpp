@@ -233,10 +233,22 @@ TEST(GoalKinds, BlueprintWithoutAModelHasNoText) {
   CGoalWorld w(kTexts);
   CGoalBlueprint b;
   b.SetData(3);
-  SetGoalModelSource(CGoalModelSource());
+  CGoalModelSource none;
+  none.pfnCategory = [](int) { return -1; };
+  SetGoalModelSource(none);
   char out[kGoalTextSize];
   EXPECT_FALSE(b.GetText(out));
   EXPECT_FALSE(b.GetShortText(out));
+}
+
+TEST(GoalKinds, NamesComeFromTheBuildingModelTable) {
+  CGoalWorld w;
+  SetGoalModelSource(CGoalModelSource());
+  EXPECT_EQ(GoalModelCategory(42), 7);
+  EXPECT_EQ(GoalModelCategory(1), 1);
+  EXPECT_EQ(GoalModelCategory(45), -1);
+  EXPECT_STRNE(GoalModelName(7, false, false), "");
+  EXPECT_STREQ(GoalModelName(0, false, false), "");
 }
 
 TEST(GoalMiniBar, RemovesItselfWithoutThePanelGroup) {

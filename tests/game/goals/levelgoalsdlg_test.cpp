@@ -47,6 +47,8 @@ struct CFakeControls : CGoalEditControls {
 class LevelGoalsDlg : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Each test writes into a folder of its own: the tests may run side by side.
+    dir = std::string(FEN_BINARY_DIR) + "/levelgoals-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fenplat::SetBackend(fenplat::Backend::Null);
     std::snprintf(g_szDataFolder, sizeof g_szDataFolder, "%s/", dir.c_str());
     std::filesystem::remove_all(dir);
@@ -59,7 +61,7 @@ class LevelGoalsDlg : public ::testing::Test {
     g_szDataFolder[0] = 0;
     fenplat::SetBackend(fenplat::Backend::Sdl);
   }
-  std::string dir = std::string(FEN_BINARY_DIR) + "/levelgoals-test";
+  std::string dir;
   CGoalWorld w;
   CFakeControls c;
   bool answer = true;
