@@ -114,9 +114,7 @@ BOOL UnregisterClassA(LPCSTR pszClassName, HINSTANCE) {
   return fenplat::detail::g_classes.erase(pszClassName) ? TRUE : FALSE;
 }
 
-namespace {
-// Client size of a window of the given outer size, taking off what GetSystemMetrics reports.
-void OuterToClient(DWORD dwStyle, bool bMenu, int nW, int nH, int* pW, int* pH, int* pLeft, int* pTop) {
+void fenplat::detail::FrameInsets(DWORD dwStyle, int* pLeft, int* pTop, int* pRight, int* pBottom) {
   int left = 0, top = 0, right = 0, bottom = 0;
   if ((dwStyle & WS_CAPTION) == WS_CAPTION) {
     left = right = bottom = fenplat::kFixedFrame;
@@ -124,6 +122,14 @@ void OuterToClient(DWORD dwStyle, bool bMenu, int nW, int nH, int* pW, int* pH, 
   } else if (dwStyle & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)) {
     left = right = top = bottom = 1;
   }
+  *pLeft = left, *pTop = top, *pRight = right, *pBottom = bottom;
+}
+
+namespace {
+// Client size of a window of the given outer size, taking off what GetSystemMetrics reports.
+void OuterToClient(DWORD dwStyle, bool bMenu, int nW, int nH, int* pW, int* pH, int* pLeft, int* pTop) {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  fenplat::detail::FrameInsets(dwStyle, &left, &top, &right, &bottom);
   if (bMenu) top += fenplat::kMenuStripHeight;
   *pW = std::max(1, nW - left - right);
   *pH = std::max(1, nH - top - bottom);
@@ -325,6 +331,7 @@ BOOL SetMenu(HWND hWnd, HMENU hMenu) {
   if (!pRec) return FALSE;
   pRec->hMenu = hMenu;
   fenplat::CloseMenu();
+  fenplat::InvalidatePresent();  // the strip comes or goes with the next frame
   return TRUE;
 }
 
