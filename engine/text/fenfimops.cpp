@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 #include "engine/text/fenfimimpl.h"
 
@@ -54,6 +55,25 @@ bool Within(KITRGB c, const Rgb& lo, const Rgb& hi) {
   return c.r >= lo.r && c.r <= hi.r && c.g >= lo.g && c.g <= hi.g && c.b >= lo.b && c.b <= hi.b;
 }
 
+// Fills are the most common commands of the scripts: one row of the colour is made once and
+// copied into every row of the rectangle.
+void FillRows(CKitImage& img, const Rect& r, KITRGB c) {
+  if (r.IsEmpty()) return;
+  const size_t n = static_cast<size_t>(r.x1 - r.x0 + 1);
+  std::vector<uint8_t> row(n * 3);
+  for (size_t i = 0; i < n; ++i) row[i * 3] = c.b, row[i * 3 + 1] = c.g, row[i * 3 + 2] = c.r;
+  for (int y = r.y0; y <= r.y1; ++y)
+    if (uint8_t* p = img.GetBits(img.GetHeight() - 1 - y)) std::memcpy(p + static_cast<size_t>(r.x0) * 3, row.data(), row.size());
+}
+
+void FillAlphaRows(CKitImage& img, const Rect& r, uint8_t v) {
+  if (r.IsEmpty() || !img.GetAlphaBits()) return;
+  const size_t w = static_cast<size_t>(img.GetWidth());
+  for (int y = r.y0; y <= r.y1; ++y)
+    std::memset(img.GetAlphaBits() + static_cast<size_t>(img.GetHeight() - 1 - y) * w + r.x0, v,
+                static_cast<size_t>(r.x1 - r.x0 + 1));
+}
+
 inline uint8_t Over(int nCanvas, int nSrc, int a) { return static_cast<uint8_t>(nCanvas * (255 - a) / 255 + nSrc * a / 255); }
 
 }  // namespace
@@ -68,7 +88,7 @@ bool CmdColor(const std::string& s, CArgs& a, Context& ctx) {
   if (s == "fill") {
     if (!a.Has(3)) return false;
     const KITRGB c = ToKit(a.Color());
-    ForRect(a.RectOr(WholeImage(img), w, h), [&](int x, int y) { SetPx(img, x, y, c); });
+    FillRows(img, a.RectOr(WholeImage(img), w, h), c);
     return true;
   }
   if (s == "setifcolor" || s == "setifnotcolor" || s == "setifcolorandonedge") {
@@ -301,7 +321,7 @@ bool CmdMask(const std::string& s, CArgs& a, Context& ctx) {
   if (s == "fillmask") {
     if (!a.Has(1)) return false;
     const uint8_t v = static_cast<uint8_t>(std::clamp(a.Int(), 0, 255));
-    ForRect(a.RectOr(WholeImage(img), w, h), [&](int x, int y) { SetA(img, x, y, v); });
+    FillAlphaRows(img, a.RectOr(WholeImage(img), w, h), v);
     return true;
   }
   if (s == "setmaskifcolor") {
