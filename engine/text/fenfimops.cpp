@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
-#include <vector>
 
 #include "engine/text/fenfimimpl.h"
 
@@ -55,15 +54,16 @@ bool Within(KITRGB c, const Rgb& lo, const Rgb& hi) {
   return c.r >= lo.r && c.r <= hi.r && c.g >= lo.g && c.g <= hi.g && c.b >= lo.b && c.b <= hi.b;
 }
 
-// Fills are the most common commands of the scripts: one row of the colour is made once and
-// copied into every row of the rectangle.
+// Fills are the most common commands of the scripts: the first row is written pixel by pixel and
+// copied into every other row of the rectangle.
 void FillRows(CKitImage& img, const Rect& r, KITRGB c) {
   if (r.IsEmpty()) return;
-  const size_t n = static_cast<size_t>(r.x1 - r.x0 + 1);
-  std::vector<uint8_t> row(n * 3);
-  for (size_t i = 0; i < n; ++i) row[i * 3] = c.b, row[i * 3 + 1] = c.g, row[i * 3 + 2] = c.r;
-  for (int y = r.y0; y <= r.y1; ++y)
-    if (uint8_t* p = img.GetBits(img.GetHeight() - 1 - y)) std::memcpy(p + static_cast<size_t>(r.x0) * 3, row.data(), row.size());
+  const size_t nBytes = static_cast<size_t>(r.x1 - r.x0 + 1) * 3, nLeft = static_cast<size_t>(r.x0) * 3;
+  uint8_t* pFirst = img.GetBits(img.GetHeight() - 1 - r.y0);
+  if (!pFirst) return;
+  for (size_t i = 0; i < nBytes; i += 3) pFirst[nLeft + i] = c.b, pFirst[nLeft + i + 1] = c.g, pFirst[nLeft + i + 2] = c.r;
+  for (int y = r.y0 + 1; y <= r.y1; ++y)
+    if (uint8_t* p = img.GetBits(img.GetHeight() - 1 - y)) std::memcpy(p + nLeft, pFirst + nLeft, nBytes);
 }
 
 void FillAlphaRows(CKitImage& img, const Rect& r, uint8_t v) {
