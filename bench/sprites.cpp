@@ -10,12 +10,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/benchpictures.h"
 #include "engine/kiln/imageframe.h"
 #include "engine/kiln/imageset.h"
 #include "engine/kiln/kilndisplay.h"
@@ -27,7 +26,6 @@
 #include "engine/sprite/logicreg.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/spritemgr.h"
-#include "engine/text/fenfim.h"
 #include "platform/sys/fenbackend.h"
 #include "platform/sys/wintime.h"
 #include "platform/video/ddraw.h"
@@ -40,15 +38,6 @@ constexpr int kSize = 64;
 constexpr DWORD kKey = 0xFF00FF;
 
 enum Kind { kKeyed, kMirrored, kClipped, kPlain };
-
-// The game's picture scripts, read from the repository's content sources.
-fenkit::CKitImage RunPicture(const std::string& sName) {
-  std::ifstream f(std::string(FEN_SOURCE_DIR) + "/data/archive/logo/images/" + sName, std::ios::binary);
-  const std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  fenkit::CKitImage img;
-  CFimScript::Run(nullptr, s.data(), static_cast<int>(s.size()), &img, 9, 24, nullptr, 0);
-  return img;
-}
 
 int BenchLogic(CSprite* p) {
   // Drift and wrap inside the page so that some sprites are always clipped at its edges.
@@ -88,7 +77,7 @@ struct Scene {
   bool AddSet(const char* pszSet, const std::string& sFolder, int nFirst, int nLast) {
     CDDrawMgr* pMgr = engine.GetDDrawMgr();
     for (int i = nFirst; i <= nLast; ++i) {
-      fenkit::CKitImage img = RunPicture(sFolder + std::to_string(i) + ".fim");
+      fenkit::CKitImage img = benchpic::RunPicture("logo/images/" + sFolder + std::to_string(i) + ".fim");
       if (!img.IsValid()) return false;
       CDirSurf* pPic = pMgr->CreateSurfaceFromMemory(&img, kImageKit, 1, DDSCAPS_SYSTEMMEMORY, kNoColorKey);
       CImageFrame* f = engine.GetImageSets()->CreateEmptyFrame(img.GetWidth(), img.GetHeight(), pszSet, i, true);
