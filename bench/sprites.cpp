@@ -2,8 +2,9 @@
 // and ball scripts, keyed on magenta as the game keys them):
 // - the sprite manager's frame of 500 sprites (behaviours, animations, clipping and drawing);
 // - 500 blits of 64 x 64 sprites: plain keyed, mirrored left to right, cut at the page's edges,
-//   and the same without the key (the plain copy the others should come near), with the caches
-//   warm or emptied before each frame;
+//   the same without the key (the plain copy the others should come near), and drawn through an
+//   alpha mask of 0 and 255 made from the key (as pictures with alpha are), with the caches warm
+//   or emptied before each frame;
 // - beside each, SDL doing the same: its keyed surface blit (which clips by itself), and for the
 //   mirror its software renderer's flipped copy.
 #include <SDL.h>
@@ -37,7 +38,7 @@ constexpr int kSprites = 500;
 constexpr int kSize = 64;
 constexpr DWORD kKey = 0xFF00FF;
 
-enum Kind { kKeyed, kMirrored, kClipped, kPlain };
+enum Kind { kKeyed, kMirrored, kClipped, kPlain, kMasked };
 
 int BenchLogic(CSprite* p) {
   // Drift and wrap inside the page so that some sprites are always clipped at its edges.
@@ -88,6 +89,27 @@ struct Scene {
     return true;
   }
   CDirSurf* Star(int i) { return engine.GetImageSets()->Find("STAR")->GetFrame(i % 4)->GetSurface(); }
+  // The star frames again with an alpha mask in place of the key.
+  CDirSurf* MaskedStar(int i) {
+    if (!apMasked[0]) {
+      for (int k = 0; k < 4; ++k) {
+        CDirSurf* s = Star(k);
+        apMasked[k] = engine.GetDDrawMgr()->CreateSurfaceSys(kSize, kSize, 0, 0, kNoColorKey);
+        apMasked[k]->BltFast(0, 0, s, nullptr, DDBLTFAST_WAIT);
+        apMasked[k]->CreateAlphaMask(0);
+        const BYTE* p = s->Lock(nullptr);
+        for (int y = 0; y < kSize; ++y)
+          for (int x = 0; x < kSize; ++x) {
+            DWORD v;
+            std::memcpy(&v, p + y * s->GetLockPitch() + x * 4, 4);
+            apMasked[k]->GetAlphaMask()[y * kSize + x] = (v & 0xFFFFFF) == kKey ? 0 : 255;
+          }
+        s->GetSurface()->Unlock(nullptr);
+      }
+    }
+    return apMasked[i % 4];
+  }
+  CDirSurf* apMasked[4] = {};
   CDirSurf* Work() { return engine.GetDisplay()->GetWorkPage()->GetSurface(); }
 };
 
@@ -189,6 +211,8 @@ void BM_Blits(benchmark::State& state) {
       if (!Cut(at[i].x, at[i].y, kind == kMirrored, rd, rs)) continue;
       if (kind == kMirrored)
         pWork->Blt(&rd, scene.Star(i), &rs, DDBLT_WAIT | DDBLT_KEYSRC | DDBLT_DDFX, &fx);
+      else if (kind == kMasked)
+        pWork->BltFast(rd.left, rd.top, scene.MaskedStar(i), &rs, DDBLTFAST_WAIT);
       else
         pWork->BltFast(rd.left, rd.top, scene.Star(i), &rs,
                        DDBLTFAST_WAIT | (kind == kPlain ? 0 : DDBLTFAST_SRCCOLORKEY));
@@ -250,13 +274,15 @@ void BM_SdlBlits(benchmark::State& state) {
   SetItems(state);
 }
 
-void BlitArgs(benchmark::internal::Benchmark* b) {
-  for (int cold : {0, 1})
+void BlitArgs(benchmark::internal::Benchmark* b, bool bMasked) {
+  for (int cold : {0, 1}) {
     for (int kind : {kKeyed, kMirrored, kClipped, kPlain}) b->Args({kind, cold});
+    if (bMasked) b->Args({kMasked, cold});
+  }
   b->ArgNames({"kind", "cold"})->Unit(benchmark::kMicrosecond);
 }
-BENCHMARK(BM_Blits)->Apply(BlitArgs);
-BENCHMARK(BM_SdlBlits)->Apply(BlitArgs);
+BENCHMARK(BM_Blits)->Apply([](benchmark::internal::Benchmark* b) { BlitArgs(b, true); });
+BENCHMARK(BM_SdlBlits)->Apply([](benchmark::internal::Benchmark* b) { BlitArgs(b, false); });
 
 }  // namespace
 

@@ -144,8 +144,14 @@ __attribute__((target("avx2"))) void RectAvx2(const Rows& r, DWORD dwKey, DWORD 
       if (nHits == 0) {
         _mm256_storeu_si256(pOut, v);
       } else if (nHits != -1) {
-        const __m256i d = _mm256_loadu_si256(pOut);
-        _mm256_storeu_si256(pOut, _mm256_blendv_epi8(v, d, hit));
+        if (N == 4) {
+          // A masked store leaves the keyed pixels without reading them: the page need not be
+          // in the cache for the sprite's edges.
+          _mm256_maskstore_epi32(reinterpret_cast<int*>(pOut), _mm256_xor_si256(hit, _mm256_set1_epi32(-1)), v);
+        } else {
+          const __m256i d = _mm256_loadu_si256(pOut);
+          _mm256_storeu_si256(pOut, _mm256_blendv_epi8(v, d, hit));
+        }
       }
     }
     for (; x + kHalf <= r.nWidth; x += kHalf)
