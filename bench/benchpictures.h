@@ -72,17 +72,19 @@ inline std::vector<uint8_t> KeyedMask(int w, int h) {
 inline std::vector<uint8_t> TextMask(int w, int h) {
   CFenInfo info;
   CFenText text;
-  const std::string s = "[font]\nname=Sans\nfile=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\ndefault=true\n";
+  const std::string s =
+      "[font]\nname=Sans\nfile=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\ndefault=true\n";
   std::vector<uint8_t> m(static_cast<size_t>(w) * h, 0);
   fenkit::CKitImage img;
-  if (!info.Load(s.c_str(), static_cast<int>(s.size()), nullptr) || !text.Init(&info, nullptr, nullptr, true) ||
-      !img.Create(w, h))
+  if (!info.Load(s.c_str(), static_cast<int>(s.size()), nullptr) ||
+      !text.Init(&info, nullptr, nullptr, true) || !img.Create(w, h))
     return m;
   std::string para;
-  for (int i = 0; i < 200; ++i) para += "Rent is due on the first of the month, tenant " + std::to_string(i) + ". ";
+  for (int i = 0; i < 200; ++i)
+    para += "Rent is due on the first of the month, tenant " + std::to_string(i) + ". ";
   int l = 0, t = 0, r = w - 1, b = h - 1;
-  text.DrawString(&img, nullptr, nullptr, para.c_str(), l, t, r, b, "Sans", 20 * 64, 20 * 64, 0xFFFFFF, 255, 2, 2,
-                  0x808080, 160, 0, FENTEXT_HLEFT | FENTEXT_VTOP | FENTEXT_CLIP, 0);
+  text.DrawString(&img, nullptr, nullptr, para.c_str(), l, t, r, b, "Sans", 20 * 64, 20 * 64, 0xFFFFFF, 255,
+                  2, 2, 0x808080, 160, 0, FENTEXT_HLEFT | FENTEXT_VTOP | FENTEXT_CLIP, 0);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) m[static_cast<size_t>(y) * w + x] = img.GetPixel(x, h - 1 - y).r;
   return m;

@@ -31,7 +31,8 @@ void RunScript(benchmark::State& state, const std::string& s) {
   }
   if (nLines <= 0) state.SkipWithError("the script failed");
   state.counters["lines"] = nLines;
-  state.SetBytesProcessed(int64_t(state.iterations()) * img.GetHeight() * static_cast<int64_t>(img.GetEffWidth()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * img.GetHeight() *
+                          static_cast<int64_t>(img.GetEffWidth()));
 }
 
 void BM_CanvasOnly(benchmark::State& state) { RunScript(state, "FIM 1.0\nstartsize 1024 768\n"); }
@@ -40,7 +41,9 @@ BENCHMARK(BM_CanvasOnly)->Unit(benchmark::kMicrosecond);
 void BM_Fill(benchmark::State& state) { RunScript(state, "FIM 1.0\nstartsize 1024 768\nfill 120 170 230\n"); }
 BENCHMARK(BM_Fill)->Unit(benchmark::kMicrosecond);
 
-void BM_LoadingScreenFills(benchmark::State& state) { RunScript(state, FillsOf("loading/screens/loading.fim")); }
+void BM_LoadingScreenFills(benchmark::State& state) {
+  RunScript(state, FillsOf("loading/screens/loading.fim"));
+}
 BENCHMARK(BM_LoadingScreenFills)->Unit(benchmark::kMicrosecond);
 
 void BM_LogoBall(benchmark::State& state) { RunScript(state, FillsOf("logo/images/ball/1.fim")); }

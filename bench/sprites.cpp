@@ -50,7 +50,7 @@ int BenchLogic(CSprite* p) {
 
 std::vector<BYTE> CycleAni() {
   std::vector<BYTE> b(32, 0);
-  b[12] = 1;  // one step
+  b[12] = 1;                                                // one step
   const int fields[10] = {0, 1, 0, 0, 0, 100, 0, 0, 0, 0};  // next frame every 100 ms
   for (int v : fields) {
     b.push_back(static_cast<BYTE>(v & 0xFF));
@@ -70,7 +70,8 @@ struct Scene {
     fenplat::SetBackend(fenplat::Backend::Null);
     fenplat::UseVirtualClock(true);
     ddstub::Reset();
-    engine.Init(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000)), kW, kH, 32, kKilnWindowed | kKilnNoSound);
+    engine.Init(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000)), kW, kH, 32,
+                kKilnWindowed | kKilnNoSound);
     engine.GetImageSets()->SetTransparentColor(255, 0, 255);
     bOk = AddSet("STAR", "star/", 0, 3) && AddSet("BALL", "ball/", 1, 5);
     anim.Parse(aniBytes.data(), aniBytes.size());
@@ -81,7 +82,8 @@ struct Scene {
       fenkit::CKitImage img = benchpic::RunPicture("logo/images/" + sFolder + std::to_string(i) + ".fim");
       if (!img.IsValid()) return false;
       CDirSurf* pPic = pMgr->CreateSurfaceFromMemory(&img, kImageKit, 1, DDSCAPS_SYSTEMMEMORY, kNoColorKey);
-      CImageFrame* f = engine.GetImageSets()->CreateEmptyFrame(img.GetWidth(), img.GetHeight(), pszSet, i, true);
+      CImageFrame* f =
+          engine.GetImageSets()->CreateEmptyFrame(img.GetWidth(), img.GetHeight(), pszSet, i, true);
       if (!pPic || !f) return false;
       f->GetSurface()->BltFast(0, 0, pPic, nullptr, DDBLTFAST_WAIT);
       pMgr->DeleteSurface(pPic);
@@ -145,10 +147,18 @@ std::vector<Placed> Places(bool bOverEdges) {
       // Over the left, right, top or bottom edge by 1 to 48 pixels.
       const int nOver = 1 + (i * 7) % 48, nAlong = (i * 29) % (kH - kSize);
       switch ((i / 2) % 4) {
-        case 0: at[i] = {-nOver, nAlong}; break;
-        case 1: at[i] = {kW - kSize + nOver, nAlong}; break;
-        case 2: at[i] = {(i * 31) % (kW - kSize), -nOver}; break;
-        default: at[i] = {(i * 31) % (kW - kSize), kH - kSize + nOver}; break;
+        case 0:
+          at[i] = {-nOver, nAlong};
+          break;
+        case 1:
+          at[i] = {kW - kSize + nOver, nAlong};
+          break;
+        case 2:
+          at[i] = {(i * 31) % (kW - kSize), -nOver};
+          break;
+        default:
+          at[i] = {(i * 31) % (kW - kSize), kH - kSize + nOver};
+          break;
       }
     }
   }
@@ -177,7 +187,8 @@ void BM_SpriteFrame(benchmark::State& state) {
     s_bAdded = true;
     scene.engine.GetLogicRegistry()->Register(BenchLogic, "BenchLogic", 0);
     for (int i = 0; i < kSprites; ++i) {
-      CSprite* p = pMgr->AddSpriteByLogicName(1, (i * 37) % 1088 - 32, (i * 53) % 800 - 16, i % 7, "BenchLogic", 0);
+      CSprite* p =
+          pMgr->AddSpriteByLogicName(1, (i * 37) % 1088 - 32, (i * 53) % 800 - 16, i % 7, "BenchLogic", 0);
       p->SetImageSet(i % 3 ? "STAR" : "BALL", i % 3 ? i % 4 : 1 + i % 5);
       if (i % 4 == 1) p->m_dwDrawFlags |= kDrawMirrorX;  // people walking the other way
       p->GetPlayer().SetAnimation(&scene.anim);
@@ -236,7 +247,8 @@ struct SdlScene {
       const BYTE* p = s->Lock(nullptr);
       if (!p) continue;
       for (int y = 0; y < kSize; ++y)
-        std::memcpy(static_cast<BYTE*>(apSrc[i]->pixels) + y * apSrc[i]->pitch, p + y * s->GetLockPitch(), kSize * 4);
+        std::memcpy(static_cast<BYTE*>(apSrc[i]->pixels) + y * apSrc[i]->pitch, p + y * s->GetLockPitch(),
+                    kSize * 4);
       s->GetSurface()->Unlock(nullptr);
     }
     pRenderer = SDL_CreateSoftwareRenderer(pDst);

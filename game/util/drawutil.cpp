@@ -51,7 +51,7 @@ bool ClipCopy(CDirSurf* pDst, CDirSurf* pSrc, int64_t& x, int64_t& y, RECT& rs) 
 
 // The surface blit of the engine: into the secondary copy first (a masked target keeps its copy
 // as it is), then into the surface. A copy cut away entirely draws nothing and succeeds.
-bool CopyRect(CDirSurf* pDst, int64_t nX, int64_t nY, CDirSurf* pSrc, RECT rs, bool bKeyed) {
+bool BlitCut(CDirSurf* pDst, int64_t nX, int64_t nY, CDirSurf* pSrc, RECT rs, bool bKeyed) {
   if (!pDst || !pSrc) return false;
   if (!ClipCopy(pDst, pSrc, nX, nY, rs)) return true;
   const int x = static_cast<int>(nX), y = static_cast<int>(nY);
@@ -66,8 +66,8 @@ bool CopyRect(CDirSurf* pDst, int64_t nX, int64_t nY, CDirSurf* pSrc, RECT rs, b
 bool BlitFrame(CImageFrame* pTarget, CImageFrame* pFrame, int x, int y, bool bKeyed) {
   CDirSurf* pSrc = SurfaceOf(pFrame);
   if (!pSrc) return false;
-  return CopyRect(SurfaceOf(pTarget), int64_t{x} - pFrame->GetHotX(), int64_t{y} - pFrame->GetHotY(), pSrc, pSrc->GetFullRect(),
-                  bKeyed);
+  return BlitCut(SurfaceOf(pTarget), int64_t{x} - pFrame->GetHotX(), int64_t{y} - pFrame->GetHotY(), pSrc,
+                 pSrc->GetFullRect(), bKeyed);
 }
 
 bool MakeOpaque(CDirSurf* p) { return p->GetAlphaMask() ? p->FillAlphaMask(255) : p->CreateAlphaMask(255); }
@@ -95,8 +95,8 @@ CDirSurf* SurfaceFromKit(CDDrawMgr* pMgr, const fenkit::CKitImage& img) {
   }
   // The kit keeps its rows from the bottom, the mask from the top.
   for (int y = 0; y < h; ++y)
-    std::memcpy(p->GetAlphaMask() + static_cast<size_t>(y) * w, img.GetAlphaBits() + static_cast<size_t>(h - 1 - y) * w,
-                static_cast<size_t>(w));
+    std::memcpy(p->GetAlphaMask() + static_cast<size_t>(y) * w,
+                img.GetAlphaBits() + static_cast<size_t>(h - 1 - y) * w, static_cast<size_t>(w));
   return p;
 }
 
@@ -111,7 +111,8 @@ void Unpremultiply(fenkit::CKitImage& img) {
     for (int x = 0; x < w; ++x, p += 3) {
       const int nAlpha = a[x];
       if (nAlpha == 0 || nAlpha == 255) continue;
-      for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(std::min(255, (p[c] * 255 + nAlpha / 2) / nAlpha));
+      for (int c = 0; c < 3; ++c)
+        p[c] = static_cast<uint8_t>(std::min(255, (p[c] * 255 + nAlpha / 2) / nAlpha));
     }
   }
 }
@@ -122,13 +123,14 @@ bool DrawTextOnSurface(CImageFrame* pTarget, const char* pszText, const RECT& rc
                        int nLineSpacing) {
   CDirSurf* pSurface = pTarget ? pTarget->GetSurface() : WorkSurface();
   if (!pSurface || !pszText) return false;
-  return DrawStyled(nullptr, pSurface, pszText, rc, style, style.m_dwColor, style.m_nOpacity, style.m_dwEffectColor,
-                    nLineSpacing);
+  return DrawStyled(nullptr, pSurface, pszText, rc, style, style.m_dwColor, style.m_nOpacity,
+                    style.m_dwEffectColor, nLineSpacing);
 }
 
-bool DrawTextOnPages(const char* pszText, const RECT& rc, const char* pszFace, int nCharWidth, int nCharHeight,
-                     DWORD dwColor, int nOpacity, int nShadowDx, int nShadowDy, DWORD dwShadowColor,
-                     int nShadowOpacity, int nLineSpacing, DWORD dwFlags, int nLetterSpacing) {
+bool DrawTextOnPages(const char* pszText, const RECT& rc, const char* pszFace, int nCharWidth,
+                     int nCharHeight, DWORD dwColor, int nOpacity, int nShadowDx, int nShadowDy,
+                     DWORD dwShadowColor, int nShadowOpacity, int nLineSpacing, DWORD dwFlags,
+                     int nLetterSpacing) {
   CDirSurf* pBack = BackSurface();
   CDirSurf* pWork = WorkSurface();
   if (!pBack || !pWork) return false;
@@ -172,7 +174,7 @@ bool BlitImageTransparent(CImageFrame* pTarget, CImageFrame* pFrame, int x, int 
 bool BlitSurface(CImageFrame* pTarget, int x, int y, CImageFrame* pSource, const RECT* prcSource) {
   CDirSurf* pSrc = SurfaceOf(pSource);
   if (!pSrc) return false;
-  return CopyRect(SurfaceOf(pTarget), x, y, pSrc, prcSource ? *prcSource : pSrc->GetFullRect(), false);
+  return BlitCut(SurfaceOf(pTarget), x, y, pSrc, prcSource ? *prcSource : pSrc->GetFullRect(), false);
 }
 
 bool BlitToPages(CImageFrame* pSource, const RECT& rc) {
@@ -180,8 +182,8 @@ bool BlitToPages(CImageFrame* pSource, const RECT& rc) {
   CDirSurf* pBack = BackSurface();
   CDirSurf* pWork = WorkSurface();
   if (!pSrc || !pBack || !pWork) return false;
-  const bool bBack = CopyRect(pBack, rc.left, rc.top, pSrc, rc, false);
-  const bool bWork = CopyRect(pWork, rc.left, rc.top, pSrc, rc, false);
+  const bool bBack = BlitCut(pBack, rc.left, rc.top, pSrc, rc, false);
+  const bool bWork = BlitCut(pWork, rc.left, rc.top, pSrc, rc, false);
   return bBack && bWork;
 }
 
@@ -195,7 +197,7 @@ bool CopySurface(CImageFrame* pTarget, CImageFrame* pSource, bool bBlend, bool b
   if (!pSrc->GetAlphaMask()) {
     // An opaque source leaves an opaque twin.
     if (pDst->GetAlphaMask()) pDst->FillAlphaMask(255);
-    return CopyRect(pDst, 0, 0, pSrc, rs, false);
+    return BlitCut(pDst, 0, 0, pSrc, rs, false);
   }
   if (!pDst->GetAlphaMask() && !pDst->CreateAlphaMask(0)) return false;
   const bool bSecondary = pDst->UseSecondary();

@@ -33,9 +33,10 @@ struct CFontStyle {
 bool DrawTextOnSurface(CImageFrame* pTarget, const char* pszText, const RECT& rc, const CFontStyle& style,
                        int nLineSpacing);
 // The same text on the back page and then on the work page; false unless both pages exist.
-bool DrawTextOnPages(const char* pszText, const RECT& rc, const char* pszFace, int nCharWidth, int nCharHeight,
-                     DWORD dwColor, int nOpacity, int nShadowDx, int nShadowDy, DWORD dwShadowColor,
-                     int nShadowOpacity, int nLineSpacing, DWORD dwFlags, int nLetterSpacing);
+bool DrawTextOnPages(const char* pszText, const RECT& rc, const char* pszFace, int nCharWidth,
+                     int nCharHeight, DWORD dwColor, int nOpacity, int nShadowDx, int nShadowDy,
+                     DWORD dwShadowColor, int nShadowOpacity, int nLineSpacing, DWORD dwFlags,
+                     int nLetterSpacing);
 // The text over the whole target with soft edges: its coverage becomes the alpha with which the
 // coloured text is blended onto the target, whose own alpha mask is made opaque first.
 bool DrawTextOnSurfaceAlpha(const char* pszText, CImageFrame* pTarget, const CFontStyle& style);

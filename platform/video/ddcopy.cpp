@@ -47,14 +47,16 @@ inline void RowTail(BYTE* pDst, const BYTE* pSrc, int nFrom, int nTo, int nWidth
 template <int N, bool kKey, bool kMirror>
 void RectScalar(const Rows& r, DWORD dwKey, DWORD dwMask) {
   for (int y = 0; y < r.nHeight; ++y)
-    RowTail<N, kKey, kMirror>(r.pDst + y * r.nDstPitch, r.pSrc + y * r.nSrcPitch, 0, r.nWidth, r.nWidth, dwKey, dwMask);
+    RowTail<N, kKey, kMirror>(r.pDst + y * r.nDstPitch, r.pSrc + y * r.nSrcPitch, 0, r.nWidth, r.nWidth,
+                              dwKey, dwMask);
 }
 
 #if defined(__SSE2__)
 template <int N>
 inline __m128i Reverse128(__m128i v) {
   v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
-  if (N == 2) v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+  if (N == 2)
+    v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
   return v;
 }
 
@@ -65,13 +67,15 @@ inline void Store128(BYTE* pDst, __m128i v, __m128i key, __m128i mask) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(pDst), v);
     return;
   }
-  const __m128i hit = N == 4 ? _mm_cmpeq_epi32(_mm_and_si128(v, mask), key) : _mm_cmpeq_epi16(_mm_and_si128(v, mask), key);
+  const __m128i hit =
+      N == 4 ? _mm_cmpeq_epi32(_mm_and_si128(v, mask), key) : _mm_cmpeq_epi16(_mm_and_si128(v, mask), key);
   const int nHits = _mm_movemask_epi8(hit);
   if (nHits == 0) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(pDst), v);
   } else if (nHits != 0xFFFF) {
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pDst));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pDst), _mm_or_si128(_mm_and_si128(hit, d), _mm_andnot_si128(hit, v)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pDst),
+                     _mm_or_si128(_mm_and_si128(hit, d), _mm_andnot_si128(hit, v)));
   }
 }
 
@@ -114,14 +118,15 @@ bool HasAvx2() {
 template <int N, bool kKey, bool kMirror>
 __attribute__((target("avx2"))) void RectAvx2(const Rows& r, DWORD dwKey, DWORD dwMask) {
   constexpr int kStep = 32 / N, kHalf = 16 / N;
-  const __m256i key = N == 4 ? _mm256_set1_epi32(static_cast<int>(dwKey)) : _mm256_set1_epi16(static_cast<short>(dwKey));
+  const __m256i key =
+      N == 4 ? _mm256_set1_epi32(static_cast<int>(dwKey)) : _mm256_set1_epi16(static_cast<short>(dwKey));
   const __m256i mask =
       N == 4 ? _mm256_set1_epi32(static_cast<int>(dwMask)) : _mm256_set1_epi16(static_cast<short>(dwMask));
   const __m128i key128 = Splat128<N>(dwKey), mask128 = Splat128<N>(dwMask);
   // Reversal of eight pixels of four bytes, or of the words within each half of the register.
   const __m256i rev32 = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-  const __m256i rev16 = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12, 13, 10, 11,
-                                         8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+  const __m256i rev16 = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12, 13,
+                                         10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
   for (int y = 0; y < r.nHeight; ++y) {
     BYTE* pD = r.pDst + y * r.nDstPitch;
     const BYTE* pS = r.pSrc + y * r.nSrcPitch;
@@ -147,7 +152,8 @@ __attribute__((target("avx2"))) void RectAvx2(const Rows& r, DWORD dwKey, DWORD 
         if (N == 4) {
           // A masked store leaves the keyed pixels without reading them: the page need not be
           // in the cache for the sprite's edges.
-          _mm256_maskstore_epi32(reinterpret_cast<int*>(pOut), _mm256_xor_si256(hit, _mm256_set1_epi32(-1)), v);
+          _mm256_maskstore_epi32(reinterpret_cast<int*>(pOut), _mm256_xor_si256(hit, _mm256_set1_epi32(-1)),
+                                 v);
         } else {
           const __m256i d = _mm256_loadu_si256(pOut);
           _mm256_storeu_si256(pOut, _mm256_blendv_epi8(v, d, hit));
@@ -184,42 +190,50 @@ void RectOfSize(const Rows& r, bool bKey, bool bMirror, DWORD dwKey, DWORD dwMas
 void CopyRows(const Rows& r, int nBytes, bool bKey, bool bMirrorX, DWORD dwKey, DWORD dwMask) {
   if (!bKey && !bMirrorX) {
     for (int y = 0; y < r.nHeight; ++y)
-      std::memmove(r.pDst + y * r.nDstPitch, r.pSrc + y * r.nSrcPitch, static_cast<size_t>(r.nWidth) * nBytes);
+      std::memmove(r.pDst + y * r.nDstPitch, r.pSrc + y * r.nSrcPitch,
+                   static_cast<size_t>(r.nWidth) * nBytes);
     return;
   }
   switch (nBytes) {
-    case 1: return RectOfSize<1>(r, bKey, bMirrorX, dwKey, dwMask);
-    case 2: return RectOfSize<2>(r, bKey, bMirrorX, dwKey, dwMask);
-    case 3: return RectOfSize<3>(r, bKey, bMirrorX, dwKey, dwMask);
-    default: return RectOfSize<4>(r, bKey, bMirrorX, dwKey, dwMask);
+    case 1:
+      return RectOfSize<1>(r, bKey, bMirrorX, dwKey, dwMask);
+    case 2:
+      return RectOfSize<2>(r, bKey, bMirrorX, dwKey, dwMask);
+    case 3:
+      return RectOfSize<3>(r, bKey, bMirrorX, dwKey, dwMask);
+    default:
+      return RectOfSize<4>(r, bKey, bMirrorX, dwKey, dwMask);
   }
 }
 
 }  // namespace
 
-void CopyRect(SurfaceData& dst, const RECT& rd, const BYTE* pSrcBits, int nSrcPitch, const RECT& rs, bool bKey,
-              DWORD dwKey, bool bMirrorX, bool bMirrorY) {
+void CopyRect(SurfaceData& dst, const RECT& rd, const BYTE* pSrcBits, int nSrcPitch, const RECT& rs,
+              bool bKey, DWORD dwKey, bool bMirrorX, bool bMirrorY) {
   const int nBytes = dst.nBytesPerPixel;
   const int dw = rd.right - rd.left, dh = rd.bottom - rd.top;
   const int sw = rs.right - rs.left, sh = rs.bottom - rs.top;
   const DWORD dwMask = KeyMask(dst);
   dwKey &= dwMask;
-  BYTE* pDst = dst.bits.data() + static_cast<size_t>(rd.top) * dst.nPitch + static_cast<size_t>(rd.left) * nBytes;
+  BYTE* pDst =
+      dst.bits.data() + static_cast<size_t>(rd.top) * dst.nPitch + static_cast<size_t>(rd.left) * nBytes;
   if (dw == sw && dh == sh) {
     const int nFirst = bMirrorY ? rs.bottom - 1 : rs.top;
-    const Rows r = {pDst,
-                    dst.nPitch,
-                    pSrcBits + static_cast<size_t>(nFirst) * nSrcPitch + static_cast<size_t>(rs.left) * nBytes,
-                    bMirrorY ? -static_cast<ptrdiff_t>(nSrcPitch) : nSrcPitch,
-                    dw,
-                    dh};
+    const Rows r = {
+        pDst,
+        dst.nPitch,
+        pSrcBits + static_cast<size_t>(nFirst) * nSrcPitch + static_cast<size_t>(rs.left) * nBytes,
+        bMirrorY ? -static_cast<ptrdiff_t>(nSrcPitch) : nSrcPitch,
+        dw,
+        dh};
     CopyRows(r, nBytes, bKey, bMirrorX, dwKey, dwMask);
     return;
   }
   for (int y = 0; y < dh; ++y) {
     int sy = static_cast<int>(static_cast<int64_t>(y) * sh / dh);
     if (bMirrorY) sy = sh - 1 - sy;
-    const BYTE* pS = pSrcBits + static_cast<size_t>(rs.top + sy) * nSrcPitch + static_cast<size_t>(rs.left) * nBytes;
+    const BYTE* pS =
+        pSrcBits + static_cast<size_t>(rs.top + sy) * nSrcPitch + static_cast<size_t>(rs.left) * nBytes;
     BYTE* pD = pDst + static_cast<size_t>(y) * dst.nPitch;
     for (int x = 0; x < dw; ++x) {
       int sx = static_cast<int>(static_cast<int64_t>(x) * sw / dw);

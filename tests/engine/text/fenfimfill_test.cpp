@@ -14,13 +14,9 @@ struct FillCase {
 };
 
 const FillCase kCases[] = {
-    {"1 0 3 2", 1, 0, 3, 2},
-    {"3 2 1 0", 1, 0, 3, 2},  // corners in either order
-    {"-2 -1 1 1", 0, 0, 1, 1},
-    {"3 2 10 10", 3, 2, 4, 3},
-    {"0 3 4 3", 0, 3, 4, 3},  // the bottom row
-    {"5 0 9 3", 0, 0, -1, -1},
-    {"-9 -9 -1 -1", 0, 0, -1, -1},
+    {"1 0 3 2", 1, 0, 3, 2},   {"3 2 1 0", 1, 0, 3, 2},  // corners in either order
+    {"-2 -1 1 1", 0, 0, 1, 1}, {"3 2 10 10", 3, 2, 4, 3},     {"0 3 4 3", 0, 3, 4, 3},  // the bottom row
+    {"5 0 9 3", 0, 0, -1, -1}, {"-9 -9 -1 -1", 0, 0, -1, -1},
 };
 
 bool Inside(const FillCase& c, int x, int y) { return x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1; }
@@ -32,7 +28,10 @@ int RunScript(const std::string& s, fenkit::CKitImage& img) {
 TEST(FimFillTest, ColourFillsCoverTheirRectangleOnly) {
   for (const FillCase& c : kCases) {
     fenkit::CKitImage img;
-    ASSERT_EQ(RunScript(std::string("FIM 1.0\nstartsize 5 4\nfill 1 2 3\nfill 200 100 50 ") + c.pszRect + "\n", img), 3);
+    ASSERT_EQ(
+        RunScript(std::string("FIM 1.0\nstartsize 5 4\nfill 1 2 3\nfill 200 100 50 ") + c.pszRect + "\n",
+                  img),
+        3);
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 5; ++x) {
         const fenkit::KITRGB p = img.GetPixel(x, 3 - y);  // the kit keeps its rows from the bottom
@@ -48,7 +47,9 @@ TEST(FimFillTest, MaskFillsCoverTheirRectangleOnly) {
   CFimScript::SetKeepAlpha(true);
   for (const FillCase& c : kCases) {
     fenkit::CKitImage img;
-    ASSERT_EQ(RunScript(std::string("FIM 1.0\nstartsize 5 4\ncreatemask\nfillmask 7\nfillmask 300 ") + c.pszRect + "\n", img),
+    ASSERT_EQ(RunScript(std::string("FIM 1.0\nstartsize 5 4\ncreatemask\nfillmask 7\nfillmask 300 ") +
+                            c.pszRect + "\n",
+                        img),
               4);
     ASSERT_TRUE(img.HasAlpha());
     for (int y = 0; y < 4; ++y)

@@ -11,9 +11,9 @@
 #include "engine/kiln/kilngame.h"
 #include "engine/text/fentext.h"
 #include "game/core/kilnseam.h"
+#include "platform/sys/wintime.h"
 #include "tests/engine/ddraw/ddtestutil.h"
 #include "tests/engine/text/texttestutil.h"
-#include "platform/sys/wintime.h"
 
 namespace {
 
@@ -101,14 +101,14 @@ TEST_F(DrawUtilTest, FramesLandOnTheirHotSpotCutToTheTarget) {
     int x, y;
     RECT drawn;  // inclusive; right -1 for nothing
   } rows[] = {
-      {8, 6, {5, 4, 10, 7}},      // wholly inside
-      {1, 6, {0, 4, 3, 7}},       // cut on the left
-      {15, 6, {12, 4, 15, 7}},    // on the right
-      {8, 0, {5, 0, 10, 1}},      // at the top
-      {8, 13, {5, 11, 10, 11}},   // at the bottom
-      {0, 0, {0, 0, 2, 1}},       // a corner
-      {-3, 6, {16, 12, -1, -1}},  // just off the left: nothing, and still a success
-      {19, 14, {16, 12, -1, -1}}, // off the right and bottom
+      {8, 6, {5, 4, 10, 7}},       // wholly inside
+      {1, 6, {0, 4, 3, 7}},        // cut on the left
+      {15, 6, {12, 4, 15, 7}},     // on the right
+      {8, 0, {5, 0, 10, 1}},       // at the top
+      {8, 13, {5, 11, 10, 11}},    // at the bottom
+      {0, 0, {0, 0, 2, 1}},        // a corner
+      {-3, 6, {16, 12, -1, -1}},   // just off the left: nothing, and still a success
+      {19, 14, {16, 12, -1, -1}},  // off the right and bottom
       {-2000000000, 2000000000, {16, 12, -1, -1}},
   };
   CImageFrame* src = Frame(6, 4, kRed);
@@ -133,8 +133,8 @@ TEST_F(DrawUtilTest, SourceRectanglesAreCutToTheSourceAndMoveTheCopy) {
   } rows[] = {
       {{0, 0, 8, 8}, 0, 0, {0, 0, 7, 7}, {2, 2, 3, 3}},
       {{2, 2, 6, 6}, 10, 10, {10, 10, 13, 13}, {10, 10, 11, 11}},
-      {{-2, -2, 3, 3}, 0, 0, {2, 2, 4, 4}, {4, 4, 4, 4}},     // the part before the source is left out
-      {{6, 6, 12, 12}, 5, 5, {5, 5, 6, 6}, {16, 16, -1, -1}}, // and the part past its end
+      {{-2, -2, 3, 3}, 0, 0, {2, 2, 4, 4}, {4, 4, 4, 4}},      // the part before the source is left out
+      {{6, 6, 12, 12}, 5, 5, {5, 5, 6, 6}, {16, 16, -1, -1}},  // and the part past its end
       {{3, 3, 3, 8}, 0, 0, {16, 16, -1, -1}, {16, 16, -1, -1}},
   };
   for (const auto& r : rows) {
@@ -210,8 +210,8 @@ TEST_F(DrawUtilTest, PagesNeedTheEngine) {
   ExpectRect(Where(Work(), kRed), {10, 20, 49, 29}, "work");
   ASSERT_TRUE(BlitToPages(src, RECT{300, 230, 400, 300}));  // cut at the pages' edges
   ExpectRect(Where(Work(), kRed), {10, 20, 319, 239}, "cut");
-  ASSERT_TRUE(DrawTextOnPages("Rent", RECT{100, 100, 300, 200}, "Sans", 0, 16 * 64, 0x00FF00, 255, 0, 0, 0, 0, 0,
-                              0x800, 0));
+  ASSERT_TRUE(DrawTextOnPages("Rent", RECT{100, 100, 300, 200}, "Sans", 0, 16 * 64, 0x00FF00, 255, 0, 0, 0, 0,
+                              0, 0x800, 0));
   ExpectRect(Ink(Back(), kBlue), Ink(Work(), kBlue), "the same text on both pages");
   EXPECT_GE(Ink(Work(), kBlue).left, 10);
   m_frames.clear();
@@ -278,7 +278,8 @@ TEST_F(DrawUtilTest, SoftTextLooksLikeTextDrawnDirectly) {
       if (b != kBlue) ++nInk;
       int nDiff = 0;
       for (int shift : {0, 8, 16})
-        nDiff = std::max(nDiff, std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)));
+        nDiff = std::max(
+            nDiff, std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)));
       nWorst = std::max(nWorst, nDiff);
     }
   EXPECT_GT(nInk, 1000);
@@ -293,11 +294,11 @@ TEST_F(DrawUtilTest, CopyFlagsDecideColoursAndMask) {
     DWORD colours[3];
     BYTE mask[3];
   } rows[] = {
-      {true, false, false, {kRed, kRed, kRed}, {0, 128, 255}},           // a plain copy is a twin
-      {true, false, true, {kRed, kRed, kRed}, {255, 255, 255}},          // made opaque
-      {true, true, true, {kBlue, 0x800080, kRed}, {255, 255, 255}},      // blended over an opaque target
-      {true, true, false, {kBlue, 0x800080, kRed}, {77, 77, 77}},        // blended, the mask kept
-      {false, false, false, {kRed, kRed, kRed}, {255, 255, 255}},        // an opaque source
+      {true, false, false, {kRed, kRed, kRed}, {0, 128, 255}},       // a plain copy is a twin
+      {true, false, true, {kRed, kRed, kRed}, {255, 255, 255}},      // made opaque
+      {true, true, true, {kBlue, 0x800080, kRed}, {255, 255, 255}},  // blended over an opaque target
+      {true, true, false, {kBlue, 0x800080, kRed}, {77, 77, 77}},    // blended, the mask kept
+      {false, false, false, {kRed, kRed, kRed}, {255, 255, 255}},    // an opaque source
       {false, true, false, {kRed, kRed, kRed}, {77, 77, 77}},
   };
   for (const auto& r : rows) {
