@@ -41,7 +41,8 @@ void DrawSpritePage(CDirSurf* p, int nDepth) {
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) {
       const uint32_t v = Packed(page[static_cast<size_t>(y) * kW + x], nDepth);
-      std::memcpy(b + static_cast<size_t>(y) * p->GetLockPitch() + static_cast<size_t>(x) * nBytes, &v, nBytes);
+      std::memcpy(b + static_cast<size_t>(y) * p->GetLockPitch() + static_cast<size_t>(x) * nBytes, &v,
+                  nBytes);
     }
   p->GetSurface()->Unlock(nullptr);
 }
@@ -141,7 +142,8 @@ void BM_Sdl(benchmark::State& state) {
   if (op == kMasked) {
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x)
-        static_cast<uint8_t*>(pSrc->pixels)[y * pSrc->pitch + x * 4 + 3] = TextMask()[static_cast<size_t>(y) * kW + x];
+        static_cast<uint8_t*>(pSrc->pixels)[y * pSrc->pitch + x * 4 + 3] =
+            TextMask()[static_cast<size_t>(y) * kW + x];
   }
   if (op == kKeyed) {
     static const std::vector<uint32_t> page = benchpic::SpritePage(kW, kH);
@@ -196,7 +198,8 @@ void BM_Pixman(benchmark::State& state) {
     pMask = pixman_image_create_bits(PIXMAN_a8, kW, kH, nullptr, 0);
     auto* m = reinterpret_cast<uint8_t*>(pixman_image_get_data(pMask));
     for (int y = 0; y < kH; ++y)
-      std::memcpy(m + y * pixman_image_get_stride(pMask), TextMask().data() + static_cast<size_t>(y) * kW, kW);
+      std::memcpy(m + y * pixman_image_get_stride(pMask), TextMask().data() + static_cast<size_t>(y) * kW,
+                  kW);
   } else if (op == kAlpha || op == kBrightness) {
     pixman_color_t c = {0, 0, 0, static_cast<uint16_t>(op == kAlpha ? 0x7F7F : 0x4040)};
     pMask = pixman_image_create_solid_fill(&c);

@@ -137,7 +137,8 @@ void BM_SdlCopy(benchmark::State& state) {
   bool keyed = state.range(1) != 0;
   Uint32 fmt = bpp == 4 ? SDL_PIXELFORMAT_XRGB8888 : SDL_PIXELFORMAT_RGB565;
   std::vector<uint32_t> page = benchpic::SpritePage(kW, kH);
-  SDL_Surface* page32 = SDL_CreateRGBSurfaceWithFormatFrom(page.data(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_XRGB8888);
+  SDL_Surface* page32 =
+      SDL_CreateRGBSurfaceWithFormatFrom(page.data(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_XRGB8888);
   SDL_Surface* src = SDL_ConvertSurfaceFormat(page32, fmt, 0);
   SDL_FreeSurface(page32);
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, bpp * 8, fmt);

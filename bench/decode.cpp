@@ -127,7 +127,8 @@ void BM_LibpngReference(benchmark::State& state) {
     png_image img;
     std::memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&img, data.data(), data.size())) state.SkipWithError("libpng refused it");
+    if (!png_image_begin_read_from_memory(&img, data.data(), data.size()))
+      state.SkipWithError("libpng refused it");
     img.format = state.range(0) ? PNG_FORMAT_RGBA : PNG_FORMAT_BGR;
     png_image_finish_read(&img, nullptr, out.data(), 0, nullptr);
     benchmark::DoNotOptimize(out.data());

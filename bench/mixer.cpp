@@ -79,7 +79,8 @@ void BM_MixReference(benchmark::State& state) {
   for (int i = 0; i < 32; ++i) {
     const bool bStereo = i % 4 == 0;
     const int nRate = bStereo ? 44100 : 22050;
-    Voice v{std::vector<int16_t>(static_cast<size_t>(nRate) * (bStereo ? 2 : 1)), bStereo ? 2 : 1, 0, 0, 0, 0};
+    Voice v{
+        std::vector<int16_t>(static_cast<size_t>(nRate) * (bStereo ? 2 : 1)), bStereo ? 2 : 1, 0, 0, 0, 0};
     for (size_t k = 0; k < v.samples.size(); ++k) v.samples[k] = static_cast<int16_t>((k * 37) % 2000 - 1000);
     const double fFreq = i % 3 == 1 ? 22050 + 1000.0 * i : nRate;
     v.fStep = fFreq / 44100.0;
@@ -109,7 +110,8 @@ void BM_MixReference(benchmark::State& state) {
         if (v.fPos >= static_cast<double>(nLen)) v.fPos -= static_cast<double>(nLen);
       }
     }
-    for (size_t k = 0; k < out.size(); ++k) out[k] = static_cast<int16_t>(std::clamp(acc[k], -32768.0f, 32767.0f));
+    for (size_t k = 0; k < out.size(); ++k)
+      out[k] = static_cast<int16_t>(std::clamp(acc[k], -32768.0f, 32767.0f));
     benchmark::DoNotOptimize(out.data());
   }
   SetMixCounters(state, kFrames);

@@ -3,7 +3,6 @@
 // once per character, placed by their advance, lines broken at the last blank that fits, and
 // blended into the same image.
 #include <benchmark/benchmark.h>
-
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -57,7 +56,8 @@ BENCHMARK(BM_Paragraph40Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_CachedGlyphsReference(benchmark::State& state) {
   FT_Library lib = nullptr;
   FT_Face face = nullptr;
-  if (FT_Init_FreeType(&lib) || FT_New_Face(lib, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &face) ||
+  if (FT_Init_FreeType(&lib) ||
+      FT_New_Face(lib, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &face) ||
       FT_Set_Char_Size(face, 12 * 64, 12 * 64, 72, 72)) {
     state.SkipWithError("no font");
     return;
@@ -89,7 +89,8 @@ void BM_CachedGlyphsReference(benchmark::State& state) {
       // Break before a word that would not fit.
       if (s[i] == ' ') {
         int wWord = 0;
-        for (size_t j = i + 1; j < s.size() && s[j] != ' '; ++j) wWord += glyphs[static_cast<unsigned char>(s[j]) & 127].advance;
+        for (size_t j = i + 1; j < s.size() && s[j] != ' '; ++j)
+          wWord += glyphs[static_cast<unsigned char>(s[j]) & 127].advance;
         if (x + glyphs[' '].advance + wWord > 480) {
           x = 0, y += nLine, ++nLines;
           continue;
@@ -104,7 +105,8 @@ void BM_CachedGlyphsReference(benchmark::State& state) {
           const int px = x + g.left + gx;
           const unsigned v = g.cov[static_cast<size_t>(gy) * g.w + gx];
           if (!v || px < 0 || px >= 480) continue;
-          for (int c = 0; c < 3; ++c) row[px * 3 + c] = uint8_t(row[px * 3 + c] * (255 - v) / 256 + 255 * v / 256);
+          for (int c = 0; c < 3; ++c)
+            row[px * 3 + c] = uint8_t(row[px * 3 + c] * (255 - v) / 256 + 255 * v / 256);
         }
       }
       x += g.advance;

@@ -61,7 +61,8 @@ void FillRows(CKitImage& img, const Rect& r, KITRGB c) {
   const size_t nBytes = static_cast<size_t>(r.x1 - r.x0 + 1) * 3, nLeft = static_cast<size_t>(r.x0) * 3;
   uint8_t* pFirst = img.GetBits(img.GetHeight() - 1 - r.y0);
   if (!pFirst) return;
-  for (size_t i = 0; i < nBytes; i += 3) pFirst[nLeft + i] = c.b, pFirst[nLeft + i + 1] = c.g, pFirst[nLeft + i + 2] = c.r;
+  for (size_t i = 0; i < nBytes; i += 3)
+    pFirst[nLeft + i] = c.b, pFirst[nLeft + i + 1] = c.g, pFirst[nLeft + i + 2] = c.r;
   for (int y = r.y0 + 1; y <= r.y1; ++y)
     if (uint8_t* p = img.GetBits(img.GetHeight() - 1 - y)) std::memcpy(p + nLeft, pFirst + nLeft, nBytes);
 }

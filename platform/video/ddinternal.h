@@ -99,8 +99,8 @@ inline void WritePixel(BYTE* p, int nBytes, DWORD v) {
 
 // Copies one rectangle between surfaces of the same format, stretched when the sizes differ,
 // mirrored and colour-keyed when asked (ddcopy.cpp).
-void CopyRect(SurfaceData& dst, const RECT& rd, const BYTE* pSrcBits, int nSrcPitch, const RECT& rs, bool bKey,
-              DWORD dwKey, bool bMirrorX, bool bMirrorY);
+void CopyRect(SurfaceData& dst, const RECT& rd, const BYTE* pSrcBits, int nSrcPitch, const RECT& rs,
+              bool bKey, DWORD dwKey, bool bMirrorX, bool bMirrorY);
 
 // Presenter entry points called by the stand-in (ddpresent.cpp).
 void PresentRect(const SurfaceData& front, const RECT& rcDirty);

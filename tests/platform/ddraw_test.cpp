@@ -396,12 +396,14 @@ TEST_F(DDStandInTest, CopiesAtEveryDepthWidthMirrorAndKey) {
       // Keyed pixels alone, in runs and at the ends; the fourth byte of 32-bit pixels varies too.
       auto keyed = [](int x, int y) { return (x + y) % 5 == 0 || (x >= 10 && x < 27) || x == 2; };
       auto value = [&](int x, int y) {
-        const DWORD v = keyed(x, y) ? dwKey : (0x10203u * static_cast<DWORD>(x + 1) + 0x9F1u * static_cast<DWORD>(y));
+        const DWORD v =
+            keyed(x, y) ? dwKey : (0x10203u * static_cast<DWORD>(x + 1) + 0x9F1u * static_cast<DWORD>(y));
         return ((v & dwMask) == dwKey && !keyed(x, y) ? v ^ 1 : v) | (nBytes == 4 ? (x & 1u) << 24 : 0);
       };
       std::vector<DWORD> s(static_cast<size_t>(sw) * (h + 1));
       for (int y = 0; y < h + 1; ++y)
-        for (int x = 0; x < sw; ++x) SetPx(src, x, y, s[static_cast<size_t>(y) * sw + x] = value(x, y) & dwBytes);
+        for (int x = 0; x < sw; ++x)
+          SetPx(src, x, y, s[static_cast<size_t>(y) * sw + x] = value(x, y) & dwBytes);
       for (DWORD dwFx : {0u, DWORD{DDBLTFX_MIRRORLEFTRIGHT}, DWORD{DDBLTFX_MIRRORUPDOWN},
                          DWORD{DDBLTFX_MIRRORLEFTRIGHT | DDBLTFX_MIRRORUPDOWN}})
         for (bool bKey : {false, true}) {
@@ -422,8 +424,8 @@ TEST_F(DDStandInTest, CopiesAtEveryDepthWidthMirrorAndKey) {
                 const DWORD v = s[static_cast<size_t>(sy) * sw + sx];
                 if (!bKey || (v & dwMask) != dwKey) want = v;
               }
-              ASSERT_EQ(Px(dst, x, y), want)
-                  << nBpp << " bits, width " << w << ", fx " << dwFx << ", key " << bKey << " at " << x << "," << y;
+              ASSERT_EQ(Px(dst, x, y), want) << nBpp << " bits, width " << w << ", fx " << dwFx << ", key "
+                                             << bKey << " at " << x << "," << y;
             }
         }
     }
