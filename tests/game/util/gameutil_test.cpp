@@ -153,18 +153,20 @@ TEST(GameUtil, OpenUrlAcceptsOnlyWebAddressesAndNeverAShell) {
                {"https://x.org/\n--flag", false},
                {"-https://x.org", false},
                {"", false}};
-  for (const Case& c : cases) {
-    calls.clear();
-    EXPECT_EQ(OpenUrl(c.url), c.ok) << c.url;
-    if (c.ok) {
-      ASSERT_EQ(calls.size(), 1u);
-      EXPECT_EQ(calls[0], (std::vector<std::string>{"xdg-open", c.url}));
-    } else {
-      EXPECT_TRUE(calls.empty()) << c.url;
+  for (bool (*pfnOpen)(const char*) : {OpenUrl, RunBrowserCommand}) {
+    for (const Case& c : cases) {
+      calls.clear();
+      EXPECT_EQ(pfnOpen(c.url), c.ok) << c.url;
+      if (c.ok) {
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0], (std::vector<std::string>{"xdg-open", c.url}));
+      } else {
+        EXPECT_TRUE(calls.empty()) << c.url;
+      }
     }
+    EXPECT_FALSE(pfnOpen(("https://x.org/" + std::string(250, 'a')).c_str()));
+    EXPECT_FALSE(pfnOpen(nullptr));
   }
-  EXPECT_FALSE(OpenUrl(("https://x.org/" + std::string(250, 'a')).c_str()));
-  EXPECT_FALSE(OpenUrl(nullptr));
   fenplat::SetLaunchHook(nullptr);
 }
 
