@@ -279,21 +279,17 @@ int GameOverSignLogic(CSprite* p) {
   return 1;
 }
 
-// The line wipes: step i ends at start + (i + 1) x the step time, kept in exact fractions of a
-// millisecond so that the steps add up to the duration, and the sound fades go on meanwhile.
+// The line wipes: each step waits out its whole-millisecond share of the duration after the
+// previous one, so a wipe never rushes to catch up after a stall.
 template <typename Step>
 void RunLineWipe(int nMs, int nDivisor, int nSteps, Step step) {
   if (nMs <= 0) return;
   CPresentBatch batch;
-  const DWORD dwStart = GetTickCount();
+  const DWORD dwStep = static_cast<DWORD>(nMs / nDivisor);
   for (int i = 0; i < nSteps; ++i) {
     step();
-    const DWORD dwDue = static_cast<DWORD>(static_cast<uint64_t>(i + 1) * static_cast<uint64_t>(nMs) /
-                                           static_cast<uint64_t>(nDivisor));
-    while (GetTickCount() - dwStart < dwDue) Sleep(0);  // yields on the real clock; moves the virtual one
-    RunSoundFades();
+    ScreenWipePace(dwStep);
   }
-  g_dwLastWipeStep = GetTickCount();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/core/kilnseam.h"
 #include "game/util/soundcues.h"
 #include "engine/kiln/kilndisplay.h"
+#include "engine/kiln/imageset.h"
 #include "engine/kiln/kilngame.h"
 #include "engine/sprite/logicreg.h"
 #include "screens/effects/screenfx.h"
@@ -125,8 +126,9 @@ int LogoUrlLogic(CSprite* p) {
     l->m_anWords[0] = static_cast<int>(g_dwGameClock) + 80;
     l->m_nState = 15;
   } else if (static_cast<int>(g_dwGameClock) >= l->m_anWords[0]) {
+    // The address stays on its last frame until the screen ends.
     CImageSet* pSet = p->GetImageSet();
-    if (pSet && p->SetImageSet("LOGO_URL", p->GetFrameIndex() + 1) == nullptr) p->SetImageSet("LOGO_URL", p->GetFrameIndex());
+    if (pSet && p->GetFrameIndex() < pSet->GetLast()) p->SetImageSet("LOGO_URL", p->GetFrameIndex() + 1);
     l->m_anWords[0] = static_cast<int>(g_dwGameClock) + 80;
   }
   return 1;
@@ -154,7 +156,11 @@ bool CLoadingState::Init(int nId, int a, int b, int c) {
   if (!CGameState::Init(nId, a, b, c)) return false;
   if (Windowed()) SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   Draw(true);
-  if (Engine()) Engine()->SetProgressCallback(ProgressCallback);
+  // Image sets report every frame they load, so the bar moves for pictures as well as sounds.
+  if (Engine()) {
+    Engine()->AddFlags(kKilnProgress);
+    Engine()->SetProgressCallback(ProgressCallback);
+  }
   if (Engine() && !Windowed()) HideCursorFully();
   return true;
 }
@@ -312,7 +318,8 @@ bool CLogoState::OnLButtonDown(WPARAM, int, int) {
 
 bool CPictureLogoState::Init(int nId, int a, int b, int c) {
   if (!CGameState::Init(nId, a, b, c)) return false;
-  Draw(true);
+  // The picture goes onto the pages only; the wipe brings it to the screen.
+  Draw(false);
   ScreenWipeCentreOut(650);
   m_nNext = NextAfterLogo(nId, false);
   m_dwEnd = GetTickCount() + 2200;
