@@ -29,7 +29,6 @@
 #include "platform/sys/wintime.h"
 
 MsgBoxRequest g_MsgBoxRequest;
-CDrawStatic* g_pMessageBoxDraw = nullptr;
 
 const MsgBoxButton kMsgBoxButtons[kMsgBoxButtonRows] = {
     {0, nullptr},
@@ -207,13 +206,7 @@ bool CMessageBoxState::InitDialog(int nId, int a, int b, int c) {
   m_nOpenClock = static_cast<int>(g_dwGameClock);
   g_pMessageBoxDraw = &m_Draw;
   CDisplay* d = Display();
-  if (!d || !BackPage()) {
-    // No display: the box still takes part in the answer protocol, it only draws nothing.
-    CFenState::Init(nId, a, b, c);
-    m_Buttons.Init(g_hMainWnd, nullptr);
-    CreateButtons();
-    return true;
-  }
+  if (!d || !BackPage()) return false;
   m_nPageW = BackPage()->GetWidth();
   m_nPageH = BackPage()->GetHeight();
   if (!CGameState::Init(nId, a, b, c)) return false;
@@ -300,14 +293,12 @@ bool CMessageBoxState::DrawBox(bool) {
   return true;
 }
 
+// The buttons go onto the box layer before it fades in, so they come and go with the box.
 void CMessageBoxState::DrawButtons() {
   CreateButtons();
-  FadeBackdrop(true);
-  // The buttons go over the faded-in box, each capturing what lies under it now.
-  g_DialogBackdrop.bRedrawn = true;
   m_Buttons.Draw(true);
   g_DialogBackdrop.bRedrawn = false;
-  m_Draw.Present(true);
+  FadeBackdrop(true);
 }
 
 void CMessageBoxState::ButtonCentres(int nCount, int nLeft, int nWidth, int w1, int w3, int* pX) {
@@ -371,18 +362,27 @@ bool CMessageBoxState::Draw(bool) {
 
 // The back page gets the backdrop (dimmed over black), then the previous box of a cross-fade and
 // this box, each at its transparency (0 opaque, 255 invisible).
-void CMessageBoxState::Compose(int nBoxT, int nDimT, int nPrevT) {
+void CMessageBoxState::Compose(int nBoxT, int nDimT, int nPrevT, const RECT* pRect) {
   CDirSurf* pBack = BackPage();
   CDirSurf** s = g_apMessageBoxStatics;
   if (!pBack || !s[0] || !s[2]) return;
-  if (g_MsgBoxRequest.bDim) {
-    pBack->Fill(0);
-    pBack->BltAlpha(nullptr, s[2], nullptr, nDimT, nullptr);
-  } else {
-    pBack->BltAll(s[2]);
+  RECT rc{0, 0, pBack->GetWidth(), pBack->GetHeight()};
+  if (pRect) {
+    rc = RECT{std::max<LONG>(pRect->left, 0), std::max<LONG>(pRect->top, 0),
+              std::min<LONG>(pRect->right, rc.right), std::min<LONG>(pRect->bottom, rc.bottom)};
+    if (rc.right <= rc.left || rc.bottom <= rc.top) return;
   }
-  if (nPrevT < 255 && s[1]) pBack->BltAlpha(nullptr, s[1], nullptr, nPrevT, nullptr);
-  pBack->BltAlpha(nullptr, s[0], nullptr, nBoxT, nullptr);
+  if (g_MsgBoxRequest.bDim) {
+    pBack->FillRect(&rc, 0);
+    pBack->BltAlpha(&rc, s[2], &rc, nDimT, nullptr);
+  } else {
+    pBack->Blt(&rc, s[2], &rc, DDBLT_WAIT, nullptr);
+  }
+  if (nPrevT < 255 && s[1]) pBack->BltAlpha(&rc, s[1], &rc, nPrevT, nullptr);
+  // Nothing of this box's layer lies outside its frame.
+  RECT rcBox{std::max(rc.left, m_rcHot.left), std::max(rc.top, m_rcHot.top), std::min(rc.right, m_rcHot.right),
+             std::min(rc.bottom, m_rcHot.bottom)};
+  if (rcBox.right > rcBox.left && rcBox.bottom > rcBox.top) pBack->BltAlpha(&rcBox, s[0], &rcBox, nBoxT, nullptr);
   m_Draw.Present(true);
 }
 
@@ -410,9 +410,12 @@ void CMessageBoxState::FadeBackdrop(bool bIn) {
 
 bool CMessageBoxState::Update() {
   m_Buttons.Update();
-  m_Buttons.Draw(false);
+  // Faces that changed were drawn on the box layer: the box is put together again over them.
+  if (m_Buttons.Draw(false) > 0 && m_nPageW)
+    Compose(0, g_MsgBoxRequest.bDim ? kDimLevel : 0, 255, &m_rcHot);
+  else
+    m_Draw.Present(true);
   g_DialogBackdrop.bRedrawn = false;
-  m_Draw.Present(true);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/gui/fengui.h"
 #include "game/core/gamestate.h"
 #include "game/text/textdraw.h"
+#include "game/widgets/msgwidgets.h"
 #include "platform/win/windef.h"
 
 class CDirSurf;
@@ -32,8 +33,6 @@ struct MsgBoxRequest {
   int nAnswer = 0;  // the command id of the button that closed the last box
 };
 extern MsgBoxRequest g_MsgBoxRequest;
-// The drawing object of the box opened last; the dialog widgets draw through it.
-extern CDrawStatic* g_pMessageBoxDraw;
 
 struct MsgBoxButton {
   int nCommand;
@@ -97,7 +96,8 @@ class CMessageBoxState : public CGameState {
   void DrawButtons();
   // Fades the box in (true) or out; blocks for the fade's length.
   void FadeBackdrop(bool bIn);
-  void Compose(int nBoxT, int nDimT, int nPrevT);
+  // The whole page, or only the rectangle when one is given.
+  void Compose(int nBoxT, int nDimT, int nPrevT, const RECT* pRect = nullptr);
   bool HasButton(int nCommand) const;
 
   char m_szBoxSet[256] = {};
