@@ -20,6 +20,7 @@
 #include "game/core/engineseam.h"
 #include "game/core/gameglobals.h"
 #include "game/core/gamemgr.h"
+#include "game/util/soundcues.h"
 #include "game/core/gamestatemgr.h"
 #include "game/core/gamestate.h"
 #include "game/core/gamestatics.h"
@@ -600,6 +601,8 @@ void CGameMgr::UpdateWindowTitle() {
 
 void CGameMgr::LoadOptions() {
   LoadGameOptions(m_Options, g_szIniPath);
+  // Each run starts on a play music of its own.
+  PickRandomMusicNumber();
   m_bOptionsLoaded = true;
 }
 
