@@ -231,13 +231,13 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
   SetGameStateHost(dynamic_cast<CGameStateHost*>(engine));
   g_KilnSeam.SetFrameTimer(this);
 
-  // 1-3: folders and developer mode.
+  // Folders and developer mode.
   g_bLoggingOn = false;
   engine->KeepImageAlpha();
   g_nWinVersion = GetWindowsVersionCode();
   FindFolders(pszStartString);
 
-  // 4: the log.
+  // The log.
   if (ReadIniSwitch("Internal", "EnableLogging", false, g_szIniPath)) {
     std::string log = std::string(g_szDataFolder) + m_sProgramName + ".log";
     ::unlink(log.c_str());
@@ -248,7 +248,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
     g_Log.Print("Application %s started\n", m_sProgramPath.c_str());
   }
 
-  // 5-7: the engine's game object, timing.
+  // The engine's game object and its timing.
   DebugLog("CGameMgr::Init() - Enter\n");
   if (!CFenGame::Init(pWnd, pszStartString)) return false;
   if (ReadIniSwitch("Internal", "EnableSleep", false, g_szIniPath)) SetUseSleep(true);
@@ -261,7 +261,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
   SetTargetFps(60);
   fenplat::SeedRand(GetTickCount());
 
-  // 8-9: archives.
+  // Archives.
   DebugLog("Initializing RezMgr by opening the main rez file...\n");
   bool bMain = OpenMainRez() || g_RezMgr.OpenResource(nullptr, "MAIN", "REZFILE") || OpenMainRez();
   if (!bMain) {
@@ -285,7 +285,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
   DebugLog("Attempting to add optional EXTRA rez file...\n");
   DebugLog(OpenOptionalRez("extra.rez", "EXTRA") ? "Added EXTRA rez file\n" : "EXTRA rez file not found\n");
 
-  // 10-13: logo pictures, fonts, info files.
+  // Logo pictures, fonts, info files.
   FindImagePath("plogof", g_szPartnerLogoF, sizeof g_szPartnerLogoF);
   FindImagePath("plogot", g_szPartnerLogoT, sizeof g_szPartnerLogoT);
   DebugLog("Initializing FreeType library...\n");
@@ -310,7 +310,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
   if (g_bPremium) g_GameInfo.Load("info\\PartnerPremium.fif", &g_RezFileLoader, nullptr);
   engine->BuildRecolorTables(g_GameInfo);
 
-  // 14-16: language, settings.
+  // Language and settings.
   LoadLanguage();
   g_GameInfo.DumpToLog();
   LoadServerSettings();
@@ -320,7 +320,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
     }
   }
 
-  // 17-19: build settings, channel id, version.
+  // Build settings, channel id, version.
   DebugLog("Loading build parameter overrides...\n");
   LoadBuildSettings();
   CopyCut(g_szChannelId, sizeof g_szChannelId, g_Build.szChannelId);
@@ -350,7 +350,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
     DebugLog("Channel ID is empty\n");
   }
 
-  // 20-23: text engine, translation table, title, network.
+  // Text engine, translation table, title, network.
   DebugLog("Initializing FenText...\n");
   engine->InitText(g_GameInfo, &g_RezFileLoader, kSystemFontFolder);
   LoadTranslationTable();
@@ -360,7 +360,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
   if (g_bLoggingOn) g_ServerPost.SetLog(&g_Log);
   g_ServerPost.Init();
 
-  // 24-25: options and profiles.
+  // Options and profiles.
   DebugLog("Loading option settings...\n");
   LoadOptions();
   DebugLog("Initializing and loading the user manager...\n");
@@ -377,7 +377,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
     g_UserList.EnsureDefaultUser();
   }
 
-  // 26-28: window mode and the engine.
+  // Window mode and the engine.
   DebugLog("Checking for valid window mode settings...\n");
   if (!m_Options.bFullScreen) {
     const char* keys[] = {m_bPalettized ? "ERROR_DESKTOP_BITDEPTH" : nullptr,
@@ -415,7 +415,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
     return false;
   }
 
-  // 29-30: sets, sound, decoders, behaviours.
+  // Sets, sound, decoders, behaviours.
   engine->SetupSets(g_nEffectsVolume);
   if (g_bDisableAllAudio) {
     g_Log.Print("All audio is disabled.\n");
@@ -441,7 +441,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
   DebugLog("Setting up house data...\n");
   engine->LocaliseHouseData();
 
-  // 31-35: states, global sets, sounds.
+  // States, global sets, sounds.
   DebugLog("Initializing the State manager...\n");
   g_GameStateMgr.Term();  // Init forgets whatever it held; nothing may be left over
   g_GameStateMgr.Init(nullptr);
@@ -470,7 +470,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
   DebugLog("Initializing the house image manager...\n");
   engine->ClearHouseStyle();
 
-  // 36-38: the first state.
+  // The first state.
   int first = g_Build.bSkipLogo1 ? kStateTitle : kStateLogo;
   DebugLog("Setting starting state (%i)...\n", first);
   if (!g_GameStateMgr.ChangeState(first, 0, 0, 0)) return false;
