@@ -20,6 +20,8 @@
 #include "game/core/engineseam.h"
 #include "game/core/gameglobals.h"
 #include "game/core/gamemgr.h"
+#include "game/core/gamecmds.h"
+#include "engine/kiln/kilngame.h"
 #include "game/util/soundcues.h"
 #include "game/core/gamestatemgr.h"
 #include "game/core/gamestate.h"
@@ -392,19 +394,19 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
       }
     }
   }
-  DWORD flags = m_Options.bFullScreen ? 0x400 : 0x600;
-  if (g_bDisableSysMemToVid) flags &= ~0x400u;
-  if (g_bPreLoadAllImages) flags |= 0x800;
-  flags += 0x1080;
+  DWORD flags = m_Options.bFullScreen ? kKilnSysMemCopies : kKilnSysMemCopies | kKilnWindowed;
+  if (g_bDisableSysMemToVid) flags &= ~static_cast<DWORD>(kKilnSysMemCopies);
+  if (g_bPreLoadAllImages) flags |= kKilnPreload;
+  flags |= kKilnPrioritySound | kKilnCapSleep;
   int depth = g_bFullScreen32Bit ? 32 : 16;
   DebugLog("Initializing Kiln with Flags value = %i\n", static_cast<int>(flags));
   DebugLog("StartFullScreen = %s\n", m_Options.bFullScreen ? "true" : "false");
   bool ok = engine->InitEngine(g_hMainWnd, 1024, 768, depth, flags);
-  if (!ok && !(flags & 0x200) && depth != 16) {
+  if (!ok && !(flags & kKilnWindowed) && depth != 16) {
     DebugLog("Trying to initialize Kiln again but in full-screen 16-bit color this time...\n");
     ok = engine->InitEngine(g_hMainWnd, 1024, 768, 16, flags);
     if (!ok) {
-      flags |= 0x200;
+      flags |= kKilnWindowed;
       ok = engine->InitEngine(g_hMainWnd, 1024, 768, 16, flags);
     }
   }
@@ -596,7 +598,7 @@ void CGameMgr::UpdateWindowTitle() {
   if (suffix[0]) text += std::string(" ") + suffix;
   SetWindowTextA(g_hMainWnd, text.c_str());
   CFenState* state = g_GameStateMgr.GetCurrentState();
-  if (state && state->GetId() == kStateTitle) PostMessageA(g_hMainWnd, WM_COMMAND, 40012, 0);
+  if (state && state->GetId() == kStateTitle) PostMessageA(g_hMainWnd, WM_COMMAND, kCmdTitleAgain, 0);
 }
 
 void CGameMgr::LoadOptions() {

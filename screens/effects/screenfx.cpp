@@ -10,6 +10,7 @@
 #include "platform/video/ddpresent.h"
 #include "engine/libs/DSndMgr/dsndmgr.h"
 #include "engine/util/fenutil.h"
+#include "game/core/gamecmds.h"
 #include "game/core/gameglobals.h"
 #include "game/util/gameutil.h"
 #include "game/util/soundcues.h"
@@ -188,9 +189,12 @@ int FireworksBallLogic(CSprite* p) {
 }
 
 constexpr int kSignRestY = 447;
+// The play state's sub-state once the sign is done, and the group of the sign's hint.
+constexpr int kPlaySubSignDone = 14;
+constexpr int kGroupSignHint = 901;
 
 void PostSignDone() {
-  if (g_hMainWnd) PostMessageA(g_hMainWnd, WM_COMMAND, 42021, 14);
+  if (g_hMainWnd) PostMessageA(g_hMainWnd, WM_COMMAND, kCmdSetPlaySub, kPlaySubSignDone);
 }
 
 int GameOverSignLogic(CSprite* p) {
@@ -230,13 +234,13 @@ int GameOverSignLogic(CSprite* p) {
       CSpriteMgr* pMgr = g_pFxEngine ? g_pFxEngine->GetSpriteMgr() : nullptr;
       if (s->bFlag && pMgr) {
         s->bFlag = false;
-        if (CSprite* h = pMgr->AddSpriteByLogicName(901, p->m_nX, p->m_nY + 190, p->GetDepth() + 1, "AlphaCycle", 0))
+        if (CSprite* h = pMgr->AddSpriteByLogicName(kGroupSignHint, p->m_nX, p->m_nY + 190, p->GetDepth() + 1, "AlphaCycle", 0))
           h->SetImageSet("GAME_GAMEOVER", 2);
       }
       if ((GetAsyncKeyState(VK_SPACE) & 0x8000) != 0) {
         if (pMgr)
           for (CSprite* q = pMgr->GetHead(); q; q = q->m_pNext)
-            if (q->GetId() == 901) q->AddFlags(kSprRemove);
+            if (q->GetId() == kGroupSignHint) q->AddFlags(kSprRemove);
         PostSignDone();
         l->m_nState = 30;
       }

@@ -9,6 +9,7 @@
 #include "engine/libs/DDrawMgr/dirsurf.h"
 #include "engine/util/fenutil.h"
 #include "game/core/buildsettings.h"
+#include "game/core/gamecmds.h"
 #include "game/core/gameglobals.h"
 #include "game/core/gamemgr.h"
 #include "game/core/gamestatemgr.h"
@@ -29,6 +30,9 @@
 
 namespace {
 
+// The logo's sprite groups.
+constexpr int kGroupBall = 11001, kGroupStar = 11002, kGroupAddress = 11003;
+
 int g_nItemsLoaded = 0;
 DWORD g_dwLastBar = 0;
 
@@ -47,7 +51,7 @@ void HideCursorFully() {
 void ChangeTo(int nId) { g_GameStateMgr.ChangeState(nId, 0, 0, 0); }
 
 void PostChange(int nId) {
-  if (g_hMainWnd) PostMessageA(g_hMainWnd, WM_COMMAND, 42023, nId);
+  if (g_hMainWnd) PostMessageA(g_hMainWnd, WM_COMMAND, kCmdChangeState, nId);
 }
 
 bool IsSkipKey(WPARAM w) { return w == VK_SPACE || w == VK_ESCAPE; }
@@ -282,23 +286,23 @@ void CLogoState::RunStep() {
     case 1: m_nStep = 2; m_dwDelay = 1500; break;
     case 2:
       PlaySoundKey("LOGO_DRUMS");
-      AddLogoSprite(11001, "LogoBallLogic");
+      AddLogoSprite(kGroupBall, "LogoBallLogic");
       m_nStep = 3;
       m_dwDelay = 1300;
       break;
-    case 3: RemoveGroup(11001); m_nStep = 4; m_dwDelay = 50; break;
+    case 3: RemoveGroup(kGroupBall); m_nStep = 4; m_dwDelay = 50; break;
     case 4:
-      AddLogoSprite(11002, "LogoStarLogic");
+      AddLogoSprite(kGroupStar, "LogoStarLogic");
       PlaySoundKey("LOGO_SYMBAL");
       m_nStep = 5;
       m_dwDelay = 700;
       break;
     case 5:
-      if (g_Build.bDoFenmoorLogoUrl) AddLogoSprite(11003, "LogoUrlLogic");
+      if (g_Build.bDoFenmoorLogoUrl) AddLogoSprite(kGroupAddress, "LogoUrlLogic");
       m_nStep = 6;
       m_dwDelay = 1500;
       break;
-    case 6: RemoveGroup(11002); m_nStep = 9; m_dwDelay = 4000; break;
+    case 6: RemoveGroup(kGroupStar); m_nStep = 9; m_dwDelay = 4000; break;
     default: PostChange(m_nNext); break;
   }
 }

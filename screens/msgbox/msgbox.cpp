@@ -32,10 +32,10 @@ MsgBoxRequest g_MsgBoxRequest;
 
 const MsgBoxButton kMsgBoxButtons[kMsgBoxButtonRows] = {
     {0, nullptr},
-    {42032, "GAME_BUTTONS_OK"},
-    {42033, "GAME_BUTTONS_CANCEL"},
-    {42036, "GAME_BUTTONS_YES"},
-    {42037, "GAME_BUTTONS_NO"},
+    {kCmdOk, "GAME_BUTTONS_OK"},
+    {kCmdCancel, "GAME_BUTTONS_CANCEL"},
+    {kCmdYes, "GAME_BUTTONS_YES"},
+    {kCmdNo, "GAME_BUTTONS_NO"},
     {42034, "GAME_BUTTONS_NEXT"},
     {42035, "GAME_BUTTONS_BACK"},
     {42101, "GAME_BUTTONS_MOREGAMES"},
@@ -48,9 +48,6 @@ const MsgBoxButton kMsgBoxButtons[kMsgBoxButtonRows] = {
 };
 
 namespace {
-
-constexpr int kStateGameplay = 21;
-constexpr int kStateMode = 27;
 
 // The cross-fade request of KeepBackdrop: the closing box leaves the backdrop dimmed and its
 // picture in the second surface.

@@ -5,6 +5,7 @@
 
 #include "engine/gui/fengui.h"
 #include "game/core/gamestate.h"
+#include "game/core/gamestatemgr.h"
 #include "game/text/textdraw.h"
 #include "game/widgets/msgwidgets.h"
 #include "platform/win/windef.h"
@@ -12,7 +13,6 @@
 class CDirSurf;
 class CImageSet;
 
-constexpr int kStateMessageBox = 5;
 constexpr int kCmdMessageBoxAnswer = 42045;
 constexpr int kCmdOk = 42032, kCmdCancel = 42033, kCmdYes = 42036, kCmdNo = 42037;
 

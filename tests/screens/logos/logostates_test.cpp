@@ -38,7 +38,7 @@ class LogoTest : public ::testing::Test {
   }
   void TearDown() override {
     g_GameStateMgr.Term();
-    for (int id : {int{kStateLoading}, int{kStateLogo}, kStateLogo2, kStateLogo3, kStateLogo4, kStateLogo5})
+    for (int id : {kStateLoading, kStateLogo, kStateLogo2, kStateLogo3, kStateLogo4, kStateLogo5})
       CGameStateMgr::SetCreator(id, nullptr);
     g_Build = saved_;
     g_dwFrameMs = 0;
