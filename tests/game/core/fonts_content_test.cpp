@@ -58,7 +58,8 @@ TEST(ComposedPictures, EveryScriptBuildsWithItsText) {
        {"GAME\\IMAGES\\GUI\\BUTTONOK\\OK1.FIM", "GAME\\IMAGES\\GUI\\BUTTONOK\\OK2.FIM",
         "GAME\\IMAGES\\GUI\\BUTTONOK\\OK3.FIM", "GAME\\IMAGES\\GUI\\BUTTONOK\\OK4.FIM",
         "GAME\\IMAGES\\SIGNS\\WELCOME1.FIM", "LOADING\\SCREENS\\LOADING.FIM", "LOGO\\SCREENS\\LOGO.FIM",
-        "LOGO\\IMAGES\\URL\\4.FIM"}) {
+        "LOGO\\IMAGES\\URL\\4.FIM", "LOGO2\\SCREENS\\LOGO2.FIM", "LOGO3\\SCREENS\\LOGO3.FIM",
+        "LOGO4\\SCREENS\\LOGO4.FIM", "LOGO5\\SCREENS\\LOGO5.FIM"}) {
     void* pData = nullptr;
     int nSize = -1;
     ASSERT_TRUE(loader.LoadFile(pszName, &pData, &nSize, nullptr, nullptr)) << pszName;
