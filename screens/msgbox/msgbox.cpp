@@ -376,11 +376,22 @@ void CMessageBoxState::Compose(int nBoxT, int nDimT, int nPrevT, const RECT* pRe
     pBack->Blt(&rc, s[2], &rc, DDBLT_WAIT, nullptr);
   }
   if (nPrevT < 255 && s[1]) pBack->BltAlpha(&rc, s[1], &rc, nPrevT, nullptr);
-  // Nothing of this box's layer lies outside its frame.
-  RECT rcBox{std::max(rc.left, m_rcHot.left), std::max(rc.top, m_rcHot.top), std::min(rc.right, m_rcHot.right),
-             std::min(rc.bottom, m_rcHot.bottom)};
+  const RECT rcLayer = LayerRect();
+  RECT rcBox{std::max(rc.left, rcLayer.left), std::max(rc.top, rcLayer.top), std::min(rc.right, rcLayer.right),
+             std::min(rc.bottom, rcLayer.bottom)};
   if (rcBox.right > rcBox.left && rcBox.bottom > rcBox.top) pBack->BltAlpha(&rcBox, s[0], &rcBox, nBoxT, nullptr);
   m_Draw.Present(true);
+}
+
+// The box layer holds nothing outside the frame and the widgets (which may reach past its edges).
+RECT CMessageBoxState::LayerRect() {
+  RECT rc = m_rcHot;
+  for (CFenGuiElement* p = m_Buttons.First(); p; p = m_Buttons.Next()) {
+    const RECT& r = p->GetRect();  // inclusive
+    rc = RECT{std::min(rc.left, r.left), std::min(rc.top, r.top), std::max<LONG>(rc.right, r.right + 1),
+              std::max<LONG>(rc.bottom, r.bottom + 1)};
+  }
+  return rc;
 }
 
 void CMessageBoxState::FadeBackdrop(bool bIn) {
@@ -408,10 +419,12 @@ void CMessageBoxState::FadeBackdrop(bool bIn) {
 bool CMessageBoxState::Update() {
   m_Buttons.Update();
   // Faces that changed were drawn on the box layer: the box is put together again over them.
-  if (m_Buttons.Draw(false) > 0 && m_nPageW)
-    Compose(0, g_MsgBoxRequest.bDim ? kDimLevel : 0, 255, &m_rcHot);
-  else
+  if (m_Buttons.Draw(false) > 0 && m_nPageW) {
+    const RECT rc = LayerRect();
+    Compose(0, g_MsgBoxRequest.bDim ? kDimLevel : 0, 255, &rc);
+  } else {
     m_Draw.Present(true);
+  }
   g_DialogBackdrop.bRedrawn = false;
   return true;
 }

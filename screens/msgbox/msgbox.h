@@ -98,6 +98,7 @@ class CMessageBoxState : public CGameState {
   void FadeBackdrop(bool bIn);
   // The whole page, or only the rectangle when one is given.
   void Compose(int nBoxT, int nDimT, int nPrevT, const RECT* pRect = nullptr);
+  RECT LayerRect();
   bool HasButton(int nCommand) const;
 
   char m_szBoxSet[256] = {};

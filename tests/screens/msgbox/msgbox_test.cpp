@@ -145,6 +145,18 @@ TEST_F(MsgBoxTest, ButtonsAreDrawnOnTheBoxLayer) {
   EXPECT_EQ(g_pMessageBoxDraw, nullptr);
 }
 
+// With four buttons the outer ones stand 16 px from the box's edges, half outside the frame.
+TEST_F(MsgBoxTest, ButtonsPastTheFrameShowAndHover) {
+  Show(1, kCmdOk, kCmdCancel, kCmdYes, kCmdNo);
+  ASSERT_NE(Box(), nullptr);
+  const int x = Box()->GetBoxLeft() - 20, y = Box()->GetBoxTop() + 300 - 55;
+  EXPECT_EQ(GetPx(BackPage(), x, y), kFaces[0]);
+  Box()->OnMouseMove(0, x, y);
+  Box()->Update();
+  EXPECT_EQ(GetPx(BackPage(), x, y), kFaces[3]);
+  Box()->OnCommand(0, kCmdNo, 0);
+}
+
 TEST_F(MsgBoxTest, OtherCommandsPassAndTheAnswerOutlivesTheBox) {
   Show(1, kCmdYes, kCmdNo);
   ASSERT_NE(Box(), nullptr);
