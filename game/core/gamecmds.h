@@ -5,15 +5,15 @@
 
 enum : int {
   kCmdTitle = 40001,
-  kCmdExit = 40002,      // two frames, then WM_CLOSE
-  kCmdNewGame = 40005,   // two frames, a new play state
+  kCmdExit = 40002,     // two frames, then WM_CLOSE
+  kCmdNewGame = 40005,  // two frames, a new play state
   kCmdAbout = 40007,
   kCmdToggleScreen = 40009,
-  kCmdSelect = 40011,    // a state the factory does not make
+  kCmdSelect = 40011,  // a state the factory does not make
   kCmdTitleAgain = 40012,
   kCmdOptions = 40014,
   kCmdActivated = 40026,
-  kCmdSetPlaySub = 42021,  // lParam: the play state's next sub-state
+  kCmdSetPlaySub = 42021,   // lParam: the play state's next sub-state
   kCmdChangeState = 42023,  // lParam: the state id
   kCmdPushState = 42024,    // lParam: the state id
   kCmdMenu = 42047,

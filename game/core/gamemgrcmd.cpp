@@ -92,18 +92,18 @@ bool CGameMgr::OnCommand(int nNotifyCode, int nId, LPARAM lParam) {
       if (lParam == kResetRecordsAsk) {
         const char* pszHeader = "GAME_MESSAGEBOXHEADERS_HIGHSCORES";
         GetEngineSeam()->AddImageSetFolder("GAME_IMAGES_MESSAGEBOXHEADERS_HIGHSCORES", pszHeader);
-        CMessageBoxState::ShowMessageBox(kReplyResetRecords, pszHeader, "MSG_RESETHOMERECORDSCONFIRMATON", kCmdYes, kCmdNo, 0, 0,
-                                         true, 16, true, 1);
+        CMessageBoxState::ShowMessageBox(kReplyResetRecords, pszHeader, "MSG_RESETHOMERECORDSCONFIRMATON",
+                                         kCmdYes, kCmdNo, 0, 0, true, 16, true, 1);
       }
       return true;
     case kCmdStringBox:
     case kCmdStringBoxToo:
-      CMessageBoxState::ShowMessageBoxRes(kReplyNoAction, "GAME_MESSAGEBOXHEADERS_DEFAULT", static_cast<UINT>(lParam), kCmdOk,
-                                          0, 0, 0, true, 16, true, 1);
+      CMessageBoxState::ShowMessageBoxRes(kReplyNoAction, "GAME_MESSAGEBOXHEADERS_DEFAULT",
+                                          static_cast<UINT>(lParam), kCmdOk, 0, 0, 0, true, 16, true, 1);
       return true;
     case kCmdScreenMessage:
-      CMessageBoxState::ShowMessageBox(kReplyNoAction, "GAME_MESSAGEBOXHEADERS_BRAMBLEBUNS", g_szScreenMsgKey, kCmdOk, 0, 0, 0,
-                                       true, 16, true, 1);
+      CMessageBoxState::ShowMessageBox(kReplyNoAction, "GAME_MESSAGEBOXHEADERS_BRAMBLEBUNS", g_szScreenMsgKey,
+                                       kCmdOk, 0, 0, 0, true, 16, true, 1);
       return true;
     case kCmdBackToTitle:
       if (!CurrentBase() || CurrentBase()->GetId() != kStateTitle) g_GameStateMgr.ChangeState(kStateTitle, 0, 0, 0);

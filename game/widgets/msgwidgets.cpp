@@ -25,12 +25,15 @@ CDirSurf* BackPageSurface(CKilnGame* pEngine) {
   return d && d->GetBackPage() ? d->GetBackPage()->GetSurface() : nullptr;
 }
 
-CDrawStatic* OpenBoxDraw() { return g_pMessageBoxDraw && g_pMessageBoxDraw->IsAttached() ? g_pMessageBoxDraw : nullptr; }
+CDrawStatic* OpenBoxDraw() {
+  return g_pMessageBoxDraw && g_pMessageBoxDraw->IsAttached() ? g_pMessageBoxDraw : nullptr;
+}
 
 // What a widget draws onto: the open box's layer, else the back page.
 CDirSurf* CaptureSource(CKilnGame* pEngine) {
   if (CDrawStatic* pBox = OpenBoxDraw(); pBox && pBox->GetTarget()) return pBox->GetTarget();
-  return g_DialogBackdrop.bInUse && g_DialogBackdrop.pSurface ? g_DialogBackdrop.pSurface : BackPageSurface(pEngine);
+  return g_DialogBackdrop.bInUse && g_DialogBackdrop.pSurface ? g_DialogBackdrop.pSurface
+                                                              : BackPageSurface(pEngine);
 }
 
 // Copies what lies under a frame centred on (cx, cy) into a new keyed surface. The part of the

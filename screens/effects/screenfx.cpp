@@ -234,7 +234,8 @@ int GameOverSignLogic(CSprite* p) {
       CSpriteMgr* pMgr = g_pFxEngine ? g_pFxEngine->GetSpriteMgr() : nullptr;
       if (s->bFlag && pMgr) {
         s->bFlag = false;
-        if (CSprite* h = pMgr->AddSpriteByLogicName(kGroupSignHint, p->m_nX, p->m_nY + 190, p->GetDepth() + 1, "AlphaCycle", 0))
+        if (CSprite* h = pMgr->AddSpriteByLogicName(kGroupSignHint, p->m_nX, p->m_nY + 190, p->GetDepth() + 1,
+                                                    "AlphaCycle", 0))
           h->SetImageSet("GAME_GAMEOVER", 2);
       }
       if ((GetAsyncKeyState(VK_SPACE) & 0x8000) != 0) {

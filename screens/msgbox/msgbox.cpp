@@ -377,9 +377,10 @@ void CMessageBoxState::Compose(int nBoxT, int nDimT, int nPrevT, const RECT* pRe
   }
   if (nPrevT < 255 && s[1]) pBack->BltAlpha(&rc, s[1], &rc, nPrevT, nullptr);
   const RECT rcLayer = LayerRect();
-  RECT rcBox{std::max(rc.left, rcLayer.left), std::max(rc.top, rcLayer.top), std::min(rc.right, rcLayer.right),
-             std::min(rc.bottom, rcLayer.bottom)};
-  if (rcBox.right > rcBox.left && rcBox.bottom > rcBox.top) pBack->BltAlpha(&rcBox, s[0], &rcBox, nBoxT, nullptr);
+  RECT rcBox{std::max(rc.left, rcLayer.left), std::max(rc.top, rcLayer.top),
+             std::min(rc.right, rcLayer.right), std::min(rc.bottom, rcLayer.bottom)};
+  if (rcBox.right > rcBox.left && rcBox.bottom > rcBox.top)
+    pBack->BltAlpha(&rcBox, s[0], &rcBox, nBoxT, nullptr);
   m_Draw.Present(true);
 }
 
