@@ -10,6 +10,7 @@
 #include "game/core/gameframe.h"
 #include "game/core/gameglobals.h"
 #include "game/core/gamemgr.h"
+#include "game/core/gamecmds.h"
 #include "game/core/gamestate.h"
 #include "game/core/gamestatemgr.h"
 #include "game/core/gamestatics.h"
@@ -229,7 +230,7 @@ bool CGameMgr::ToggleScreen() {
     }
     if (pszRefusal) {
       std::snprintf(g_szScreenMsgKey, sizeof g_szScreenMsgKey, "%s", pszRefusal);
-      if (g_hMainWnd) SendMessageA(g_hMainWnd, WM_COMMAND, 42077, 0);
+      if (g_hMainWnd) SendMessageA(g_hMainWnd, WM_COMMAND, kCmdScreenMessage, 0);
       return false;
     }
   }

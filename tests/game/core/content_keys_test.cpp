@@ -249,6 +249,10 @@ const ContentKey kContentKeys[] = {
     // The loading and logo screens: pictures, the logo's sprites and sounds.
     {Kind::kFile, "LOADING\\SCREENS\\LOADING.FIM"},
     {Kind::kFile, "LOGO\\SCREENS\\LOGO.FIM"},
+    {Kind::kFile, "LOGO2\\SCREENS\\LOGO2.FIM"},
+    {Kind::kFile, "LOGO3\\SCREENS\\LOGO3.FIM"},
+    {Kind::kFile, "LOGO4\\SCREENS\\LOGO4.FIM"},
+    {Kind::kFile, "LOGO5\\SCREENS\\LOGO5.FIM"},
     {Kind::kFrames, "LOGO\\IMAGES\\BALL|1,2,3,4,5"},
     {Kind::kFrames, "LOGO\\IMAGES\\STAR|0,1,2,3"},
     {Kind::kFrames, "LOGO\\IMAGES\\URL|1,2,3,4"},

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "game/text/gametext.h"
 #include "game/util/gameutil.h"
 #include "game/profile/options.h"
+#include "game/util/soundcues.h"
 #include "tests/game/core/testwindow.h"
 #include "game/profile/user.h"
 #include "platform/win/winmsg.h"
@@ -342,6 +344,18 @@ TEST_F(GameMgrTest, ProfilesAcrossRunsAndBuildLabels) {
   EXPECT_STREQ(g_CurrentUser.m_szName, "tester");
   EXPECT_STREQ(g_szVersion, "v1.1.xyz");
   other.Term();
+}
+
+TEST_F(GameMgrTest, LoadingTheOptionsPicksThePlayMusic) {
+  std::set<int> picked;
+  for (int i = 0; i < 40; ++i) {
+    SetMusicNumber(0);
+    mgr_.LoadOptions();
+    picked.insert(GetMusicNumber());
+  }
+  EXPECT_GT(picked.size(), 1u);
+  EXPECT_GE(*picked.begin(), 1);
+  EXPECT_LE(*picked.rbegin(), 5);
 }
 
 TEST_F(GameMgrTest, AMissingDataFolderFallsBackToTheProgramFolder) {
