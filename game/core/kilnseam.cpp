@@ -4,6 +4,7 @@
 #include "game/core/startup.h"
 #include "game/core/gamestatics.h"
 #include "game/town/houseart.h"
+#include "game/town/housemodel.h"
 #include "game/util/soundcues.h"
 #include "game/util/spriteset.h"
 #include "screens/logos/logostates.h"
@@ -252,3 +253,8 @@ void CKilnEngineSeam::DeleteCoverSpriteHolder() { g_GameMgr.SetCoverSpriteEngine
 void CKilnEngineSeam::ClearSoundCache() { g_SoundCache.Clear(); }
 
 void CKilnEngineSeam::ClearHouseStyle() { g_HouseArt.SetStyle(""); }
+
+void CKilnEngineSeam::LocaliseHouseData() {
+  LocaliseHouseModels();
+  g_HouseArt.Init();
+}

@@ -63,6 +63,7 @@ class CKilnEngineSeam : public CGameEngineSeam, public CGameStateHost {
   void DeleteCoverSpriteHolder() override;
   void ClearSoundCache() override;
   void ClearHouseStyle() override;
+  void LocaliseHouseData() override;
   int GetFps() override;
   void PresentFrame() override;
 

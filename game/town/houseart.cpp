@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/core/gamestatics.h"
 #include "engine/kiln/ressets.h"
 #include "engine/rez/rezmgr.h"
+#include "game/core/gamestatics.h"
 
 CHouseArt g_HouseArt;
 
@@ -44,6 +44,11 @@ constexpr Aspect kAspects[] = {
 void CHouseArt::SetImageManager(CResourceSets* pSets, CRezMgr* pArchives) {
   g_pHouseSets = pSets;
   g_pHouseArchives = pArchives;
+}
+
+bool CHouseArt::Init() {
+  m_szStyle[0] = 0;
+  return true;
 }
 
 bool CHouseArt::SetStyle(const char* pszStyle) {

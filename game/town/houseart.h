@@ -35,6 +35,9 @@ class CHouseArt {
   // The image manager and archives the pictures go to (archives default to the game's).
   static void SetImageManager(CResourceSets* pSets, CRezMgr* pArchives = nullptr);
 
+  // Once at start-up: no style yet.
+  bool Init();
+
   // False for null; another name (ignoring case) unloads every picture of the old style first.
   bool SetStyle(const char* pszStyle);
   const char* GetStyle() const { return m_szStyle; }
