@@ -1,3 +1,5 @@
+#include "game/goals/goalenv.h"
+#include "game/goals/goalmgr.h"
 #include "game/core/kilnseam.h"
 
 #include "game/core/gameframe.h"
@@ -95,11 +97,13 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
   SetCueSoundSets(p ? p->GetSoundSets() : nullptr);
   CHouseArt::SetImageManager(p ? p->GetImageSets() : nullptr);
   SetScreenEffectsEngine(p);
+  g_GoalEnv.pImages = p ? p->GetImageSets() : nullptr;
   CKilnGame::SetRestoreHandler(p ? RestorationHandler : nullptr);
   if (p && p->GetLogicRegistry()) {
     RegisterScreenEffectLogics(p->GetLogicRegistry());
     CSpriteSet::RegisterLogics(p->GetLogicRegistry());
     RegisterLogoLogics(p->GetLogicRegistry());
+    RegisterGoalLogics(p->GetLogicRegistry());
   }
   if (p) {
     InstallFirstScreens();

@@ -68,7 +68,7 @@ bool KindFromWord(const std::string& w, DlgKind* pKind) {
   } kKinds[] = {{"LABEL", DlgKind::Label},   {"GROUPBOX", DlgKind::GroupBox},
                 {"BUTTON", DlgKind::Button}, {"DEFBUTTON", DlgKind::DefButton},
                 {"CHECK", DlgKind::Check},   {"RADIO", DlgKind::Radio},
-                {"EDIT", DlgKind::Edit}};
+                {"EDIT", DlgKind::Edit},     {"COMBO", DlgKind::Combo}};
   for (const auto& k : kKinds)
     if (w == k.name) {
       *pKind = k.kind;
@@ -78,7 +78,8 @@ bool KindFromWord(const std::string& w, DlgKind* pKind) {
 }
 
 bool IsClickable(DlgKind k) {
-  return k == DlgKind::Button || k == DlgKind::DefButton || k == DlgKind::Check || k == DlgKind::Radio;
+  return k == DlgKind::Button || k == DlgKind::DefButton || k == DlgKind::Check || k == DlgKind::Radio ||
+         k == DlgKind::Combo;
 }
 
 void SendCommand(DlgRec* pDlg, int nId, int nCode) {
@@ -197,6 +198,8 @@ bool ParseDialogTemplate(const char* pText, size_t nSize, DlgTemplate* pOut, std
         c.bNumber = true;
       } else if (w[i] == "GROUP") {
         bNewGroup = true;
+      } else if (w[i] == "HIDDEN") {
+        c.bVisible = false;
       } else if (w[i] == "LIMIT" && i + 1 < w.size() && ParseNumber(w[i + 1], 1, 32767, &n)) {
         c.nLimit = static_cast<int>(n);
         ++i;
@@ -245,10 +248,16 @@ bool DialogClick(HWND hDlg, int nId) {
   DlgControl* c = FindControl(p, nId);
   if (!c) return false;
   if (c->kind == DlgKind::Edit) {
+    if (!c->bVisible || !c->bEnabled) return false;
     p->nFocus = nId;
     return true;
   }
-  if (!IsClickable(c->kind)) return false;
+  if (!IsClickable(c->kind) || !c->bVisible || !c->bEnabled) return false;
+  if (c->kind == DlgKind::Combo) {
+    // A click picks the next entry, as the arrow keys do in a closed drop-down list.
+    if (c->items.empty()) return false;
+    return DialogSelect(hDlg, nId, (c->nSel + 1) % static_cast<int>(c->items.size()));
+  }
   if (c->kind == DlgKind::Check) c->bChecked = !c->bChecked;
   if (c->kind == DlgKind::Radio) {
     for (DlgControl& o : p->tpl.controls)

@@ -7,8 +7,9 @@
 // Template resource (type "DIALOG"), one line each, blanks between the fields:
 //   CAPTION "text"
 //   SIZE width height
-//   KIND id "text" x y width height [NUMBER] [LIMIT n] [GROUP]
-// KIND is LABEL, GROUPBOX, BUTTON, DEFBUTTON, CHECK, RADIO or EDIT; positions are window pixels.
+//   KIND id "text" x y width height [NUMBER] [LIMIT n] [GROUP] [HIDDEN]
+// KIND is LABEL, GROUPBOX, BUTTON, DEFBUTTON, CHECK, RADIO, EDIT or COMBO (a drop-down list);
+// positions are window pixels.
 // Consecutive RADIO lines form one group (GROUP starts a new one); NUMBER makes an edit take
 // digits only; LIMIT caps an edit's length in characters (default 255). "&" in a text marks the
 // mnemonic and is not shown.
@@ -27,6 +28,17 @@ using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 #define BST_CHECKED 1
 #define BN_CLICKED 0
 #define EN_CHANGE 0x0300
+#define CBN_SELCHANGE 1
+
+// Drop-down list messages (SendDlgItemMessageA on a COMBO control).
+#define CB_ERR (-1)
+#define CB_ADDSTRING 0x0143
+#define CB_GETCOUNT 0x0146
+#define CB_GETCURSEL 0x0147
+#define CB_RESETCONTENT 0x014B
+#define CB_SETCURSEL 0x014E
+#define CB_GETITEMDATA 0x0150
+#define CB_SETITEMDATA 0x0151
 
 // Runs the dialog until its procedure calls EndDialog and returns that value; -1 when the template
 // is missing or bad, the procedure is null or the window cannot be made. The procedure gets
@@ -43,7 +55,19 @@ UINT IsDlgButtonChecked(HWND hDlg, int nIDButton);
 BOOL SetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPCSTR lpString);
 // Copies at most nMaxCount - 1 characters and terminates; the number copied.
 UINT GetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPSTR lpString, int nMaxCount);
+// Numbers in edits: the value written in decimal (signed or unsigned); read back, digits only
+// after an optional "-" when signed, with *pTranslated false for any other text.
+BOOL SetDlgItemInt(HWND hDlg, int nIDDlgItem, UINT uValue, BOOL bSigned);
+UINT GetDlgItemInt(HWND hDlg, int nIDDlgItem, BOOL* pTranslated, BOOL bSigned);
+// The CB_ messages above; 0 for other messages and controls that are not drop-down lists.
+LRESULT SendDlgItemMessageA(HWND hDlg, int nIDDlgItem, UINT msg, WPARAM wParam, LPARAM lParam);
+// What ShowWindow, EnableWindow and SetWindowText do to a dialog's controls and caption.
+BOOL ShowDlgItem(HWND hDlg, int nIDDlgItem, BOOL bShow);
+BOOL EnableDlgItem(HWND hDlg, int nIDDlgItem, BOOL bEnable);
+BOOL IsDlgItemVisible(HWND hDlg, int nIDDlgItem);
+BOOL SetDialogCaption(HWND hDlg, LPCSTR lpString);
 #define SetDlgItemText SetDlgItemTextA
+#define SendDlgItemMessage SendDlgItemMessageA
 #define GetDlgItemText GetDlgItemTextA
 
 namespace fenplat {
@@ -57,6 +81,8 @@ bool DialogClick(HWND hDlg, int nId);
 // Windows-1252 byte, control characters, invalid sequences and, for a NUMBER edit, non-digits are
 // dropped; typing stops at the edit's limit. Sends EN_CHANGE when the text changed.
 bool DialogType(HWND hDlg, int nId, const char* pszUtf8, bool bReplace);
+// Selects entry nIndex of the drop-down list nId and sends CBN_SELCHANGE.
+bool DialogSelect(HWND hDlg, int nId, int nIndex);
 // Backspace in the focused edit; Enter, Escape and Tab (the next edit takes the keyboard).
 bool DialogKey(HWND hDlg, UINT vk);
 // The window manager closing the dialog.

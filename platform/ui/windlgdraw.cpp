@@ -122,19 +122,29 @@ void DrawControl(SDL_Renderer* r, const DlgRec& d, const DlgControl& c) {
       if (d.nFocus == c.nId) Fill(r, x + 4 + PixelTextWidth(t), ty - 1, 2, PixelTextHeight() + 2, kText);
       break;
     }
+    case DlgKind::Combo: {
+      // A closed drop-down list: the selection and an arrow; each click picks the next entry.
+      Fill(r, x, y, w, h, kWhite);
+      Frame(r, x, y, w, h, kDark);
+      if (c.nSel >= 0 && c.nSel < static_cast<int>(c.items.size())) Text(r, Shown(c.items[c.nSel].first), x + 4, ty, kText);
+      const int ax = x + w - 12, ay = y + h / 2 - 2;
+      for (int i = 0; i < 4; ++i) Fill(r, ax + i, ay + i, 8 - 2 * i, 1, kText);
+      break;
+    }
   }
 }
 
 void DrawDialog(SDL_Renderer* r, const DlgRec& d) {
   SDL_SetRenderDrawColor(r, kFace.r, kFace.g, kFace.b, 255);
   SDL_RenderClear(r);
-  for (const DlgControl& c : d.tpl.controls) DrawControl(r, d, c);
+  for (const DlgControl& c : d.tpl.controls)
+    if (c.bVisible) DrawControl(r, d, c);
   SDL_RenderPresent(r);
 }
 
 int HitControl(const DlgRec& d, int x, int y) {
   for (const DlgControl& c : d.tpl.controls) {
-    if (c.kind == DlgKind::Label || c.kind == DlgKind::GroupBox) continue;
+    if (c.kind == DlgKind::Label || c.kind == DlgKind::GroupBox || !c.bVisible) continue;
     if (x >= c.rc.left && x < c.rc.right && y >= c.rc.top && y < c.rc.bottom) return c.nId;
   }
   return 0;

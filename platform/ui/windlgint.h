@@ -8,7 +8,7 @@
 
 namespace fenplat::detail {
 
-enum class DlgKind { Label, GroupBox, Button, DefButton, Check, Radio, Edit };
+enum class DlgKind { Label, GroupBox, Button, DefButton, Check, Radio, Edit, Combo };
 
 struct DlgControl {
   DlgKind kind = DlgKind::Label;
@@ -19,6 +19,11 @@ struct DlgControl {
   bool bNumber = false;
   int nLimit = 255;
   int nGroup = 0;  // radio buttons of one group share it
+  bool bVisible = true;
+  bool bEnabled = true;
+  // A drop-down list's entries with their item data, and the selected entry (-1 none).
+  std::vector<std::pair<std::string, LPARAM>> items;
+  int nSel = -1;
 };
 
 struct DlgTemplate {

@@ -32,6 +32,10 @@ bool BuildSoundRecipe(const CFenInfo& recipe, const CContentSettings& settings, 
 bool BuildAniRecipe(const CFenInfo& recipe, const CContentSettings& settings, std::vector<BYTE>& out,
                     std::string& sError);
 
+// kind=housebar (housepicture.cpp).
+bool BuildHouseBarPicture(const CFenInfo& recipe, const CContentSettings& settings, std::vector<BYTE>& out,
+                          std::string& sError);
+
 class CContentBuilder {
  public:
   explicit CContentBuilder(CContentSettings settings) : m_Settings(std::move(settings)) {}

@@ -38,6 +38,7 @@ const std::vector<CRecipeKind>& GetRecipeKinds() {
       {"font", BuildFont},
       {"sound", BuildSoundRecipe},
       {"anim", BuildAniRecipe},
+      {"housebar", BuildHouseBarPicture},
   };
   return kinds;
 }

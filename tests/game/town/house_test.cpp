@@ -86,15 +86,14 @@ TEST_F(HouseTest, AppealCountsOnlyForRentals) {
   struct {
     int model, appeal, value;
   } const kCases[] = {
-      {kModelBungalow, 120, 97500},        // counts as 95: 50,000 at 195%
-      {kModelBungalow, -200, 2500},        // counts as -95: 5%
-      {kModelBungalow, 0, 50000},
-      {kModelInn, 10, 181500},             // hotels are rentable
-      {kModelCropFarm, -10, 45000},        // and farms
-      {kModelBank, 50, 1500000},           // business
-      {kModelCoffeeShop, 50, 1000000},     // shop
-      {kModelPlayPark, 50, 125000},        // park
-      {kModelWindmill, -50, 1500000},      // service building
+      {kModelBungalow, 120, 97500},                              // counts as 95: 50,000 at 195%
+      {kModelBungalow, -200, 2500},                              // counts as -95: 5%
+      {kModelBungalow, 0, 50000},      {kModelInn, 10, 181500},  // hotels are rentable
+      {kModelCropFarm, -10, 45000},                              // and farms
+      {kModelBank, 50, 1500000},                                 // business
+      {kModelCoffeeShop, 50, 1000000},                           // shop
+      {kModelPlayPark, 50, 125000},                              // park
+      {kModelWindmill, -50, 1500000},                            // service building
   };
   for (const auto& c : kCases) {
     CHouse& h = House(0, c.model);
@@ -323,10 +322,8 @@ TEST_F(HouseTest, ParkTurnsDirtyPastTheThreshold) {
     const char* what;
     int plot, state, subState, masons, model;
   } const kIdle[] = {
-      {"another lot", 3, 0, 2, 0, kModelZenPark},
-      {"lot busy", 2, 5, 2, 0, kModelZenPark},
-      {"not playing", 2, 0, 5, 0, kModelZenPark},
-      {"stone mason", 2, 0, 2, 1, kModelZenPark},
+      {"another lot", 3, 0, 2, 0, kModelZenPark}, {"lot busy", 2, 5, 2, 0, kModelZenPark},
+      {"not playing", 2, 0, 5, 0, kModelZenPark}, {"stone mason", 2, 0, 2, 1, kModelZenPark},
       {"not a park", 2, 0, 2, 0, kModelBungalow},
   };
   for (const auto& c : kIdle) {
@@ -395,7 +392,8 @@ TEST(HouseRecord, SaveRoundTrip) {
   ASSERT_EQ(end, buf + CHouse::kSaveSize);
   EXPECT_EQ(end[0], 0xAB);
   auto word = [&buf](int i) {
-    return static_cast<int32_t>(buf[i * 4] | buf[i * 4 + 1] << 8 | buf[i * 4 + 2] << 16 | buf[i * 4 + 3] << 24);
+    return static_cast<int32_t>(buf[i * 4] | buf[i * 4 + 1] << 8 | buf[i * 4 + 2] << 16 |
+                                buf[i * 4 + 3] << 24);
   };
   for (int i = 0; i < 11; ++i) EXPECT_EQ(word(i), kInts[i]) << "word " << i;
   const int kRest[] = {0, 1, 0, 1, -40, 12, 8, 0, 1, 3, 9000, 2, 1, 7, 1, 0, 0, 0, 0, 0, 0, 65, 0};

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "tests/engine/kiln/kilnfixture.h"
-#include "game/util/spriteset.h"
 #include "engine/rez/rezmgr.h"
+#include "game/util/spriteset.h"
+#include "tests/engine/kiln/kilnfixture.h"
 
 namespace {
 
@@ -74,7 +74,8 @@ TEST_F(TownArtTest, LoadingOnDemandAndUnloadingOnAStyleChange) {
   EXPECT_FALSE(art_.LoadMask(45, kHousePlain));
   EXPECT_FALSE(art_.LoadMask(-1, kHousePlain));
   EXPECT_FALSE(art_.LoadMask(3, 0));
-  EXPECT_TRUE(art_.LoadMask(3, kHousePlain | kHousePaint | kHouseDemolish));  // no demolition picture: skipped
+  EXPECT_TRUE(
+      art_.LoadMask(3, kHousePlain | kHousePaint | kHouseDemolish));  // no demolition picture: skipped
   EXPECT_NE(Sets()->Find("MAPS_HOUSES_NORMAL_HOUSE3"), nullptr);
   EXPECT_NE(Sets()->Find("MAPS_HOUSES_NORMAL_HOUSE3_PAINT"), nullptr);
   EXPECT_EQ(Sets()->Find("MAPS_HOUSES_NORMAL_HOUSE3_DEMOLISH"), nullptr);
@@ -124,13 +125,14 @@ TEST_F(TownArtTest, CoverSpritesFromTheList) {
   ASSERT_TRUE(CSpriteSet::RegisterLogics(m_engine.GetLogicRegistry()));
   Picture("MAPS/IMAGES/CUTOUTS/LEVEL01");
   Text("MAPS/IMAGES/CUTOUTS/LEVEL01.FIF",
-       "[SPRITE]\nimagenum=1\nxstart=10\nystart=20\n[SPRITE]\nxstart=30\nystart=40\n[SPRITE]\nimagenum=1\nxstart=50\n"
+       "[SPRITE]\nimagenum=1\nxstart=10\nystart=20\n[SPRITE]\nxstart=30\nystart=40\n[SPRITE]\nimagenum="
+       "1\nxstart=50\n"
        "ystart=60\n");
   Text("MAPS/IMAGES/CUTOUTS/LEVEL02.FIF", "[SPRITE]\nimagenum=1\nxstart=5\nystart=6\n");
   Mount();
   CSpriteSet set(&m_engine, true);
-  ASSERT_TRUE(set.Show("maps/images/cutouts", "level01", "MAPCOVERSPRITES", "MAPS_IMAGES_CUTOUTS_LEVEL01", 2, 6401,
-                       nullptr, true));
+  ASSERT_TRUE(set.Show("maps/images/cutouts", "level01", "MAPCOVERSPRITES", "MAPS_IMAGES_CUTOUTS_LEVEL01", 2,
+                       6401, nullptr, true));
   ASSERT_EQ(set.GetEntries().size(), 3u);
   const int expected[3][3] = {{1, 10, 20}, {0, 30, 40}, {1, 50, 60}};
   for (int i = 0; i < 3; ++i) {
@@ -145,8 +147,8 @@ TEST_F(TownArtTest, CoverSpritesFromTheList) {
   EXPECT_NE(Sets()->GetImage("MAPCOVERSPRITES", 1), nullptr);
   EXPECT_EQ(Mgr()->GetCount(), 3u);
   // A second list: the first one's sprites go.
-  ASSERT_TRUE(set.Show("maps/images/cutouts", "level02", "MAPCOVERSPRITES", "MAPS_IMAGES_CUTOUTS_LEVEL01", 2, 6401,
-                       nullptr, true));
+  ASSERT_TRUE(set.Show("maps/images/cutouts", "level02", "MAPCOVERSPRITES", "MAPS_IMAGES_CUTOUTS_LEVEL01", 2,
+                       6401, nullptr, true));
   Mgr()->DeleteMarked();
   EXPECT_EQ(Mgr()->GetCount(), 1u);
   // Without a list: loaded, nothing shown.
