@@ -6,13 +6,34 @@
 #include <iterator>
 
 #include "game/core/gameglobals.h"
+#include "game/goals/goalbase.h"
 #include "game/town/gamerules.h"
+#include "game/town/plotcounts.h"
 #include "game/town/saveword.h"
 #include "game/town/townqueries.h"
 #include "game/util/gameutil.h"
 #include "game/util/soundcues.h"
 
 CPlayerRes g_PlayerRes;
+
+namespace {
+
+// The goals' view of the one player's resources.
+class CPlayerResGoalView : public CPlayerResCounts {
+ public:
+  int GetMoney() const override { return g_PlayerRes.m_nMoney; }
+  int GetWorkers() const override { return g_PlayerRes.m_nWorkers; }
+  int GetSickWorkers() const override { return g_PlayerRes.m_nSickWorkers; }
+  int GetFarmers() const override { return g_PlayerRes.m_nFarmers; }
+  int GetSickFarmers() const override { return g_PlayerRes.m_nSickFarmers; }
+};
+
+}  // namespace
+
+CPlayerResCounts* GetPlayerResCounts() {
+  static CPlayerResGoalView s_View;
+  return &s_View;
+}
 
 void AddMoneyCapped(int nAmount, bool bEarnings) { g_PlayerRes.AddMoneyCapped(nAmount, bEarnings); }
 void AddCapped999999(int nAmount) { g_PlayerRes.AddCapped999999(nAmount); }
@@ -27,8 +48,12 @@ constexpr int kModelRecycling = 19;
 constexpr int kModelTaxOffice = 40;
 constexpr int kCategoryRental = 1;
 
-void Count(CPlayQueries::ECount eCount, int64_t nAmount) {
-  if (CPlayQueries* pPlay = GetPlayQueries()) pPlay->Count(eCount, nAmount);
+// Raises a counter of the level's and of the game's record.
+void Count(int32_t CGoalCounters::*pCounter, int nAmount) {
+  for (CGoalCounters* pCounters : {&g_LevelCounters, &g_GameCounters}) {
+    int32_t& n = pCounters->*pCounter;
+    n = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(n) + nAmount, INT32_MIN, INT32_MAX));
+  }
 }
 
 bool Owns(int nModel) {
@@ -185,7 +210,7 @@ bool CPlayerRes::CanBuyMaterials(int nTier) const {
 bool CPlayerRes::StartPaid(CTimedJob& job, int nAmount, int nSeconds, int nCost) {
   job.Start(nAmount, static_cast<uint32_t>(nSeconds) * 1000u);
   m_nMoney -= nCost;
-  Count(CPlayQueries::kMoneySpent, nCost);
+  Count(&CGoalCounters::m_nMoneySpent, nCost);
   return true;
 }
 
@@ -222,7 +247,7 @@ void CPlayerRes::StartIncomeCycle() {
   uint32_t dwSeconds;
   if (TutorialRunningOnLevel()) {
     // The tutorial shows one collection only.
-    if (GetPlayQueries()->GetGameIncomeCycles() != 0) return;
+    if (g_GameCounters.m_nIncomeCycles != 0) return;
     dwSeconds = 5;
   } else {
     CTownQueries* pTown = GetTownQueries();
@@ -238,7 +263,7 @@ bool CPlayerRes::OnIncomeCycle() {
   if (pTown) pTown->AnimateRentCollections(this);
   if (CPlayQueries* pPlay = GetPlayQueries()) pPlay->DelayCooldowns(3000);
   m_IncomeJob.Reset();
-  Count(CPlayQueries::kIncomeCycle, 1);
+  Count(&CGoalCounters::m_nIncomeCycles, 1);
   StartIncomeCycle();
   return true;
 }
@@ -259,24 +284,29 @@ bool CPlayerRes::CanBuildHotel() const {
 
 void CPlayerRes::AddMoneyCapped(int nAmount, bool bEarnings) {
   AddWithin(m_nMoney, nAmount, kMaxMoney);
-  Count(CPlayQueries::kMoneyGained, nAmount);
+  Count(&CGoalCounters::m_nMoneyGained, nAmount);
   // The tutorial levels and the endless game stay out of the career's earnings.
-  if (bEarnings && g_nGameMode != 1 && !OnTutorialLevel()) Count(CPlayQueries::kEarnings, nAmount);
+  if (bEarnings && g_nGameMode != 1 && !OnTutorialLevel()) {
+    for (CGoalCounters* pCounters : {&g_LevelCounters, &g_GameCounters}) {
+      int64_t& nEarnings = pCounters->m_nEarnings;
+      nEarnings = nAmount > 0 && nEarnings > INT64_MAX - nAmount ? INT64_MAX : nEarnings + nAmount;
+    }
+  }
 }
 
 void CPlayerRes::AddCapped999999(int nAmount) {
   AddWithin(m_nMaterials, nAmount, kMaxMaterials);
-  Count(CPlayQueries::kMaterialsGained, nAmount);
+  Count(&CGoalCounters::m_nMaterialsGained, nAmount);
 }
 
 void CPlayerRes::AddWorkersCapped(int nAmount) {
   AddWithin(m_nWorkers, nAmount, kMaxPeople);
-  Count(CPlayQueries::kHired, nAmount);
+  Count(&CGoalCounters::m_nWorkersGained, nAmount);
 }
 
 void CPlayerRes::AddFarmersCapped(int nAmount) {
   AddWithin(m_nFarmers, nAmount, kMaxPeople);
-  Count(CPlayQueries::kHired, nAmount);
+  Count(&CGoalCounters::m_nWorkersGained, nAmount);
 }
 
 bool CPlayerRes::Deliver(CTimedJob& job, int nTab, int nMenu1, int nMenu2) {

@@ -58,8 +58,8 @@ class CPlayerRes {
   bool CanBuildHotel() const;
 
   // Add and stop at the limit; nothing is added once the value is at it. The amounts count in
-  // the level's and the game's counters; earnings count as career earnings outside the endless
-  // game and the tutorial levels.
+  // the level's and the game's action counters; earnings count as career earnings outside the
+  // endless game and the tutorial levels.
   void AddMoneyCapped(int nAmount, bool bEarnings);
   void AddCapped999999(int nAmount);
   void AddWorkersCapped(int nAmount);
@@ -89,6 +89,10 @@ class CPlayerRes {
 };
 
 extern CPlayerRes g_PlayerRes;
+
+class CPlayerResCounts;
+// What the goals read of g_PlayerRes.
+CPlayerResCounts* GetPlayerResCounts();
 
 // The adders of the one player's resources.
 void AddMoneyCapped(int nAmount, bool bEarnings);

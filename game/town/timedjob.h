@@ -21,11 +21,6 @@ class CPlayQueries {
   virtual int GetOpenMenuId() const = 0;  // of the bottom bar; 0 none
   // The tab's white forward animation and flash behaviour.
   virtual void FlashTab(int nTab) = 0;
-
-  // The level's and the game's action counters.
-  enum ECount { kMoneyGained, kEarnings, kMaterialsGained, kHired, kMoneySpent, kIncomeCycle };
-  virtual void Count(ECount eCount, int64_t nAmount) = 0;
-  virtual int GetGameIncomeCycles() const = 0;
 };
 
 inline CPlayQueries*& PlayQueriesSlot() {

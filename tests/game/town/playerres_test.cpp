@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "game/core/gameglobals.h"
+#include "game/goals/goalbase.h"
 #include "game/town/gamerules.h"
 #include "tests/game/town/townfakes.h"
 
@@ -46,6 +47,8 @@ class PlayerRes : public ::testing::Test {
   void SetUp() override {
     g_dwFrameMs = 1000;
     g_nGameMode = 0;
+    g_LevelCounters.Reset();
+    g_GameCounters.Reset();
   }
   // Frames of a second each until the time has passed.
   void Run(int seconds) {
@@ -137,7 +140,8 @@ TEST_F(PlayerRes, PurchaseStartsItsJobAndPaysInFull) {
   EXPECT_TRUE(res_.m_HireWorkersJob.m_bActive);
   EXPECT_EQ(res_.m_HireWorkersJob.m_nAmount, 3);
   EXPECT_EQ(res_.m_HireWorkersJob.m_dwDuration, 5000u);
-  EXPECT_EQ(play_.counts[CPlayQueries::kMoneySpent], 60000);
+  EXPECT_EQ(g_LevelCounters.m_nMoneySpent, 60000);
+  EXPECT_EQ(g_GameCounters.m_nMoneySpent, 60000);
   EXPECT_FALSE(res_.HireWorkers(0));
   EXPECT_EQ(res_.m_nMoney, 40000);
 }
@@ -228,8 +232,10 @@ TEST_F(PlayerRes, IncomeCycleCollectsAndRestarts) {
   EXPECT_EQ(res_.m_nMoney, 1350);
   EXPECT_EQ(town_.rentAnimations, 1);
   EXPECT_EQ(play_.delays, std::vector<int>{3000});
-  EXPECT_EQ(play_.counts[CPlayQueries::kIncomeCycle], 1);
-  EXPECT_EQ(play_.counts[CPlayQueries::kEarnings], 1250);
+  EXPECT_EQ(g_LevelCounters.m_nIncomeCycles, 1);
+  EXPECT_EQ(g_GameCounters.m_nIncomeCycles, 1);
+  EXPECT_EQ(g_LevelCounters.m_nMoneyGained, 1250);
+  EXPECT_EQ(g_GameCounters.m_nEarnings, 1250);
   EXPECT_EQ(play_.redraws, 1);
   EXPECT_TRUE(res_.m_IncomeJob.m_bActive);
   EXPECT_EQ(res_.m_IncomeJob.m_dwElapsed, 0u);
@@ -243,11 +249,15 @@ TEST_F(PlayerRes, TutorialHasOneShortIncomeCycle) {
   res_.StartIncomeCycle();
   EXPECT_EQ(res_.m_IncomeJob.m_dwDuration, 5000u);
   Run(5);
-  EXPECT_EQ(play_.counts[CPlayQueries::kIncomeCycle], 1);
-  EXPECT_EQ(play_.counts.count(CPlayQueries::kEarnings), 0u);
+  EXPECT_EQ(g_GameCounters.m_nIncomeCycles, 1);
+  EXPECT_EQ(g_GameCounters.m_nEarnings, 0);
   EXPECT_FALSE(res_.m_IncomeJob.m_bActive);
   res_.StartIncomeCycle();
   EXPECT_FALSE(res_.m_IncomeJob.m_bActive);
+  g_GameCounters.m_nIncomeCycles = 0;  // a fresh game
+  res_.StartIncomeCycle();
+  EXPECT_TRUE(res_.m_IncomeJob.m_bActive);
+  res_.m_IncomeJob.Reset();
   play_.tutorialRunning = false;
   res_.Update();
   EXPECT_EQ(res_.m_IncomeJob.m_dwDuration, 15000u);
@@ -312,13 +322,21 @@ TEST_F(PlayerRes, AddersStopAtTheirCaps) {
     res_.AddCapped999999(c.add);
     EXPECT_EQ(res_.m_nMaterials, c.end);
   }
-  EXPECT_EQ(play_.counts.count(CPlayQueries::kEarnings), 0u);
+  EXPECT_EQ(g_LevelCounters.m_nWorkersGained, 2 * (3 + 1 + 2));
+  EXPECT_EQ(g_GameCounters.m_nMaterialsGained, 105);
+  EXPECT_EQ(g_LevelCounters.m_nEarnings, 0);
   g_nGameMode = 1;
   res_.AddMoneyCapped(10, true);
-  EXPECT_EQ(play_.counts.count(CPlayQueries::kEarnings), 0u);
+  EXPECT_EQ(g_LevelCounters.m_nEarnings, 0);
   g_nGameMode = 0;
   res_.AddMoneyCapped(10, true);
-  EXPECT_EQ(play_.counts[CPlayQueries::kEarnings], 10);
+  EXPECT_EQ(g_LevelCounters.m_nEarnings, 10);
+  EXPECT_EQ(g_GameCounters.m_nEarnings, 10);
+  g_GameCounters.m_nEarnings = INT64_MAX - 5;
+  g_GameCounters.m_nMoneyGained = INT32_MAX - 5;
+  res_.AddMoneyCapped(10, true);
+  EXPECT_EQ(g_GameCounters.m_nEarnings, INT64_MAX);
+  EXPECT_EQ(g_GameCounters.m_nMoneyGained, INT32_MAX);
 }
 
 TEST_F(PlayerRes, HotelsAfterTheFirstOrMoreThanThreeHouses) {

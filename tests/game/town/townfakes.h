@@ -11,9 +11,8 @@ class FakePlay : public CPlayQueries {
  public:
   int sub = kPlaySubPlaying;
   bool wet = false, tutorialLevel = false, tutorialRunning = false;
-  int openMenu = 0, gameIncomeCycles = 0, redraws = 0;
+  int openMenu = 0, redraws = 0;
   std::vector<int> flashedTabs, delays;
-  std::map<ECount, long long> counts;
 
   FakePlay() { SetPlayQueries(this); }
   ~FakePlay() override { SetPlayQueries(nullptr); }
@@ -25,11 +24,6 @@ class FakePlay : public CPlayQueries {
   void DelayCooldowns(int ms) override { delays.push_back(ms); }
   int GetOpenMenuId() const override { return openMenu; }
   void FlashTab(int tab) override { flashedTabs.push_back(tab); }
-  void Count(ECount e, int64_t n) override {
-    counts[e] += n;
-    if (e == kIncomeCycle) gameIncomeCycles += static_cast<int>(n);
-  }
-  int GetGameIncomeCycles() const override { return gameIncomeCycles; }
 };
 
 class FakeTown : public CTownQueries {
