@@ -10,9 +10,11 @@
 #include "game/text/gametext.h"
 #include "game/town/upgradeoption.h"
 #include "platform/win/winkeys.h"
-#include "tests/game/town/townfakes.h"
+#include "tests/game/town/resfakes.h"
 
 namespace {
+
+using resfakes::FakePlay;
 
 TEST(HouseJob, StartHalvesFastJobsExceptEmergencies) {
   struct Case {

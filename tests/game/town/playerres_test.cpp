@@ -9,9 +9,12 @@
 #include "game/core/gameglobals.h"
 #include "game/goals/goalbase.h"
 #include "game/town/gamerules.h"
-#include "tests/game/town/townfakes.h"
+#include "tests/game/town/resfakes.h"
 
 namespace {
+
+using resfakes::FakePlay;
+using resfakes::FakeTown;
 
 TEST(GameRules, CareerUnlockLevelsAndOtherTracks) {
   struct Case {
@@ -40,6 +43,37 @@ TEST(GameRules, TierTablesEndAtTheirSize) {
   EXPECT_EQ(CGameRules::GetMaterialTier(5)->nAmount, 5000);
   EXPECT_EQ(CGameRules::GetFarmerTier(2)->nCost, 70000);
   EXPECT_EQ(CGameRules::GetHealTier()->nCost, 1000);
+}
+
+TEST(TimedJob, ProgressRemainingAndTheFiveWordRecord) {
+  struct Case {
+    uint32_t elapsed, duration, remaining;
+    double progress;
+  } cases[] = {{0, 400, 400, 0.0}, {100, 400, 300, 25.0}, {400, 400, 0, 100.0}, {900, 400, 0, 100.0}};
+  for (const Case& c : cases) {
+    CTimedJob job;
+    job.Start(1, c.duration);
+    job.m_dwElapsed = c.elapsed;
+    EXPECT_EQ(job.GetRemaining(), c.remaining);
+    EXPECT_DOUBLE_EQ(job.GetProgress(), c.progress);
+    EXPECT_EQ(job.IsDone(), c.elapsed >= c.duration);
+  }
+  CTimedJob job;
+  job.m_fSpeed = 3.0f;
+  job.Start(250, 5000);
+  EXPECT_FLOAT_EQ(job.m_fSpeed, 1.0f);
+  job.m_dwElapsed = 7;
+  job.m_fSpeed = 0.5f;
+  uint8_t buf[CTimedJob::kSaveWords * 4];
+  ASSERT_EQ(job.Save(buf, buf + sizeof buf), buf + sizeof buf);
+  const uint8_t expect[] = {1, 0, 0, 0, 250, 0, 0, 0, 0x88, 0x13, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0x3f};
+  EXPECT_EQ(0, memcmp(buf, expect, sizeof buf));
+  CTimedJob back;
+  ASSERT_EQ(back.Load(buf, buf + sizeof buf), buf + sizeof buf);
+  EXPECT_EQ(std::tie(back.m_bActive, back.m_nAmount, back.m_dwDuration, back.m_dwElapsed, back.m_fSpeed),
+            std::tie(job.m_bActive, job.m_nAmount, job.m_dwDuration, job.m_dwElapsed, job.m_fSpeed));
+  EXPECT_EQ(back.Load(nullptr, buf), nullptr);
+  EXPECT_EQ(back.Load(buf, buf + sizeof buf - 1), nullptr);
 }
 
 class PlayerRes : public ::testing::Test {

@@ -7,6 +7,8 @@
 #include "game/town/timedjob.h"
 #include "game/town/townqueries.h"
 
+namespace resfakes {
+
 class FakePlay : public CPlayQueries {
  public:
   int sub = kPlaySubPlaying;
@@ -46,3 +48,5 @@ class FakeTown : public CTownQueries {
   int GetCycleIncome(const CPlayerRes* res) const override { return res ? income : 0; }
   int AnimateRentCollections(const CPlayerRes*) override { return ++rentAnimations; }
 };
+
+}  // namespace resfakes
