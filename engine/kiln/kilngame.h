@@ -92,6 +92,9 @@ class CKilnGame : public CKilnBase {
   bool SetFullScreen();
   bool SetWindowedKeepDD();
   bool SetFullScreenKeepDD();
+  // Sets or clears the windowed flag without switching: cleared on a windowed display, the next
+  // switch to a window rebuilds that display (for a new desktop).
+  void MarkWindowed(bool bWindowed) { m_dwFlags = bWindowed ? (m_dwFlags | kKilnWindowed) : (m_dwFlags & ~kKilnWindowed); }
 
   void DrawObjects();
   void DrawSprites();

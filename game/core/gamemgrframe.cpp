@@ -281,9 +281,15 @@ bool CGameMgr::ToggleScreen() {
 }
 
 bool CGameMgr::OnDisplayChange() {
-  if (!Engine() || !GetEngineSeam()->IsWindowed() || g_bRestoring || g_bScreenSwitching) return true;
-  // The windowed display is rebuilt for the new desktop by a switch "back" to a window.
-  ToggleScreen();
+  CKilnGame* pEngine = Engine();
+  if (!pEngine || !GetEngineSeam()->IsWindowed() || g_bRestoring || g_bScreenSwitching) return true;
+  // The windowed display is rebuilt for the new desktop by a switch "back" to a window, which the
+  // cleared windowed flag makes; a refused switch leaves the display windowed, so the flag too.
+  m_nScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+  m_nScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+  m_bPalettized = false;  // no desktop here has a palette
+  pEngine->MarkWindowed(false);
+  if (!ToggleScreen()) pEngine->MarkWindowed(true);
   return true;
 }
 

@@ -17,8 +17,7 @@
 #include "engine/libs/DDrawMgr/ddrawmgr.h"
 #include "engine/libs/DDrawMgr/dirsurf.h"
 #include "platform/sys/fenbackend.h"
-
-extern char** environ;
+#include "tests/xvfb/screenshot.h"
 
 namespace {
 
@@ -61,25 +60,10 @@ bool DrawPattern(CDirSurf* p, int nDepth) {
 }
 
 bool Screenshot(const std::string& path, std::vector<uint8_t>* pRgb) {
-  const std::string target = "png:" + path;
-  char* argv[] = {const_cast<char*>("import"), const_cast<char*>("-window"), const_cast<char*>("root"),
-                  const_cast<char*>(target.c_str()), nullptr};
-  pid_t pid;
-  if (posix_spawnp(&pid, "import", nullptr, nullptr, argv, environ) != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-  png_image image;
-  std::memset(&image, 0, sizeof(image));
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  if (image.width < static_cast<png_uint_32>(kW) || image.height < static_cast<png_uint_32>(kH)) {
-    png_image_free(&image);
-    return false;
-  }
-  pRgb->resize(PNG_IMAGE_SIZE(image));
-  const int nStride = static_cast<int>(PNG_IMAGE_ROW_STRIDE(image));
-  if (!png_image_finish_read(&image, nullptr, pRgb->data(), nStride, nullptr)) return false;
+  XScreenShot shot;
+  if (!TakeXScreenShot(path, &shot) || shot.w < kW || shot.h < kH) return false;
+  const int nStride = shot.w * 3;
+  pRgb->swap(shot.rgb);
   // Keep only the top-left 1024 x 768 of the screen.
   std::vector<uint8_t> crop(static_cast<size_t>(kW) * kH * 3);
   for (int y = 0; y < kH; ++y)
