@@ -34,6 +34,7 @@
 #include "engine/sprite/spritemgr.h"
 #include "game/profile/options.h"
 #include "game/text/textdraw.h"
+#include "ui/talk/person.h"
 
 CKilnEngineSeam g_KilnSeam;
 
@@ -105,6 +106,7 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
     CSpriteSet::RegisterLogics(p->GetLogicRegistry());
     RegisterLogoLogics(p->GetLogicRegistry());
     RegisterGoalLogics(p->GetLogicRegistry());
+    CPerson::RegisterLogics(p->GetLogicRegistry());
   }
   if (p) {
     InstallFirstScreens();

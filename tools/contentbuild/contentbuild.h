@@ -3,7 +3,10 @@
 // [recipe] section with a `kind`) from which the builder makes NAME.EXT.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win/windef.h"
@@ -35,6 +38,16 @@ bool BuildAniRecipe(const CFenInfo& recipe, const CContentSettings& settings, st
 // kind=housebar (housepicture.cpp).
 bool BuildHouseBarPicture(const CFenInfo& recipe, const CContentSettings& settings, std::vector<BYTE>& out,
                           std::string& sError);
+
+// kind=person and kind=bubble (personpicture.cpp).
+bool BuildPersonPicture(const CFenInfo& recipe, const CContentSettings& settings, std::vector<BYTE>& out,
+                        std::string& sError);
+bool BuildBubblePicture(const CFenInfo& recipe, const CContentSettings& settings, std::vector<BYTE>& out,
+                        std::string& sError);
+// Calls span(y, xFrom, xTo) for each row span inside the polygon (even-odd rule), top to bottom.
+void ForPolygonSpans(const std::vector<std::pair<double, double>>& pts, const std::function<void(int, int, int)>& span);
+// An RGB picture of rgb (rows of width * 3 bytes) as PNG bytes.
+bool EncodeRgbPng(int nWidth, int nHeight, const std::vector<uint8_t>& rgb, std::vector<BYTE>& out);
 
 class CContentBuilder {
  public:

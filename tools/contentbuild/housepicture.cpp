@@ -4,7 +4,6 @@
 //
 //   [recipe]  model (0..44), owner (1: the player's gold star on the picture), option (an upgrade
 //             option id 1..54: the house with its three upgrade parts, the third one this option)
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -95,25 +94,12 @@ class Canvas {
   }
   // A filled polygon with an outline; the left half lit and the right half shaded.
   void Poly(const std::vector<std::pair<double, double>>& pts, Rgb c) {
-    double top = 1e9, bottom = -1e9, left = 1e9, right = -1e9;
-    for (auto& p : pts) {
-      top = std::min(top, p.second), bottom = std::max(bottom, p.second);
-      left = std::min(left, p.first), right = std::max(right, p.first);
-    }
+    double left = 1e9, right = -1e9;
+    for (auto& p : pts) left = std::min(left, p.first), right = std::max(right, p.first);
     double mid = (left + right) / 2;
-    for (int y = static_cast<int>(std::ceil(top)); y <= static_cast<int>(bottom); ++y) {
-      std::vector<double> xs;
-      for (size_t i = 0; i < pts.size(); ++i) {
-        auto a = pts[i], b = pts[(i + 1) % pts.size()];
-        if ((a.second <= y && b.second > y) || (b.second <= y && a.second > y))
-          xs.push_back(a.first + (y - a.second) * (b.first - a.first) / (b.second - a.second));
-      }
-      std::sort(xs.begin(), xs.end());
-      for (size_t i = 0; i + 1 < xs.size(); i += 2) {
-        for (int x = static_cast<int>(std::ceil(xs[i])); x <= static_cast<int>(xs[i + 1]); ++x)
-          Set(x, y, x > mid + 1 ? Dark(c) : c);
-      }
-    }
+    ForPolygonSpans(pts, [&](int y, int x0, int x1) {
+      for (int x = x0; x <= x1; ++x) Set(x, y, x > mid + 1 ? Dark(c) : c);
+    });
     for (size_t i = 0; i < pts.size(); ++i) {
       auto a = pts[i], b = pts[(i + 1) % pts.size()];
       Line(a.first, a.second, b.first, b.second, kOutline);
@@ -634,30 +620,7 @@ void DrawModel(Canvas& c, int nModel, int nOption) {
   }
 }
 
-bool EncodePng(const Canvas& c, std::vector<BYTE>& out) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return false;
-  }
-  out.clear();
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t n) {
-        auto* v = static_cast<std::vector<BYTE>*>(png_get_io_ptr(p));
-        v->insert(v->end(), data, data + n);
-      },
-      nullptr);
-  png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < kHeight; ++y) png_write_row(png, const_cast<png_bytep>(&c.Pixels()[y * kWidth * 3]));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
+bool EncodePng(const Canvas& c, std::vector<BYTE>& out) { return EncodeRgbPng(kWidth, kHeight, c.Pixels(), out); }
 
 int Number(const CFenInfo& recipe, const char* pszKey, int nDefault) {
   std::string s = recipe.GetStringWhere("recipe", nullptr, nullptr, pszKey, "", true);

@@ -39,6 +39,8 @@ const std::vector<CRecipeKind>& GetRecipeKinds() {
       {"sound", BuildSoundRecipe},
       {"anim", BuildAniRecipe},
       {"housebar", BuildHouseBarPicture},
+      {"person", BuildPersonPicture},
+      {"bubble", BuildBubblePicture},
   };
   return kinds;
 }

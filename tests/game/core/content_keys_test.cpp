@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/builtincontent.h"
 #include "engine/util/feninfo.h"
@@ -541,6 +543,34 @@ const ContentKey kContentKeys[] = {
     {Kind::kText, "FIS_COLOR_YELLOW"},
     {Kind::kText, "FIS_COLOR_GREEN"},
     {Kind::kText, "FIS_COLOR_BLUE"},
+    // Talks and people.
+    {Kind::kFile, "Talks\\General.fif"},
+    {Kind::kFile, "Talks\\Worker.fif"},
+    {Kind::kFile, "Talks\\Tracks\\Track2\\Glober.fif"},
+    {Kind::kFile, "Talks\\Tracks\\Track5\\Glober.fif"},
+    {Kind::kFile, "Talks\\Tracks\\Track7\\Glober.fif"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR01|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR02|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR03|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR04|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR05|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR06|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR07|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR08|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR09|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_WORKER|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_RUSH01|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_AGENT01|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR01_BLINKS|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR05_BLINKS|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR09_BLINKS|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_WORKER_BLINKS|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_RUSH01_BLINKS|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_AGENT01_BLINKS|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_BAR_OPP_BUBBLES_SMALL|0,1"},
+    {Kind::kFrames, "GAME_IMAGES_BAR_OPP_BUBBLES_LARGE|0,1"},
+    {Kind::kFrames, "GAME_IMAGES_BAR_OPP_BUBBLES_WORKER|0,1"},
+    {Kind::kFrames, "GAME_IMAGES_BAR_OPP_BUBBLES_GLOBAL|0,1"},
     // Player resources: the cue of a delivered purchase.
     {Kind::kFile, "GAME\\SOUNDS\\BAR\\RESGETDONE.WAV"},
 };
@@ -634,6 +664,39 @@ TEST_F(ContentKeys, EveryUpgradeOptionHasItsName) {
     char key[48];
     CUpgradeOption::GetTextKey(id, key, sizeof key);
     EXPECT_TRUE(Has({Kind::kText, key})) << key;
+  }
+}
+
+// Every topic the game asks the people or the signs to say has a first line in its talk file.
+TEST_F(ContentKeys, EveryTalkTopicTheGameNamesHasALine) {
+  std::vector<std::pair<std::string, std::string>> topics;
+  auto add = [&](const char* file, std::string key) { topics.emplace_back(file, std::move(key)); };
+  for (const char* key : {"Intro", "IntroWinner", "Pass", "PassWinner", "PassEndless", "Fail", "Rate", "Gift",
+                          "LevelPerfect", "EndCampaign", "EndCampaignExpert", "EndCampaignPremium",
+                          "EndCampaignExpertPremium", "ShireIntro", "EndlessIntro", "DeadlineApproaching",
+                          "EarningsAdd"})
+    add("General", key);
+  for (int i = 1; i <= 8; ++i) add("General", "NewGoal" + std::to_string(i));
+  for (int i = 0; i <= 44; ++i) add("General", "FirstTimeHouse_" + std::to_string(i));
+  for (int i = 1; i <= 64; ++i) add("General", "FirstUpgrade_" + std::to_string(i));
+  for (int i = 5; i <= 45; i += 5) add("Tracks\\Track2\\Glober", (i < 10 ? "ShireGift0" : "ShireGift") + std::to_string(i));
+  for (const char* key :
+       {"AffordLot", "AffordHouse", "AssignWorkerToShop", "BuyFarmers", "BuyHouseBecauseYouOwnIt",
+        "BuyLotBecauseYouOwnIt", "BuyMaterials", "BuyMaterialsOnTutorial", "BuyPermit", "BuyWorkers", "CleanPark",
+        "ConstructBuilding", "ConstructBuilding_Locked", "ConstructFarm", "ConstructFarm_Locked", "ConstructHotel",
+        "ConstructHotel02", "ConstructHotel03", "ConstructHotel04", "ConstructHotel05", "ConstructHouse",
+        "ConstructHouse_Locked", "ConstructPark", "ConstructParkUnique", "ConstructPark_Locked",
+        "ConstructService", "ConstructService_Locked", "ConstructShop", "DemolishBuilding", "DemolishFarm",
+        "DemolishHouse", "DemolishPark", "DemolishService", "DemolishShop", "HarvestFarm", "HarvestFarmNoHarvest",
+        "HireBankAdvisor", "InspectHouse", "LandscapeHouse", "PaintHouse", "PerformActionBecauseFarmIsDamaged",
+        "PerformActionBecauseHouseIsDamaged", "PerformActionBecauseHouseIsForSale",
+        "PerformActionBecauseLotIsForSale", "RepairHouse", "RespondMedic", "RespondUtility", "RespondWater",
+        "RestoreFarm", "RestoreHouse", "UpgradeFarm", "UpgradeFarmAlreadyDone", "UpgradeFarmLandscape",
+        "UpgradeHouse"})
+    add("Worker", std::string("Worker_Cant") + key);
+  for (const auto& [file, key] : topics) {
+    const std::string setting = "Talks\\" + file + ".fif|" + key + "|text1";
+    EXPECT_TRUE(Has({Kind::kSetting, setting.c_str()})) << setting;
   }
 }
 
