@@ -84,12 +84,11 @@ TypeLook LookOf(int nType) {
 }
 
 // The behaviour record of a person's sprites: the body keeps its person and the keys of the
-// other two; eyes and bubble keep the key of their body.
+// other two; eyes and bubble hold a weak link to their body, which may go first.
 struct PersonLink : CKilnObject {
   CPerson* pPerson = nullptr;
   int nBlinkKey = 0;
   int nBubbleKey = 0;
-  int nBodyKey = 0;
 };
 
 PersonLink* LinkOf(CSprite* p) {
@@ -97,16 +96,11 @@ PersonLink* LinkOf(CSprite* p) {
   return l ? dynamic_cast<PersonLink*>(l->m_pSlots[0].get()) : nullptr;
 }
 
-CSprite* FindSprite(int nKey) {
-  CSpriteMgr* mgr = GetGameSpriteMgr();
-  return mgr && nKey ? mgr->FindByKey(nKey) : nullptr;
-}
-
 // The person of a body sprite, or of the body an eyes or bubble sprite belongs to.
 CPerson* PersonOf(CSprite* p, CSprite** ppBody) {
   PersonLink* link = LinkOf(p);
   if (!link) return nullptr;
-  CSprite* body = link->pPerson ? p : FindSprite(link->nBodyKey);
+  CSprite* body = link->pPerson ? p : p->GetLogic()->m_linked.Get();
   PersonLink* bodyLink = LinkOf(body);
   if (ppBody) *ppBody = body;
   return bodyLink ? bodyLink->pPerson : nullptr;
@@ -124,13 +118,12 @@ void ShowPart(CSprite* p, const CPersonPart& part) {
   p->m_bTransparency = static_cast<BYTE>(std::clamp(part.nTransparency, 0, 255));
 }
 
-CSprite* AddLinked(int nGroup, int x, int y, int nDepth, const char* pszLogic, int nBodyKey) {
+CSprite* AddLinked(int nGroup, int x, int y, int nDepth, const char* pszLogic, CSprite* pBody) {
   CSpriteMgr* mgr = GetGameSpriteMgr();
   CSprite* p = mgr ? mgr->AddSpriteByLogicName(nGroup, x, y, nDepth, pszLogic, 0) : nullptr;
   if (!p || !p->GetLogic()) return nullptr;
-  auto link = std::make_unique<PersonLink>();
-  link->nBodyKey = nBodyKey;
-  p->GetLogic()->m_pSlots[0] = std::move(link);
+  p->GetLogic()->m_pSlots[0] = std::make_unique<PersonLink>();
+  p->GetLogic()->m_linked.Set(pBody);
   p->m_dwDrawFlags |= kDrawHidden;
   return p;
 }
@@ -150,10 +143,10 @@ int PersonLogic(CSprite* p) {
     const POINT at = person->GetBodyPosition();
     const POINT off = person->GetDrawOffset();
     const int nGroup = CPerson::GetBodyGroup(person->m_nType);
-    if (CSprite* bubble = AddLinked(nGroup + 2, 0, 0, kBubbleDepth, "PersonBubbleLogic", p->GetKey()))
+    if (CSprite* bubble = AddLinked(nGroup + 2, 0, 0, kBubbleDepth, "PersonBubbleLogic", p))
       link->nBubbleKey = bubble->GetKey();
     if (CSprite* blink =
-            AddLinked(nGroup + 1, at.x + off.x, at.y + off.y, kBlinkDepth, "PersonBlinkLogic", p->GetKey()))
+            AddLinked(nGroup + 1, at.x + off.x, at.y + off.y, kBlinkDepth, "PersonBlinkLogic", p))
       link->nBlinkKey = blink->GetKey();
   }
   if (person->GetBody().nState == CPerson::kStatePresent) person->SetSpriteImage(p);
