@@ -149,7 +149,11 @@ int PersonLogic(CSprite* p) {
             AddLinked(nGroup + 1, at.x + off.x, at.y + off.y, kBlinkDepth, "PersonBlinkLogic", p))
       link->nBlinkKey = blink->GetKey();
   }
-  if (person->GetBody().nState == CPerson::kStatePresent) person->SetSpriteImage(p);
+  // The frame follows the mood; binding it again only when it changes keeps the look-up off
+  // every frame.
+  if (person->GetBody().nState == CPerson::kStatePresent &&
+      (!p->GetImageSet() || p->GetFrameIndex() != person->m_nMood))
+    person->SetSpriteImage(p);
   ShowPart(p, person->GetBody());
   return 1;
 }
@@ -237,8 +241,8 @@ void CPerson::Reset() {
 
 bool CPerson::Say(const char* pszKey, int nDelayMs, bool bHold) {
   if (m_bTalking) return false;
-  const CTalkTopic* topic = GetTalkMgr().FindTopic(pszKey);
-  const CTalkLine* line = topic ? const_cast<CTalkTopic*>(topic)->NextLine() : nullptr;
+  CTalkTopic* topic = GetTalkMgr().FindTopic(pszKey);
+  const CTalkLine* line = topic ? topic->NextLine() : nullptr;
   if (!line) return false;
   return StartTalk(topic, line, nDelayMs, bHold);
 }
@@ -252,6 +256,7 @@ bool CPerson::StartTalk(const CTalkTopic* pTopic, const CTalkLine* pLine, int nD
   // The body has to come into view before the bubble does; a body already up (a chained line)
   // or pinned there speaks at once.
   if (!m_bPinned && !m_bShown) {
+    // 0 means no appearance is due, so a clock that wrapped to 0 waits one millisecond more.
     m_dwAppearTime = g_dwGameClock + dwDelay;
     if (m_dwAppearTime == 0) m_dwAppearTime = 1;
     dwDelay += kAppearLeadMs;
