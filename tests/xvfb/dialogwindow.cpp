@@ -9,9 +9,12 @@
 #include <string>
 
 #include "game/core/gameglobals.h"
+#include "game/goals/goalmgr.h"
+#include "game/goals/levelgoalsdlg.h"
 #include "game/util/iniutil.h"
 #include "screens/dialogs/windialogs.h"
 #include "platform/win/windows_shim.h"
+#include "tests/game/goals/goalfakes.h"
 
 namespace {
 
@@ -145,6 +148,28 @@ int main(int argc, char** argv) {
   fenplat::SetDialogWindowHook([](HWND, unsigned id) { Key(id, SDLK_ESCAPE); });
   Check(!ShowGotoLevelDialog(), "Escape cancels");
   fenplat::SetDialogWindowHook(nullptr);
+
+  // The level-goals editor: a number typed into a goal's field reaches the goal and the level file.
+  {
+    CGoalWorld world;
+    std::snprintf(g_szDataFolder, sizeof g_szDataFolder, "%s", folder.c_str());
+    g_GoalMgr.AddGoal(22, 5, 0, 0, 0);
+    g_LevelGoalsDlg = CLevelGoalsDlg();
+    g_sShot = (dir / "level_goals.bmp").string();
+    fenplat::SetDialogWindowHook([](HWND h, unsigned id) {
+      Shot(id, g_sShot);
+      Click(h, id, LevelGoalsCtrlId(1, 2103, false));
+      Key(id, SDLK_BACKSPACE);
+      Type(id, "12");
+      Click(h, id, kLgOkContinue);
+    });
+    Check(g_LevelGoalsDlg.DoModal() == kLgOkContinue, "OK-Continue ends the level-goals editor");
+    fenplat::SetDialogWindowHook(nullptr);
+    Check(g_GoalMgr.GetCount() == 1 && g_GoalMgr.GetGoal(0)->GetWord(0) == 12, "the typed number is the goal's");
+    char path[MAX_PATH];
+    Check(GetDevLevelFilePath(path, sizeof path, 2, 4) && std::filesystem::exists(path), "the level file written");
+    g_szDataFolder[0] = 0;
+  }
 
   SDL_Quit();
   std::fprintf(stderr, "%s\n", g_nFailures ? "dialog window test FAILED" : "dialog window test passed");
