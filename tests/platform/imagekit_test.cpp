@@ -46,7 +46,7 @@ bool ReadRefBmp(const Bytes& f, RefImage& out) {
   return true;
 }
 
-std::filesystem::path Suite() { return std::filesystem::path(FEN_SHARED_DIR) / "testdata" / "pngsuite"; }
+std::filesystem::path Suite() { return std::filesystem::path(FEN_PNGSUITE_DIR); }
 
 struct OpjOut {
   Bytes data;

@@ -13,7 +13,7 @@ using namespace kilntest;
 namespace {
 
 std::vector<BYTE> Png() {
-  std::ifstream in(std::string(FEN_SHARED_DIR) + "/testdata/pngsuite/png/basn2c08.png", std::ios::binary);
+  std::ifstream in(std::string(FEN_PNGSUITE_DIR) + "/png/basn2c08.png", std::ios::binary);
   return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

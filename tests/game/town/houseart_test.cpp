@@ -37,7 +37,7 @@ class TownArtTest : public kilntest::KilnTest {
   }
   void Picture(const std::string& folder) {
     fs::create_directories(root_ / folder);
-    fs::copy_file(fs::path(FEN_SHARED_DIR) / "testdata/pngsuite/png/basn2c08.png", root_ / folder / "1.png",
+    fs::copy_file(fs::path(FEN_PNGSUITE_DIR) / "png/basn2c08.png", root_ / folder / "1.png",
                   fs::copy_options::overwrite_existing);
   }
   void Text(const std::string& path, const std::string& text) {
