@@ -8,6 +8,7 @@
 #include "platform/video/ddpresent.h"
 #include "platform/video/ddraw.h"
 #include "platform/sys/fenbackend.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -363,7 +364,9 @@ TEST_F(DDStandInTest, PrimaryPngDump) {
   m_surfaces.push_back(pPrimary);
   RECT r = {0, 0, 32, 32};
   Fill(pPrimary, &r, 0xF800);
-  const std::string path = std::string(FEN_BINARY_DIR) + "/ddprimary.png";
+  fentest::ScopedTempDir tmp("ddraw_test");
+  ASSERT_TRUE(tmp.Ok());
+  const std::string path = tmp.File("primary.png");
   ASSERT_TRUE(fenplat::SavePrimaryAsPng(path.c_str()));
   png_image image;
   std::memset(&image, 0, sizeof(image));
@@ -377,7 +380,7 @@ TEST_F(DDStandInTest, PrimaryPngDump) {
   EXPECT_EQ(rgb[0], 255);
   EXPECT_EQ(rgb[1], 0);
   EXPECT_EQ(rgb[(31 * 64 + 40) * 3], 0);
-  EXPECT_FALSE(fenplat::SavePrimaryAsPng((std::string(FEN_BINARY_DIR) + "/no/such/dir/x.png").c_str()));
+  EXPECT_FALSE(fenplat::SavePrimaryAsPng(tmp.File("no/such/dir/x.png").c_str()));
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <vector>
 
 namespace fentest {
@@ -13,7 +16,10 @@ std::filesystem::path MakeUniqueTempDir(const std::string& sPrefix) {
   s += sPrefix + "XXXXXX";
   std::vector<char> name(s.begin(), s.end());
   name.push_back('\0');
-  if (!mkdtemp(name.data())) return {};
+  if (!mkdtemp(name.data())) {
+    ADD_FAILURE() << "cannot make a folder " << s << ": " << std::strerror(errno);
+    return {};
+  }
   return std::filesystem::path(name.data());
 }
 

@@ -11,6 +11,7 @@
 #include "game/core/gamestatemgr.h"
 #include "game/core/gamestatics.h"
 #include "engine/rez/rezmgr.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ struct FakeHost : CGameStateHost {
 class GameStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() / ("fenstate" + std::to_string(::getpid()));
+    root_ = fentest::MakeUniqueTempDir("fenstate");
+    ASSERT_FALSE(root_.empty());
     for (const char* dir : {"PLAY/IMAGES", "PLAY/SOUNDS", "PLAY/ANIS", "PLAY/SCREENS", "TITLE/SCREENS"}) {
       std::filesystem::create_directories(root_ / dir);
     }

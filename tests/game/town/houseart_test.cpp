@@ -11,6 +11,7 @@
 #include "tests/engine/kiln/kilnfixture.h"
 #include "game/util/spriteset.h"
 #include "engine/rez/rezmgr.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ class TownArtTest : public kilntest::KilnTest {
   void SetUp() override {
     KilnTest::SetUp();
     ASSERT_TRUE(Start());
-    root_ = fs::path(::testing::TempDir()) / ("townart_" + std::to_string(getpid()));
-    fs::remove_all(root_);
+    root_ = fentest::MakeUniqueTempDir("townart_");
+    ASSERT_FALSE(root_.empty());
     CHouseArt::SetImageManager(Sets(), &rez_);
     CSpriteSet::SetArchives(&rez_);
     art_.SetStyle("");
