@@ -43,7 +43,10 @@ class DDStandInTest : public ::testing::Test {
   static DWORD Px(IDirectDrawSurface* p, int x, int y) {
     DDSURFACEDESC d = {};
     d.dwSize = sizeof(d);
-    if (p->Lock(nullptr, &d, DDLOCK_WAIT, nullptr) != DD_OK) return 0xDEADBEEF;
+    if (p->Lock(nullptr, &d, DDLOCK_WAIT, nullptr) != DD_OK) {
+      ADD_FAILURE() << "cannot lock the surface to read (" << x << ", " << y << ")";
+      return 0;
+    }
     const int nBytes = static_cast<int>(d.ddpfPixelFormat.dwRGBBitCount / 8);
     DWORD v = 0;
     std::memcpy(&v, static_cast<BYTE*>(d.lpSurface) + y * d.lPitch + x * nBytes, static_cast<size_t>(nBytes));
