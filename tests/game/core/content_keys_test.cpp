@@ -420,6 +420,7 @@ const KeyCall kKeyCalls[] = {
     {"RegisterResource", -1, KeyKind::kNone},
     {"LoadFromResource", -1, KeyKind::kNone},
     {"OpenResource", -1, KeyKind::kNone},
+    {"DialogBoxParamA", -1, KeyKind::kNone},
 };
 
 // The kinds a range declaration may name.
@@ -428,13 +429,9 @@ const std::map<std::string, KeyKind> kDeclaredKinds = {
     {"anim", KeyKind::kAnim}, {"dir", KeyKind::kDir},
 };
 
-// Literals shaped like keys (capitals, digits and "_") that name no content: resource and dialog
-// names, settings sections, cheat words. Each needs its reason; everything else shaped like a key
-// must be in the archive.
-const char* const kNotContent[] = {
-    "STARTUP_OPTIONS",  // dialog resource
-    "GOTO_LEVEL",       // dialog resource
-};
+// Literals shaped like keys (capitals, digits and "_") that name no content and are passed to no
+// call above, each with its reason; everything else shaped like a key must be in the archive.
+const std::set<std::string> kNotContent = {};
 
 // Keys and patterns the code names whose content is not built yet. The test fails on each until it
 // is listed here, and again once the archive holds it, so the list only shrinks.
@@ -504,7 +501,6 @@ TEST_F(SourceKeysInArchive, SourcesNameOnlyKeysTheArchiveHolds) {
   const std::regex keyShape("[A-Z][A-Z0-9]*(_[A-Z0-9]+)+");
   // A key pattern starts with its area and "_"; "SCREENS\\%s" and such are paths inside a state.
   const std::regex patternShape(R"([A-Z][A-Z0-9]*_(?:[A-Z0-9_\\]|%0?[0-9]*[idus])*)");
-  const std::set<std::string> notContent(std::begin(kNotContent), std::end(kNotContent));
   const std::set<std::string> notBuilt(std::begin(kNotBuiltYet), std::end(kNotBuiltYet));
   int nFiles = 0, nChecked = 0;
   for (const char* root : kSourceRoots) {
@@ -562,7 +558,7 @@ TEST_F(SourceKeysInArchive, SourcesNameOnlyKeysTheArchiveHolds) {
                                            << "\" needs its values declared beside it";
           continue;
         }
-        if (bClaimed || !std::regex_match(t, keyShape) || notContent.count(t)) continue;
+        if (bClaimed || !std::regex_match(t, keyShape) || kNotContent.count(t)) continue;
         if (notBuilt.count(t)) {
           EXPECT_FALSE(Resolves(t, KeyKind::kAny)) << where << ":" << lit.nLine << ": \"" << t
                                                    << "\" is built now: take it off kNotBuiltYet";
