@@ -1,6 +1,6 @@
 // Opens the start-up options and go-to-level dialogs in real windows, feeds them mouse, key and
 // text events through SDL's queue and checks what the settings file and the game values hold
-// afterwards. Exits 77 (skipped) when there is no X server.
+// afterwards. Without an X server it exits 77 (skipped), or fails on CI.
 #include <SDL.h>
 
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include "screens/dialogs/windialogs.h"
 #include "platform/win/windows_shim.h"
 #include "tests/game/goals/goalfakes.h"
+#include "tests/support/require.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ std::string g_sShot;
 int main(int argc, char** argv) {
   if (!fenplat::EnsureVideo()) {
     std::fprintf(stderr, "no X server: skipped\n");
-    return 77;
+    return fentest::MissingExitCode();
   }
   std::filesystem::path dir = argc > 1 ? argv[1] : "dialog-window";
   std::filesystem::remove_all(dir);
