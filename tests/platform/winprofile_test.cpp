@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -20,7 +21,12 @@ class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_tmp.Ok());
-    m_dir = m_tmp.Path().string();
+    UseFolder(m_tmp.Path().string());
+  }
+  // Points the test at a folder of its own, for each case of a table.
+  void UseFolder(const std::string& dir) {
+    std::filesystem::create_directories(dir);
+    m_dir = dir;
     m_file = m_dir + "/Gablestone5.ini";
   }
   void WriteRaw(const std::string& text) {
@@ -249,8 +255,7 @@ TEST_F(ProfileTest, DamagedFileGivesWayToTheLastGoodCopy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
+    UseFolder(m_tmp.File(std::to_string(&c - cases)));
     ASSERT_TRUE(Put("Misc", "AppGuid", "{A-1}"));
     ASSERT_TRUE(Put("Misc", "NumRuns", "3"));  // keeps the file with the id as the good copy
     const std::string good = ReadRaw();

@@ -724,7 +724,13 @@ const std::map<std::string, KeyKind> kDeclaredKinds = {
 
 // Literals shaped like keys (capitals, digits and "_") that name no content and are passed to no
 // call above, each with its reason; everything else shaped like a key must be in the archive.
-const std::set<std::string> kNotContent = {};
+const std::set<std::string> kNotContent = {
+    // keywords of the goal kinds in level files
+    "HOUSEAPPEAL_1BR", "HOUSEAPPEAL_2BR", "HOUSEAPPEAL_3BR", "HOUSEAPPEAL_4BR", "HOUSEAPPEAL_5BR",
+    "HOUSEAPPEAL_6BR",
+    // a level's own wording of one of its goals, used where the language file has it
+    "FIS_GOAL_%i_LEVEL_%i",
+};
 
 // Keys and patterns the code names whose content is not built yet. The test fails on each until it
 // is listed here, and again once the archive holds it, so the list only shrinks.
@@ -734,6 +740,7 @@ const char* const kNotBuiltYet[] = {
     "GAME_FIREWORKS_I",
     "GAME_FIREWORKS_P",
     "GAME_GAMEOVER",                  // the game-over sign
+    "MAPS_TRACKS_TRACK%i_LEVELS_LEVEL%02i",  // the level files
     "MAPS_HOUSES_%s_HOUSE%i",         // house pictures by style and model
     "MAPS_HOUSES_%s",                 // the folder of a house style
     "MAPS_IMAGES_CUTOUTS_LEVEL%02i",  // the map covers of the levels
@@ -846,7 +853,7 @@ TEST_F(SourceKeysInArchive, SourcesNameOnlyKeysTheArchiveHolds) {
                                              << "\", which the archive does not hold";
         }
         if (t.find('%') != std::string::npos) {
-          if (!bNone && !notBuilt.count(t) && std::regex_match(t, patternShape))
+          if (!bNone && !notBuilt.count(t) && !kNotContent.count(t) && std::regex_match(t, patternShape))
             EXPECT_TRUE(declared.count(t)) << where << ":" << lit.nLine << ": the key pattern \"" << t
                                            << "\" needs its values declared beside it";
           continue;
