@@ -10,6 +10,7 @@
 #include "engine/util/feninfo.h"
 #include "engine/rez/rezfileloader.h"
 #include "engine/rez/rezmgr.h"
+#include "game/town/upgradeoption.h"
 
 namespace {
 
@@ -536,6 +537,8 @@ const ContentKey kContentKeys[] = {
     {Kind::kText, "FIS_COLOR_YELLOW"},
     {Kind::kText, "FIS_COLOR_GREEN"},
     {Kind::kText, "FIS_COLOR_BLUE"},
+    // Player resources: the cue of a delivered purchase.
+    {Kind::kFile, "GAME\\SOUNDS\\BAR\\RESGETDONE.WAV"},
 };
 
 class ContentKeys : public ::testing::Test {
@@ -620,6 +623,14 @@ CFenInfo* ContentKeys::s_texts = nullptr;
 
 TEST_F(ContentKeys, EveryKeyTheCodeNamesIsInTheBuiltInArchive) {
   for (const ContentKey& k : kContentKeys) EXPECT_TRUE(Has(k)) << k.key;
+}
+
+TEST_F(ContentKeys, EveryUpgradeOptionHasItsName) {
+  for (int id = 0; id <= CUpgradeOption::kMaxId + 1; ++id) {
+    char key[48];
+    CUpgradeOption::GetTextKey(id, key, sizeof key);
+    EXPECT_TRUE(Has({Kind::kText, key})) << key;
+  }
 }
 
 TEST_F(ContentKeys, TheBuiltInArchiveIsWhatTheBuildWrote) {
