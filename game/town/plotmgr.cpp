@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "engine/rez/rezmgr.h"
 #include "engine/util/feninfo.h"
@@ -139,6 +141,17 @@ bool CPlotMgr::ReadPlots(const CFenInfo& info) {
 
 bool CPlotMgr::LoadLayout(const char* pszName) {
   if (!pszName || m_nCount == 0) return false;
+  if (g_bDevMode && m_bDevReload) {
+    // The level designer's working copy in the data folder, read once after a reload request.
+    m_bDevReload = false;
+    char szPath[MAX_PATH];
+    int n = std::snprintf(szPath, sizeof szPath, "%smaps/tracks/track%i/layouts/level%02i.fif", g_szDataFolder,
+                          g_nCurrentTrack, m_Level.nLevel);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof szPath) return false;
+    std::ifstream in(szPath, std::ios::binary);
+    std::vector<char> text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return !text.empty() && LoadLayoutText(text.data(), static_cast<int>(text.size()));
+  }
   CFenInfo info;
   char szDir[64];
   std::snprintf(szDir, sizeof szDir, "MAPS_TRACKS_TRACK%i_LAYOUTS", g_nCurrentTrack);

@@ -79,6 +79,8 @@ class CPlotMgr : public CPlotCounts, public CTownQueries {
   void UnlockAllPlots();
   void StopJobSounds();
   void RequestBackdropRebuild() { m_bRebuild = true; }
+  // In developer mode the next layout comes from the data folder's development copy.
+  void RequestDevReload() { m_bDevReload = true; }
   void SetInputBlocked(bool bBlocked) { m_bInputBlocked = bBlocked; }
   bool IsInputBlocked() const { return m_bInputBlocked; }
   int GetSaleOrder(int i) const { return i >= 0 && i < kMaxPlots ? m_anSaleOrder[i] : -1; }
@@ -203,6 +205,7 @@ class CPlotMgr : public CPlotCounts, public CTownQueries {
   int m_nHovered = -1;
   bool m_bRebuild = false;
   bool m_bInputBlocked = false;
+  bool m_bDevReload = false;
   int m_nDecor = 0;
   CMapDecor m_aDecor[kMaxDecor];
   CTownLevel m_Level;

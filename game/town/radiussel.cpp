@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/sprite/logicreg.h"
 #include "engine/sprite/sprite.h"
 #include "game/core/gameglobals.h"
 #include "game/town/plotmgr.h"
@@ -149,4 +150,8 @@ int RadiusCircleLogic(CSprite* pSprite) {
     pSprite->m_dwDrawFlags |= kDrawHidden;
   }
   return 1;
+}
+
+bool RegisterRadiusLogics(CLogicRegistry* pRegistry) {
+  return pRegistry && pRegistry->Register(RadiusCircleLogic, "RadiusCircleLogic", 0);
 }

@@ -49,3 +49,5 @@ struct CRadiusCircle {
 };
 
 int RadiusCircleLogic(CSprite* pSprite);
+class CLogicRegistry;
+bool RegisterRadiusLogics(CLogicRegistry* pRegistry);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,23 @@ TEST_F(Town, LayoutFillsFreeLotsInSaleOrderAroundFixedOnes) {
   EXPECT_EQ(g_PlotMgr.CountRundown(), 1);
   g_PlotMgr.Reset();
   EXPECT_FALSE(LoadLayout("[Plot 1]\nModel=1\n"));  // no lots yet
+}
+
+TEST_F(Town, DeveloperReloadReadsTheDataFolderLayoutOnce) {
+  char saved[sizeof g_szDataFolder];
+  std::memcpy(saved, g_szDataFolder, sizeof saved);
+  std::string dir = std::string(FEN_BINARY_DIR) + "/plotmgr-dev/";
+  std::filesystem::create_directories(dir + "maps/tracks/track2/layouts");
+  std::ofstream(dir + "maps/tracks/track2/layouts/level40.fif") << "[Plot 1]\nModel=5\nOwner=1\n";
+  std::snprintf(g_szDataFolder, sizeof g_szDataFolder, "%s", dir.c_str());
+  g_bDevMode = true;
+  ASSERT_TRUE(LoadPlots(PlotsFile(2, 2)));
+  g_PlotMgr.RequestDevReload();
+  EXPECT_TRUE(g_PlotMgr.LoadLayout("NOSUCHLAYOUT"));
+  EXPECT_EQ(g_PlotMgr.GetPlot(0)->m_House.m_nModel, kModelMansion);
+  EXPECT_FALSE(g_PlotMgr.LoadLayout("NOSUCHLAYOUT"));  // the request is used up; the archive has none
+  g_bDevMode = false;
+  std::memcpy(g_szDataFolder, saved, sizeof saved);
 }
 
 TEST_F(Town, HitTestGrowsShortBoxesUnderAnIcon) {
