@@ -2,6 +2,7 @@
 // bar menu, the frame step and the save record.
 #include "game/town/plotmgr.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "engine/util/feninfo.h"
 #include "engine/util/fenutil.h"
 #include "game/core/gameglobals.h"
+#include "game/town/levelmgr.h"
 #include "game/town/saveword.h"
 #include "game/town/timedjob.h"
 
@@ -66,6 +68,29 @@ bool CPlotMgr::Create(const char* pszStyle, const char* pszMap, const char* pszP
   SetHouseTown(&m_HouseSide);
   SetTownQueries(this);
   return LoadPlots(pszPlots) && LoadLayout(pszLayout) && GetTownHost()->LoadTownMap(pszMap, pszStyle);
+}
+
+CTownLevel CPlotMgr::GetTownLevel(const CLevelMgr& level) {
+  CTownLevel t;
+  auto secs = [&level](int nColumn) { return static_cast<unsigned>(std::max(0, level.Column(nColumn))); };
+  t.nLevel = level.GetLevel();
+  t.dwDamageHouseIntervalSecs = secs(CLevelData::kDamageHouseInterval);
+  t.dwHarvestIntervalSecs = secs(CLevelData::kHarvestInterval);
+  t.nHarvestRewardMoney = level.Column(CLevelData::kHarvestRewardMoney);
+  t.nHarvestRewardMaterials = level.Column(CLevelData::kHarvestRewardMaterials);
+  t.dwTaxesCompoundIntervalSecs = secs(CLevelData::kTaxesCompoundInterval);
+  t.dwParkDirtyFirstTimeSecs = secs(CLevelData::kParkDirtyFirst);
+  t.dwParkDirtyIntervalSecs = secs(CLevelData::kParkDirtyInterval);
+  return t;
+}
+
+bool CPlotMgr::CreateForLevel(const CLevelMgr& level) {
+  m_Level = GetTownLevel(level);
+  const CLevelData& d = level.GetData();
+  bool bOk = Create(d.Text(CLevelData::kHouseStyle), d.Text(CLevelData::kMapName), d.Text(CLevelData::kPlotFile),
+                    d.Text(CLevelData::kLayoutName));
+  m_Level = GetTownLevel(level);
+  return bOk;
 }
 
 void CPlotMgr::Term() {

@@ -13,6 +13,7 @@
 #include "game/town/townqueries.h"
 
 class CFenInfo;
+class CLevelMgr;
 class CRezMgr;
 
 // A decor sprite of the lot file: where it stands and what it shows.
@@ -159,6 +160,9 @@ class CPlotMgr : public CPlotCounts, public CTownQueries {
 
   // The level's values, filled by the play screen at each level start.
   void SetLevel(const CTownLevel& level) { m_Level = level; }
+  static CTownLevel GetTownLevel(const CLevelMgr& level);
+  // The level's values and its town from the level record's four names.
+  bool CreateForLevel(const CLevelMgr& level);
   const CTownLevel& GetLevel() const { return m_Level; }
   // The resources the goals' income count reads (the player's by default).
   void SetResources(const CPlayerRes* pRes) { m_pRes = pRes; }

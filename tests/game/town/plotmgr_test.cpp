@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/rez/rezmgr.h"
+#include "game/town/levelmgr.h"
 #include "game/town/radiussel.h"
 #include "game/town/saveword.h"
 #include "tests/game/town/plotfakes.h"
@@ -123,6 +125,24 @@ TEST_F(Town, DeveloperReloadReadsTheDataFolderLayoutOnce) {
   EXPECT_FALSE(g_PlotMgr.LoadLayout("NOSUCHLAYOUT"));  // the request is used up; the archive has none
   g_bDevMode = false;
   std::memcpy(g_szDataFolder, saved, sizeof saved);
+}
+
+TEST_F(Town, TakesItsTimingsAndFilesFromTheLevelRecord) {
+  CLevelMgr level;
+  level.LoadBuiltIn(10, 0, 2);
+  CTownLevel t = CPlotMgr::GetTownLevel(level);
+  EXPECT_EQ(t.nLevel, 10);
+  EXPECT_EQ(t.nHarvestRewardMoney, 150);
+  EXPECT_EQ(t.nHarvestRewardMaterials, 150);
+  EXPECT_EQ(t.dwDamageHouseIntervalSecs, static_cast<unsigned>(level.Column(CLevelData::kDamageHouseInterval)));
+  EXPECT_GT(t.dwDamageHouseIntervalSecs, 0u);
+  // Without the level's lot file the town is not built, and says so.
+  CRezMgr empty;
+  g_PlotMgr.SetArchives(&empty);
+  EXPECT_FALSE(g_PlotMgr.CreateForLevel(level));
+  EXPECT_EQ(g_PlotMgr.GetPlotCount(), 0);
+  EXPECT_EQ(g_PlotMgr.GetLevel().nLevel, 10);
+  g_PlotMgr.SetArchives(nullptr);
 }
 
 TEST_F(Town, HitTestGrowsShortBoxesUnderAnIcon) {
