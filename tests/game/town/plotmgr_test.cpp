@@ -145,6 +145,25 @@ TEST_F(Town, TakesItsTimingsAndFilesFromTheLevelRecord) {
   g_PlotMgr.SetArchives(nullptr);
 }
 
+TEST_F(Town, CreateReadsTheLotAndLayoutItemsOfTheArchive) {
+  std::string dir = std::string(FEN_BINARY_DIR) + "/plotmgr-rez/";
+  std::filesystem::create_directories(dir + "maps/plots");
+  std::filesystem::create_directories(dir + "maps/tracks/track2/layouts");
+  std::ofstream(dir + "maps/plots/level07.fif") << PlotsFile(3, 3, 0);
+  std::ofstream(dir + "maps/tracks/track2/layouts/level07.fif") << "[Plot 2]\nModel=3\nOwner=1\n";
+  CRezMgr rez;
+  ASSERT_TRUE(rez.Open(dir.c_str()));
+  g_PlotMgr.SetArchives(&rez);
+  EXPECT_FALSE(g_PlotMgr.Create("NORMAL", "Level07", "Level07", nullptr));
+  EXPECT_FALSE(g_PlotMgr.Create("NORMAL", "Level07", "Level08", "Level07"));
+  ASSERT_TRUE(g_PlotMgr.Create("NORMAL", "Level07", "LEVEL07", "Level07"));
+  EXPECT_EQ(g_PlotMgr.GetPlotCount(), 3);
+  EXPECT_EQ(g_PlotMgr.GetPlot(1)->m_House.m_nModel, kModelTownhome);
+  g_nCurrentTrack = 5;  // another track's layouts
+  EXPECT_FALSE(g_PlotMgr.Create("NORMAL", "Level07", "Level07", "Level07"));
+  g_PlotMgr.SetArchives(nullptr);
+}
+
 TEST_F(Town, HitTestGrowsShortBoxesUnderAnIcon) {
   CPlot& farm = Lot(kModelCropFarm);
   int w = 0, h = 0, off = 0;
