@@ -39,17 +39,21 @@ void BuildTown() {
   g_PlayerRes.m_nMoney = 5000000;
   g_PlayerRes.m_nWorkers = g_PlayerRes.m_nFarmers = 99;
   g_PlayerRes.m_nMaterials = 900000;
-  static const int kModels[] = {1, 2, 3, 4, 5, 6, 7, 18, 21, 27, 28, 42, 43, 41, 23, 40, 0, 0, 1, 3, 2, 29, 37, 12};
+  static const int kModels[] = {1,  2,  3,  4,  5, 6, 7, 18, 21, 27, 28, 42,
+                                43, 41, 23, 40, 0, 0, 1, 3,  2,  29, 37, 12};
   for (int i = 0; i < 24; ++i) {
     CPlot* pLot = g_PlotMgr.AddPlot(40 + 40 * i, 100 + 20 * (i % 10), 0);
-    g_PlotMgr.PlaceBuilding(pLot->m_nIndex, kModels[i], i % 5 == 4 ? kOwnerTown : kOwnerPlayer, false, i % 7 == 0);
+    g_PlotMgr.PlaceBuilding(pLot->m_nIndex, kModels[i], i % 5 == 4 ? kOwnerTown : kOwnerPlayer, false,
+                            i % 7 == 0);
   }
   // Jobs of every kind, long enough to run through the whole measurement.
-  static const int kJobs[] = {kJobRepair,  kJobUpgrade, kJobPaint,   kJobLandscape, kJobInspect, kJobRestore,
-                              kJobPayout,  kJobPayout,  kJobNone,    kJobShopIncome, kJobShopIncome, kJobHarvest,
-                              kJobUpgradeFarm, kJobNone, kJobCleanPark, kJobPayout, kJobConstruct, kJobNone,
-                              kJobRepair,  kJobNone,    kJobNone,    kJobShopIncome, kJobNone, kJobNone};
-  static const int kStates[] = {2, 4, 11, 12, 10, 19, 0, 0, 3, 0, 0, 28, 4, 0, 15, 0, 6, 7, 2, 8, 24, 0, 20, 0};
+  static const int kJobs[] = {kJobRepair,     kJobUpgrade,    kJobPaint,       kJobLandscape, kJobInspect,
+                              kJobRestore,    kJobPayout,     kJobPayout,      kJobNone,      kJobShopIncome,
+                              kJobShopIncome, kJobHarvest,    kJobUpgradeFarm, kJobNone,      kJobCleanPark,
+                              kJobPayout,     kJobConstruct,  kJobNone,        kJobRepair,    kJobNone,
+                              kJobNone,       kJobShopIncome, kJobNone,        kJobNone};
+  static const int kStates[] = {2, 4, 11, 12, 10, 19, 0, 0, 3,  0, 0,  28,
+                                4, 0, 15, 0,  6,  7,  2, 8, 24, 0, 20, 0};
   for (int i = 0; i < 24; ++i) {
     CPlot& lot = *g_PlotMgr.GetPlot(i);
     lot.m_nState = kStates[i];

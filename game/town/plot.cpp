@@ -16,7 +16,7 @@
 
 namespace {
 
-void CountAction(int32_t CGoalCounters::* pCounter, int n = 1) {
+void CountAction(int32_t CGoalCounters::*pCounter, int n = 1) {
   g_LevelCounters.*pCounter += n;
   g_GameCounters.*pCounter += n;
 }
@@ -91,13 +91,20 @@ bool CPlot::AddPathPoint(int x, int y) {
 
 uint8_t* CPlot::Save(uint8_t* p, const uint8_t* pEnd) const {
   if (!p || !pEnd || pEnd - p < static_cast<ptrdiff_t>(kSaveSize)) return nullptr;
-  const uint32_t aHead[kHeadWords] = {static_cast<uint32_t>(m_nIndex), static_cast<uint32_t>(m_nX),
-                                      static_cast<uint32_t>(m_nY),     static_cast<uint32_t>(m_nState),
-                                      m_dwStateTime,                   m_dwStateTime2,
-                                      m_dwDamageClock,                 m_dwDamageInterval,
-                                      m_dwHarvestClock,                m_dwHarvestInterval,
-                                      m_dwResaleCountdown,             m_bLocked ? 1u : 0u,
-                                      static_cast<uint32_t>(m_nPrime), static_cast<uint32_t>(m_nPathCount)};
+  const uint32_t aHead[kHeadWords] = {static_cast<uint32_t>(m_nIndex),
+                                      static_cast<uint32_t>(m_nX),
+                                      static_cast<uint32_t>(m_nY),
+                                      static_cast<uint32_t>(m_nState),
+                                      m_dwStateTime,
+                                      m_dwStateTime2,
+                                      m_dwDamageClock,
+                                      m_dwDamageInterval,
+                                      m_dwHarvestClock,
+                                      m_dwHarvestInterval,
+                                      m_dwResaleCountdown,
+                                      m_bLocked ? 1u : 0u,
+                                      static_cast<uint32_t>(m_nPrime),
+                                      static_cast<uint32_t>(m_nPathCount)};
   for (uint32_t v : aHead) p = PutSaveWord(p, v);
   for (int i = 0; i < kMaxPath; ++i) {
     p = PutSaveWord(p, static_cast<uint32_t>(m_anPathX[i]));
@@ -311,8 +318,8 @@ bool CPlot::OnJobDone() {
     case kJobShopIncome:
       if (GetCategory() == kCategoryShop) {
         int nModel = m_House.m_nModel;
-        int nBase = nModel == kModelCoffeeShop ? 1500
-                    : nModel == kModelFlorist  ? 2500
+        int nBase = nModel == kModelCoffeeShop  ? 1500
+                    : nModel == kModelFlorist   ? 2500
                     : nModel == kModelBookstore ? 4000
                     : nModel == kModelCafe      ? 5500
                                                 : 1;
@@ -551,8 +558,8 @@ bool CPlot::GetPermitCost(int* pPrice, bool* pQuarry) const {
 
 // ---- actions ----
 
-bool CPlot::Begin(int nJob, int nArgument, int nOption, int nSeconds, int nWorkers, int nMaterials, int nState,
-                  bool bFast) {
+bool CPlot::Begin(int nJob, int nArgument, int nOption, int nSeconds, int nWorkers, int nMaterials,
+                  int nState, bool bFast) {
   uint32_t dwMs = static_cast<uint32_t>(std::max(0, nSeconds)) * 1000u;
   if (!m_Job.Start(m_nIndex, nJob, nArgument, nOption, dwMs, nWorkers, bFast)) return false;
   if (nMaterials > 0) {
@@ -573,8 +580,9 @@ bool HaveMaterials(int m) { return g_PlayerRes.m_nMaterials >= m; }
 
 bool CPlot::CanRepair() const {
   int w = 0, m = 0, s = 0;
-  return m_nIndex >= 0 && OwnedIdle() && GetCategory() == kCategoryHouse && m_House.m_nDamage != kDamageNone &&
-         GetRepairCost(m_House.m_nSeverity, &w, &m, &s) && HaveWorkers(w) && HaveMaterials(m);
+  return m_nIndex >= 0 && OwnedIdle() && GetCategory() == kCategoryHouse &&
+         m_House.m_nDamage != kDamageNone && GetRepairCost(m_House.m_nSeverity, &w, &m, &s) &&
+         HaveWorkers(w) && HaveMaterials(m);
 }
 
 bool CPlot::StartRepair() {
@@ -586,15 +594,16 @@ bool CPlot::StartRepair() {
 bool CPlot::CanConstruct(int nModel) const {
   int w = 0, m = 0, s = 0;
   if (m_nIndex < 0 || !OwnedIdle() || GetCategory() != kCategoryLot) return false;
-  if (!CGameRules::IsUnlocked(nModel, g_PlotMgr.GetLevel().nLevel, g_nGameMode, g_nCurrentTrack)) return false;
+  if (!CGameRules::IsUnlocked(nModel, g_PlotMgr.GetLevel().nLevel, g_nGameMode, g_nCurrentTrack))
+    return false;
   if (GetModelCategory(nModel) == kCategoryHotel && !g_PlayerRes.CanBuildHotel()) return false;
   return GetConstructCost(nModel, &w, &m, &s) && HaveWorkers(w) && HaveMaterials(m);
 }
 
 bool CPlot::StartConstruct(int nModel) {
   int w = 0, m = 0, s = 0;
-  if (m_nIndex < 0 || !OwnedIdle() || GetCategory() != kCategoryLot || !GetConstructCost(nModel, &w, &m, &s) ||
-      !HaveWorkers(w) || !HaveMaterials(m))
+  if (m_nIndex < 0 || !OwnedIdle() || GetCategory() != kCategoryLot ||
+      !GetConstructCost(nModel, &w, &m, &s) || !HaveWorkers(w) || !HaveMaterials(m))
     return false;
   return Begin(kJobConstruct, nModel, 0, s, w, m, kPlotConstructing, g_PlotMgr.HasBlacksmith());
 }
@@ -607,7 +616,8 @@ bool CPlot::CanUpgradePart(int nPart, int nAdjust) const {
   if (GetCategory() == kCategoryHouse && nPart != m_House.GetNumUpgrades()) return false;
   if (!GetUpgradeCost(nPart, nAdjust, &w, &m, &s)) return false;
   bool bFarm = GetCategory() == kCategoryFarm;
-  if ((bFarm ? g_PlayerRes.GetFreeFarmers() : g_PlayerRes.GetFreeWorkers()) < w || !HaveMaterials(m)) return false;
+  if ((bFarm ? g_PlayerRes.GetFreeFarmers() : g_PlayerRes.GetFreeWorkers()) < w || !HaveMaterials(m))
+    return false;
   return !(g_PlotMgr.GetLevel().nLevel >= 999 && nPart == 3 && !m_House.m_bPermit);
 }
 
@@ -619,7 +629,8 @@ bool CPlot::StartUpgrade(int nPart, int nAdjust, int nOption) {
   // Choosing an option clears the slot's bought mark, so a part already bought stays as it is.
   if (m_House.m_aParts[nPart].m_bDone) return false;
   bool bFarm = GetCategory() == kCategoryFarm;
-  if ((bFarm ? g_PlayerRes.GetFreeFarmers() : g_PlayerRes.GetFreeWorkers()) < w || !HaveMaterials(m)) return false;
+  if ((bFarm ? g_PlayerRes.GetFreeFarmers() : g_PlayerRes.GetFreeWorkers()) < w || !HaveMaterials(m))
+    return false;
   // The slot takes the chosen option before the permit test, so a refused start keeps it.
   m_House.m_aParts[nPart].Set(nOption);
   if (g_PlotMgr.GetLevel().nLevel >= 999 && nPart >= 3 && !m_House.m_bPermit) return false;
@@ -642,7 +653,8 @@ bool CPlot::CanDemolish() const {
 
 bool CPlot::StartDemolish() {
   int w = 0, s = 0;
-  if (m_nIndex < 0 || !OwnedIdle() || GetCategory() == kCategoryLot || !GetDemolishCost(&w, &s) || !HaveWorkers(w))
+  if (m_nIndex < 0 || !OwnedIdle() || GetCategory() == kCategoryLot || !GetDemolishCost(&w, &s) ||
+      !HaveWorkers(w))
     return false;
   if (!Begin(kJobDemolish, 0, 0, s, w, 0, kPlotDemolishing, g_PlotMgr.HasBlacksmith())) return false;
   if (IsPayoutModel(m_House.m_nModel)) m_House.m_bDonated = false;
@@ -666,8 +678,8 @@ bool CPlot::StartInspect() {
 bool CPlot::StartPaint(int nColor) {
   int w = 0, m = 0, s = 0;
   int nCategory = GetCategory();
-  if (m_nIndex < 0 || !OwnedIdle() || (nCategory != kCategoryHouse && nCategory != kCategoryHotel) || nColor < 1 ||
-      nColor > 8 || !GetPaintCost(&w, &m, &s) || !HaveWorkers(w) || !HaveMaterials(m))
+  if (m_nIndex < 0 || !OwnedIdle() || (nCategory != kCategoryHouse && nCategory != kCategoryHotel) ||
+      nColor < 1 || nColor > 8 || !GetPaintCost(&w, &m, &s) || !HaveWorkers(w) || !HaveMaterials(m))
     return false;
   return Begin(kJobPaint, nColor, 0, s, w, m, kPlotPainting, g_PlotMgr.HasBlacksmith());
 }
@@ -746,7 +758,9 @@ bool CPlot::StartResponse(int nState, int nMoney, int nJob, int nNewState) {
 }
 
 bool CPlot::CanWaterResponse() const { return CanPayResponse(kPlotFlooded, 5000); }
-bool CPlot::StartWaterResponse() { return StartResponse(kPlotFlooded, 5000, kJobWaterTruck, kPlotWaterResponse); }
+bool CPlot::StartWaterResponse() {
+  return StartResponse(kPlotFlooded, 5000, kJobWaterTruck, kPlotWaterResponse);
+}
 bool CPlot::CanUtilityResponse() const { return CanPayResponse(kPlotOutage, 10000); }
 bool CPlot::StartUtilityResponse() {
   return StartResponse(kPlotOutage, 10000, kJobUtilityTruck, kPlotUtilityResponse);

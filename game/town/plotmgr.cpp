@@ -87,8 +87,8 @@ CTownLevel CPlotMgr::GetTownLevel(const CLevelMgr& level) {
 bool CPlotMgr::CreateForLevel(const CLevelMgr& level) {
   m_Level = GetTownLevel(level);
   const CLevelData& d = level.GetData();
-  bool bOk = Create(d.Text(CLevelData::kHouseStyle), d.Text(CLevelData::kMapName), d.Text(CLevelData::kPlotFile),
-                    d.Text(CLevelData::kLayoutName));
+  bool bOk = Create(d.Text(CLevelData::kHouseStyle), d.Text(CLevelData::kMapName),
+                    d.Text(CLevelData::kPlotFile), d.Text(CLevelData::kLayoutName));
   m_Level = GetTownLevel(level);
   return bOk;
 }
@@ -114,7 +114,8 @@ bool CPlotMgr::LoadItem(const char* pszDir, const char* pszName, CFenInfo& info)
   CRezItem* pItem = pDir ? pDir->FindItem(pszName, RezExtToType("FIF")) : nullptr;
   if (!pItem) return false;
   const BYTE* pData = pItem->Load();
-  bool bRead = pData && info.Load(reinterpret_cast<const char*>(pData), static_cast<int>(pItem->GetSize()), nullptr);
+  bool bRead =
+      pData && info.Load(reinterpret_cast<const char*>(pData), static_cast<int>(pItem->GetSize()), nullptr);
   pItem->Unload();
   return bRead;
 }
@@ -170,8 +171,8 @@ bool CPlotMgr::LoadLayout(const char* pszName) {
     // The level designer's working copy in the data folder, read once after a reload request.
     m_bDevReload = false;
     char szPath[MAX_PATH];
-    int n = std::snprintf(szPath, sizeof szPath, "%smaps/tracks/track%i/layouts/level%02i.fif", g_szDataFolder,
-                          g_nCurrentTrack, m_Level.nLevel);
+    int n = std::snprintf(szPath, sizeof szPath, "%smaps/tracks/track%i/layouts/level%02i.fif",
+                          g_szDataFolder, g_nCurrentTrack, m_Level.nLevel);
     if (n < 0 || static_cast<size_t>(n) >= sizeof szPath) return false;
     std::ifstream in(szPath, std::ios::binary);
     std::vector<char> text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -267,7 +268,9 @@ CPlot* CPlotMgr::GetFirstPlot() {
 
 CPlot* CPlotMgr::GetNextPlot() { return m_nCursor < m_nCount ? &m_aPlots[m_nCursor++] : nullptr; }
 
-CPlot* CPlotMgr::GetPlot(int nIndex) { return nIndex >= 0 && nIndex < m_nCount ? &m_aPlots[nIndex] : nullptr; }
+CPlot* CPlotMgr::GetPlot(int nIndex) {
+  return nIndex >= 0 && nIndex < m_nCount ? &m_aPlots[nIndex] : nullptr;
+}
 const CPlot* CPlotMgr::GetPlot(int nIndex) const {
   return nIndex >= 0 && nIndex < m_nCount ? &m_aPlots[nIndex] : nullptr;
 }
@@ -290,7 +293,8 @@ void CPlotMgr::Select(CPlot* pLot) {
     pHost->FadeJobSound(pLot->m_nIndex, 100, 500);
   }
   pHost->PlaySound("GAME_HOUSE_PLOTSELECTED");
-  static const int kMail[][2] = {{kPlotChanceMail, 45247}, {kPlotCommunityChest, 45264}, {kPlotRoyaltyCheck, 45254}};
+  static const int kMail[][2] = {
+      {kPlotChanceMail, 45247}, {kPlotCommunityChest, 45264}, {kPlotRoyaltyCheck, 45254}};
   for (const auto& mail : kMail) {
     if (pLot->m_nState != mail[0]) continue;
     pLot->SetState(kPlotNormal);

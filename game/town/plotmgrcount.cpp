@@ -14,7 +14,8 @@ bool IsPayoutModel(int nModel) {
 }
 bool IsFarmJob(int nJob) { return nJob == kJobUpgradeFarm || nJob == kJobHarvest; }
 bool Collects(const CPlot& lot) {
-  return lot.m_nState == kPlotNormal || lot.m_nState == kPlotChanceMail || lot.m_nState == kPlotCommunityChest;
+  return lot.m_nState == kPlotNormal || lot.m_nState == kPlotChanceMail ||
+         lot.m_nState == kPlotCommunityChest;
 }
 
 template <class Mgr, class F>
@@ -97,11 +98,12 @@ int CPlotMgr::CountTownPrimePlots() const {
   return CountIf(*this, [](const CPlot& l) { return l.m_nPrime > 0 && l.m_House.m_nOwner == kOwnerTown; });
 }
 int CPlotMgr::CountPlayerPrimeModel(int nModel) const {
-  return CountIf(*this,
-                 [=](const CPlot& l) { return l.m_nPrime > 0 && l.IsPlayers() && l.m_House.m_nModel == nModel; });
+  return CountIf(
+      *this, [=](const CPlot& l) { return l.m_nPrime > 0 && l.IsPlayers() && l.m_House.m_nModel == nModel; });
 }
 int CPlotMgr::CountPlayerWithParts(int nParts) const {
-  return CountIf(*this, [=](const CPlot& l) { return l.IsPlayers() && l.m_House.GetNumUpgrades() == nParts; });
+  return CountIf(*this,
+                 [=](const CPlot& l) { return l.IsPlayers() && l.m_House.GetNumUpgrades() == nParts; });
 }
 int CPlotMgr::CountPlayerModelWithParts(int nModel, int nParts) const {
   return CountIf(*this, [=](const CPlot& l) {
@@ -122,8 +124,9 @@ int CPlotMgr::CountPlayerModel(int nModel) const {
   return CountIf(*this, [=](const CPlot& l) { return l.IsPlayers() && l.m_House.m_nModel == nModel; });
 }
 int CPlotMgr::CountTownModel(int nModel) const {
-  return CountIf(*this,
-                 [=](const CPlot& l) { return l.m_House.m_nOwner == kOwnerTown && l.m_House.m_nModel == nModel; });
+  return CountIf(*this, [=](const CPlot& l) {
+    return l.m_House.m_nOwner == kOwnerTown && l.m_House.m_nModel == nModel;
+  });
 }
 bool CPlotMgr::OwnsModel(int nModel) const {
   return nModel >= 0 && nModel < kNumHouseModels && CountPlayerModel(nModel) > 0;
@@ -155,7 +158,8 @@ int CPlotMgr::CountByJob(int nJob) const {
   return CountIf(*this, [=](const CPlot& l) { return l.m_Job.m_nType == nJob; });
 }
 int CPlotMgr::CountByJobAndArg(int nJob, int nArgument) const {
-  return CountIf(*this, [=](const CPlot& l) { return l.m_Job.m_nType == nJob && l.m_Job.m_nArgument == nArgument; });
+  return CountIf(*this,
+                 [=](const CPlot& l) { return l.m_Job.m_nType == nJob && l.m_Job.m_nArgument == nArgument; });
 }
 int CPlotMgr::CountBusyPlots() const {
   return CountIf(*this, [](const CPlot& l) { return l.HasJob(); });
@@ -210,13 +214,15 @@ int CPlotMgr::CountPlayerPainted(int nModel, int nColor) const {
   });
 }
 int CPlotMgr::CountDonated() const {
-  return CountIf(*this, [](const CPlot& l) { return IsPayoutModel(l.m_House.m_nModel) && l.m_House.m_bDonated; });
+  return CountIf(*this,
+                 [](const CPlot& l) { return IsPayoutModel(l.m_House.m_nModel) && l.m_House.m_bDonated; });
 }
 int CPlotMgr::CountRundown() const {
   return CountIf(*this, [](const CPlot& l) { return l.m_House.m_bRundown; });
 }
 int CPlotMgr::CountTownRundown() const {
-  return CountIf(*this, [](const CPlot& l) { return l.m_House.m_bRundown && l.m_House.m_nOwner == kOwnerTown; });
+  return CountIf(*this,
+                 [](const CPlot& l) { return l.m_House.m_bRundown && l.m_House.m_nOwner == kOwnerTown; });
 }
 
 // ---- random pickers ----
@@ -319,7 +325,9 @@ CPlot* CPlotMgr::PickDamage(bool bOrOldest, bool bAtLeast, uint32_t dwMinStateTi
 
 CPlot* CPlotMgr::PickDamageTarget() { return PickDamage(false, false, 0); }
 CPlot* CPlotMgr::PickDamageTargetOrOldest() { return PickDamage(true, false, 0); }
-CPlot* CPlotMgr::PickDamageTargetMinTime(uint32_t dwMinStateTime) { return PickDamage(true, true, dwMinStateTime); }
+CPlot* CPlotMgr::PickDamageTargetMinTime(uint32_t dwMinStateTime) {
+  return PickDamage(true, true, dwMinStateTime);
+}
 
 CPlot* CPlotMgr::PickHarvestTarget() {
   int (*pfnRand)() = m_pfnRand ? m_pfnRand : std::rand;
@@ -327,8 +335,8 @@ CPlot* CPlotMgr::PickHarvestTarget() {
   int64_t nBest = 0;
   for (int k = 0; k < kMaxPlots; ++k) {
     CPlot* pLot = GetPlot(m_anSaleOrder[k]);
-    if (!pLot || !pLot->IsPlayers() || pLot->GetCategory() != kCategoryFarm || pLot->m_nState != kPlotNormal ||
-        pLot->m_dwHarvestClock <= pLot->m_dwHarvestInterval)
+    if (!pLot || !pLot->IsPlayers() || pLot->GetCategory() != kCategoryFarm ||
+        pLot->m_nState != kPlotNormal || pLot->m_dwHarvestClock <= pLot->m_dwHarvestInterval)
       continue;
     int64_t v = int64_t{pLot->m_dwHarvestClock} - pLot->m_dwHarvestInterval;
     if (!pBest || v > nBest + 5000 || (v > nBest && pfnRand() % 2 == 0)) {
@@ -344,8 +352,8 @@ CPlot* CPlotMgr::PickHarvestTargetOrLargest() {
   CPlot* pBest = nullptr;
   for (int k = 0; k < kMaxPlots; ++k) {
     CPlot* pLot = GetPlot(m_anSaleOrder[k]);
-    if (!pLot || !pLot->IsPlayers() || pLot->GetCategory() != kCategoryFarm || pLot->m_nState != kPlotNormal ||
-        pLot->m_dwStateTime == 0)
+    if (!pLot || !pLot->IsPlayers() || pLot->GetCategory() != kCategoryFarm ||
+        pLot->m_nState != kPlotNormal || pLot->m_dwStateTime == 0)
       continue;
     if (!pBest || pLot->m_dwStateTime > pBest->m_dwStateTime) pBest = pLot;
   }
@@ -401,7 +409,8 @@ int CPlotMgr::ComputeAppeal() {
       nTotal += n;
       continue;
     }
-    int n = (h.m_bLandscaped ? 5 : 0) + (h.m_nPaint != 0 ? 5 : 0) - (h.m_bRundown ? 10 : 0) + h.GetBaseAppeal();
+    int n =
+        (h.m_bLandscaped ? 5 : 0) + (h.m_nPaint != 0 ? 5 : 0) - (h.m_bRundown ? 10 : 0) + h.GetBaseAppeal();
     if (l.m_nState == kPlotOutage || l.m_nState == kPlotUtilityResponse) n -= 10;
     if (l.m_nState == kPlotFlooded || l.m_nState == kPlotWaterResponse) n -= 5;
     int nNear = GetNeighbours(&l, apNear, -1);

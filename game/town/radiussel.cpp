@@ -39,7 +39,8 @@ int CRadiusSelection::GetShownAppeal() const {
 }
 
 void CRadiusSelection::Update() {
-  if (m_nMode == 1 && m_pLot && (m_pLot->m_House.m_nAppeal == 0 || g_PlotMgr.GetSelectedPlot() != m_pLot)) Clear();
+  if (m_nMode == 1 && m_pLot && (m_pLot->m_House.m_nAppeal == 0 || g_PlotMgr.GetSelectedPlot() != m_pLot))
+    Clear();
   if (!m_pLot) {
     if (CPlot* pSelected = g_PlotMgr.GetSelectedPlot()) SelectAround(pSelected, 1);
   }
@@ -53,7 +54,8 @@ uint8_t* CRadiusSelection::Save(uint8_t* p, const uint8_t* pEnd) const {
   p = PutSaveWord(p, m_pLot ? 1u : 0u);
   p = PutSaveWord(p, static_cast<uint32_t>(m_pLot ? m_pLot->m_nIndex : 0));
   p = PutSaveWord(p, static_cast<uint32_t>(nCount));
-  for (int i = 0; i < nCount; ++i) p = PutSaveWord(p, static_cast<uint32_t>(m_apLots[i] ? m_apLots[i]->m_nIndex : -1));
+  for (int i = 0; i < nCount; ++i)
+    p = PutSaveWord(p, static_cast<uint32_t>(m_apLots[i] ? m_apLots[i]->m_nIndex : -1));
   return p;
 }
 

@@ -19,9 +19,9 @@ TEST_F(Plot, RepairCostsWithBlacksmithTutorialAndDamageLevel) {
     int damageLevel, severity;
     int workers, materials, seconds;
   } cases[] = {
-      {false, false, 0, 0, 1, 40, 5},  {true, false, 0, 0, 1, 40, 4}, {true, true, 0, 0, 1, 40, 7},
-      {false, true, 0, 1, 1, 25, 7},   {true, false, 0, 1, 1, 25, 8}, {false, false, 1, 0, 1, 45, 5},
-      {false, false, 2, 0, 1, 55, 5},  {false, false, 3, 0, 2, 60, 5},
+      {false, false, 0, 0, 1, 40, 5}, {true, false, 0, 0, 1, 40, 4},  {true, true, 0, 0, 1, 40, 7},
+      {false, true, 0, 1, 1, 25, 7},  {true, false, 0, 1, 1, 25, 8},  {false, false, 1, 0, 1, 45, 5},
+      {false, false, 2, 0, 1, 55, 5}, {false, false, 3, 0, 2, 60, 5},
   };
   for (const Case& c : cases) {
     g_PlotMgr.Reset();
@@ -96,24 +96,78 @@ TEST_F(Plot, StartsPayInFullOrChangeNothing) {
     int newState, money;
     std::vector<std::function<void()>> shorts;
   } cases[] = {
-      {"repair", kModelBungalow, kPlotDamaged, [](CPlot& l) { l.m_House.m_nDamage = kDamagePest; },
-       [](CPlot& l) { return l.StartRepair(); }, kPlotRepairing, 0, {noWorkers, fewMaterials}},
-      {"construct", kModelLot, kPlotNormal, nullptr, [](CPlot& l) { return l.StartConstruct(kModelTownhome); },
-       kPlotConstructing, 0, {noWorkers, fewMaterials}},
-      {"upgrade", kModelBungalow, kPlotNormal, nullptr, [](CPlot& l) { return l.StartUpgrade(0, 0, 1); },
-       kPlotUpgrading, 0, {noWorkers, fewMaterials}},
-      {"demolish", kModelBungalow, kPlotNormal, nullptr, [](CPlot& l) { return l.StartDemolish(); },
-       kPlotDemolishing, 0, {noWorkers}},
-      {"paint", kModelBungalow, kPlotNormal, nullptr, [](CPlot& l) { return l.StartPaint(3); }, kPlotPainting, 0,
+      {"repair",
+       kModelBungalow,
+       kPlotDamaged,
+       [](CPlot& l) { l.m_House.m_nDamage = kDamagePest; },
+       [](CPlot& l) { return l.StartRepair(); },
+       kPlotRepairing,
+       0,
        {noWorkers, fewMaterials}},
-      {"restore", kModelBungalow, kPlotRundown, [](CPlot& l) { l.m_House.m_bRundown = true; },
-       [](CPlot& l) { return l.StartRestore(); }, kPlotRestoring, 0, {noWorkers, fewMaterials}},
-      {"clean", kModelPlayPark, kPlotParkDirty, nullptr, [](CPlot& l) { return l.StartCleanPark(); },
-       kPlotCleaning, 0, {noWorkers}},
-      {"harvest", kModelCropFarm, kPlotHarvestReady, nullptr, [](CPlot& l) { return l.StartHarvest(); },
-       kPlotHarvesting, 0, {noFarmers}},
-      {"utility", kModelBungalow, kPlotOutage, nullptr, [](CPlot& l) { return l.StartUtilityResponse(); },
-       kPlotUtilityResponse, 10000, {littleMoney}},
+      {"construct",
+       kModelLot,
+       kPlotNormal,
+       nullptr,
+       [](CPlot& l) { return l.StartConstruct(kModelTownhome); },
+       kPlotConstructing,
+       0,
+       {noWorkers, fewMaterials}},
+      {"upgrade",
+       kModelBungalow,
+       kPlotNormal,
+       nullptr,
+       [](CPlot& l) { return l.StartUpgrade(0, 0, 1); },
+       kPlotUpgrading,
+       0,
+       {noWorkers, fewMaterials}},
+      {"demolish",
+       kModelBungalow,
+       kPlotNormal,
+       nullptr,
+       [](CPlot& l) { return l.StartDemolish(); },
+       kPlotDemolishing,
+       0,
+       {noWorkers}},
+      {"paint",
+       kModelBungalow,
+       kPlotNormal,
+       nullptr,
+       [](CPlot& l) { return l.StartPaint(3); },
+       kPlotPainting,
+       0,
+       {noWorkers, fewMaterials}},
+      {"restore",
+       kModelBungalow,
+       kPlotRundown,
+       [](CPlot& l) { l.m_House.m_bRundown = true; },
+       [](CPlot& l) { return l.StartRestore(); },
+       kPlotRestoring,
+       0,
+       {noWorkers, fewMaterials}},
+      {"clean",
+       kModelPlayPark,
+       kPlotParkDirty,
+       nullptr,
+       [](CPlot& l) { return l.StartCleanPark(); },
+       kPlotCleaning,
+       0,
+       {noWorkers}},
+      {"harvest",
+       kModelCropFarm,
+       kPlotHarvestReady,
+       nullptr,
+       [](CPlot& l) { return l.StartHarvest(); },
+       kPlotHarvesting,
+       0,
+       {noFarmers}},
+      {"utility",
+       kModelBungalow,
+       kPlotOutage,
+       nullptr,
+       [](CPlot& l) { return l.StartUtilityResponse(); },
+       kPlotUtilityResponse,
+       10000,
+       {littleMoney}},
   };
   for (const Case& c : cases) {
     for (size_t k = 0; k <= c.shorts.size(); ++k) {
@@ -221,7 +275,7 @@ TEST_F(Plot, BankPayoutByMoneyBanksAndDonation) {
     int money, banks;
     bool donated;
     int gain;
-  } cases[] = {{45000, 1, false, 4500}, {400, 1, false, 50},     {45000, 2, false, 2700},
+  } cases[] = {{45000, 1, false, 4500}, {400, 1, false, 50},      {45000, 2, false, 2700},
                {45000, 1, true, 9000},  {100000, 5, false, 2000}, {100000, 11, false, 1000}};
   for (const Case& c : cases) {
     g_PlotMgr.Reset();
@@ -311,7 +365,9 @@ TEST_F(Plot, SellingAndBuyingMoveTheLotAndTheResaleCountdown) {
 TEST_F(Plot, HarvestRewardsByFarmAndParts) {
   struct Case {
     int model, parts, kind, amount;
-  } cases[] = {{kModelLivestockFarm, 2, 1, 450}, {kModelCropFarm, 2, 2, 600}, {kModelCropFarm, 0, 2, 200},
+  } cases[] = {{kModelLivestockFarm, 2, 1, 450},
+               {kModelCropFarm, 2, 2, 600},
+               {kModelCropFarm, 0, 2, 200},
                {kModelBungalow, 0, 0, 0}};
   for (const Case& c : cases) {
     g_PlotMgr.Reset();
@@ -416,7 +472,7 @@ TEST_F(Plot, ConstructionSetsUpTheBuildingAndStartsItsIncome) {
   ASSERT_FALSE(host.menus.empty());
   EXPECT_EQ(host.menus.back(), std::make_pair(29, true));  // a service building
   EXPECT_EQ(host.sounds.back(), "GAME_HOUSE_ELEVATOR");
-  EXPECT_TRUE(lot.CanDemolish());   // past its payouts
+  EXPECT_TRUE(lot.CanDemolish());     // past its payouts
   EXPECT_FALSE(lot.StartDemolish());  // the menu clears the payouts first
 }
 

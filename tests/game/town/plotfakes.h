@@ -92,8 +92,8 @@ class TownTest : public ::testing::Test {
   }
   // Frames until the lot's job is over (at most the given time).
   void RunJob(CPlot& lot, uint32_t maxMs = 200000) {
-    for (uint32_t t = 0; t < maxMs && lot.HasJob() && lot.m_Job.m_nType != kJobPayout &&
-                         lot.m_Job.m_nType != kJobShopIncome;
+    for (uint32_t t = 0;
+         t < maxMs && lot.HasJob() && lot.m_Job.m_nType != kJobPayout && lot.m_Job.m_nType != kJobShopIncome;
          t += g_dwFrameMs)
       g_PlotMgr.Update();
   }

@@ -29,8 +29,8 @@ bool LoadLayout(const std::string& text) {
 std::string PlotsFile(int numPlots, int sections, int skipped = 3) {
   std::string s = "[Plots]\nNumPlots=" + std::to_string(numPlots) + "\n";
   for (int k = 1; k <= sections; ++k) {
-    s += "[Plot " + std::to_string(k) + "]\nxMap=" + std::to_string(k == skipped ? 0 : 30 * k) + "\nyMap=" +
-         std::to_string(100 + k) + "\n";
+    s += "[Plot " + std::to_string(k) + "]\nxMap=" + std::to_string(k == skipped ? 0 : 30 * k) +
+         "\nyMap=" + std::to_string(100 + k) + "\n";
   }
   return s;
 }
@@ -52,7 +52,8 @@ TEST_F(Town, LotFileCapsAtTwentyFourAndSkipsLotsWithoutAPlace) {
 TEST_F(Town, LotFileReadsTruckPathsAndDecor) {
   ASSERT_TRUE(LoadPlots(
       "[Plots]\nNumPlots=1\n[Plot 1]\nxMap=300\nyMap=200\nxPath1=191\nyPath1=616\nxPath2=250\nyPath2=0\n"
-      "xPath3=260\nyPath3=400\n[Sprites]\nNumSprites=3\n[Sprite 1]\nx=10\ny=20\nz=5\nImage=MAPS_DECOR_FOUNTAIN\n"
+      "xPath3=260\nyPath3=400\n[Sprites]\nNumSprites=3\n[Sprite "
+      "1]\nx=10\ny=20\nz=5\nImage=MAPS_DECOR_FOUNTAIN\n"
       "[Sprite 2]\nx=1\n[Sprite 3]\nImage=MAPS_DECOR_TREE\nAni=GAME_CYCLE200\n"));
   const CPlot& lot = *g_PlotMgr.GetPlot(0);
   ASSERT_EQ(lot.m_nPathCount, 3);
@@ -97,7 +98,8 @@ TEST_F(Town, LayoutFillsFreeLotsInSaleOrderAroundFixedOnes) {
   }
   g_PlotMgr.Reset();
   ASSERT_TRUE(LoadPlots(PlotsFile(9, 9)));
-  ASSERT_TRUE(LoadLayout("[Plot 6]\nModel=1\nOwner=1\n[Game Plots]\nHouseModel0=2\n[Player Plots]\nRundownModel2=1\n"));
+  ASSERT_TRUE(LoadLayout(
+      "[Plot 6]\nModel=1\nOwner=1\n[Game Plots]\nHouseModel0=2\n[Player Plots]\nRundownModel2=1\n"));
   const CPlot& first = *g_PlotMgr.GetPlot(g_PlotMgr.GetSaleOrder(0));
   const CPlot& third = *g_PlotMgr.GetPlot(g_PlotMgr.GetSaleOrder(2));
   EXPECT_EQ(first.m_House.m_nModel, kModelLot);
@@ -134,7 +136,8 @@ TEST_F(Town, TakesItsTimingsAndFilesFromTheLevelRecord) {
   EXPECT_EQ(t.nLevel, 10);
   EXPECT_EQ(t.nHarvestRewardMoney, 150);
   EXPECT_EQ(t.nHarvestRewardMaterials, 150);
-  EXPECT_EQ(t.dwDamageHouseIntervalSecs, static_cast<unsigned>(level.Column(CLevelData::kDamageHouseInterval)));
+  EXPECT_EQ(t.dwDamageHouseIntervalSecs,
+            static_cast<unsigned>(level.Column(CLevelData::kDamageHouseInterval)));
   EXPECT_GT(t.dwDamageHouseIntervalSecs, 0u);
   // Without the level's lot file the town is not built, and says so.
   CRezMgr empty;
@@ -348,7 +351,8 @@ TEST_F(Town, CountsAndFinders) {
 
 TEST_F(Town, DamageAndHarvestTargetsWalkTheSaleOrder) {
   ASSERT_TRUE(LoadPlots(PlotsFile(5, 5)));
-  ASSERT_TRUE(LoadLayout("[Plot 1]\nModel=1\nOwner=1\n[Plot 2]\nModel=3\nOwner=1\n[Plot 3]\nModel=43\nOwner=1\n"));
+  ASSERT_TRUE(
+      LoadLayout("[Plot 1]\nModel=1\nOwner=1\n[Plot 2]\nModel=3\nOwner=1\n[Plot 3]\nModel=43\nOwner=1\n"));
   CPlot& small = *g_PlotMgr.GetPlot(0);
   CPlot& large = *g_PlotMgr.GetPlot(1);
   CPlot& farm = *g_PlotMgr.GetPlot(2);

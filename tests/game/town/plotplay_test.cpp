@@ -19,8 +19,10 @@ void PlayerTurn() {
   for (CPlot* lot = g_PlotMgr.GetFirstPlot(); lot; lot = g_PlotMgr.GetNextPlot()) {
     if (lot->CanRepair()) lot->StartRepair();
     if (lot->CanRestore()) lot->StartRestore();
-    if (lot->CanConstruct(kModelTownhome)) lot->StartConstruct(kModelTownhome);
-    else if (lot->CanConstruct(kModelBungalow)) lot->StartConstruct(kModelBungalow);
+    if (lot->CanConstruct(kModelTownhome))
+      lot->StartConstruct(kModelTownhome);
+    else if (lot->CanConstruct(kModelBungalow))
+      lot->StartConstruct(kModelBungalow);
     int part = lot->m_House.GetNumUpgrades();
     if (lot->GetCategory() == kCategoryHouse && lot->CanUpgradePart(part, 0)) {
       int option = GetUpgradeOptionId(lot->m_House.m_nModel, part, 0);
@@ -34,7 +36,8 @@ void PlayerTurn() {
 TEST_F(TownPlay, TenMinutesOfPlayerActionsBuildTheTownUp) {
   std::string plots = "[Plots]\nNumPlots=6\n";
   for (int k = 1; k <= 6; ++k)
-    plots += "[Plot " + std::to_string(k) + "]\nxMap=" + std::to_string(140 * k) + "\nyMap=300\nxPath1=191\nyPath1=616\n";
+    plots += "[Plot " + std::to_string(k) + "]\nxMap=" + std::to_string(140 * k) +
+             "\nyMap=300\nxPath1=191\nyPath1=616\n";
   ASSERT_TRUE(g_PlotMgr.LoadPlotsText(plots.data(), static_cast<int>(plots.size())));
   const std::string layout =
       "[Plot 1]\nModel=1\nOwner=1\n[Plot 2]\nModel=1\nOwner=1\nRundown=1\n[Player Plots]\nHouseModel0=2\n"
