@@ -15,11 +15,10 @@
 #include "engine/util/feninfo.h"
 #include "engine/util/fenutil.h"
 #include "game/core/gameglobals.h"
+#include "game/core/gamestatics.h"
 #include "game/town/levelmgr.h"
 #include "game/town/saveword.h"
 #include "game/town/timedjob.h"
-
-extern CRezMgr g_RezMgr;
 
 CPlotMgr g_PlotMgr;
 
