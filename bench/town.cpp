@@ -20,8 +20,6 @@ class CBenchPlay : public CPlayQueries {
   void DelayCooldowns(int) override {}
   int GetOpenMenuId() const override { return 0; }
   void FlashTab(int) override {}
-  void Count(ECount, int64_t) override {}
-  int GetGameIncomeCycles() const override { return 0; }
 };
 
 CBenchPlay g_Play;

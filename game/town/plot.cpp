@@ -16,11 +16,6 @@
 
 namespace {
 
-void CountAction(int32_t CGoalCounters::*pCounter, int n = 1) {
-  g_LevelCounters.*pCounter += n;
-  g_GameCounters.*pCounter += n;
-}
-
 bool OnTutorial() {
   CPlayQueries* pPlay = GetPlayQueries();
   return pPlay && pPlay->IsTutorialLevel();
@@ -57,7 +52,7 @@ uint32_t AddMs(uint32_t a) { return AddClampedMs(a, g_dwFrameMs); }
 bool PayMoney(int nPrice) {
   if (nPrice < 0 || g_PlayerRes.m_nMoney < nPrice) return false;
   g_PlayerRes.m_nMoney -= nPrice;
-  if (CPlayQueries* pPlay = GetPlayQueries()) pPlay->Count(CPlayQueries::kMoneySpent, nPrice);
+  CountAction(&CGoalCounters::m_nMoneySpent, nPrice);
   return true;
 }
 

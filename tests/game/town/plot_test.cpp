@@ -359,7 +359,7 @@ TEST_F(Plot, SellingAndBuyingMoveTheLotAndTheResaleCountdown) {
   ASSERT_TRUE(lot.Buy());
   EXPECT_EQ(g_PlayerRes.m_nMoney, 0);
   EXPECT_EQ(lot.m_dwResaleCountdown, 0u);
-  EXPECT_EQ(play.counts[CPlayQueries::kMoneySpent], 50000);
+  EXPECT_EQ(g_LevelCounters.m_nMoneySpent, 50000);
 }
 
 TEST_F(Plot, HarvestRewardsByFarmAndParts) {

@@ -12,7 +12,7 @@
 #include "game/goals/goalbase.h"
 #include "game/town/playerres.h"
 #include "game/town/plotmgr.h"
-#include "tests/game/town/townfakes.h"
+#include "tests/game/town/resfakes.h"
 
 class RecordingHost : public CTownHost {
  public:
@@ -44,7 +44,7 @@ class RecordingHost : public CTownHost {
 
 class TownTest : public ::testing::Test {
  protected:
-  FakePlay play;
+  resfakes::FakePlay play;
   RecordingHost host;
 
   void SetUp() override {

@@ -72,7 +72,7 @@ TEST_F(TownPlay, TenMinutesOfPlayerActionsBuildTheTownUp) {
     ASSERT_GE(g_PlayerRes.GetFreeWorkers(), 0);
   }
   EXPECT_GT(offered, 0);
-  EXPECT_GE(play.gameIncomeCycles, 30);
+  EXPECT_GE(g_GameCounters.m_nIncomeCycles, 30);
   EXPECT_EQ(g_LevelCounters.m_nRepaired, 1);
   EXPECT_EQ(g_LevelCounters.m_nRestored, 1);
   EXPECT_EQ(g_LevelCounters.m_nConstructed, 2);
