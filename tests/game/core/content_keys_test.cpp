@@ -490,8 +490,9 @@ class SourceKeysInArchive : public ContentKeys {
           if (Resolves(key, k)) return true;
         return s_loader->LoadFile(key.c_str(), nullptr, &size, nullptr, nullptr);
       }
-      case KeyKind::kSoundStem:
-        return false;  // checked through its declared range
+      case KeyKind::kSoundStem:  // checked through its declared range
+      case KeyKind::kNone:
+        return false;
     }
     return false;
   }
@@ -545,17 +546,19 @@ TEST_F(SourceKeysInArchive, SourcesNameOnlyKeysTheArchiveHolds) {
             break;
           }
           ++nChecked;
-          if (c.kind == KeyKind::kSoundStem)
+          if (c.kind == KeyKind::kSoundStem) {
             EXPECT_TRUE(declared.count(t + "%i")) << where << ":" << lit.nLine << ": \"" << t << "\" is completed by "
                                                   << c.pszCall << ": declare its numbers beside it";
-          else
+          } else {
             EXPECT_TRUE(Resolves(t, c.kind)) << where << ":" << lit.nLine << ": " << c.pszCall << " names \"" << t
                                              << "\", which the archive does not hold";
+          }
         }
         if (t.find('%') != std::string::npos) {
-          if (!bNone && !notBuilt.count(t) && std::regex_match(t, patternShape))
+          if (!bNone && !notBuilt.count(t) && std::regex_match(t, patternShape)) {
             EXPECT_TRUE(declared.count(t)) << where << ":" << lit.nLine << ": the key pattern \"" << t
                                            << "\" needs its values declared beside it";
+          }
           continue;
         }
         if (bClaimed || !std::regex_match(t, keyShape) || kNotContent.count(t)) continue;
