@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -18,11 +19,14 @@ namespace {
 
 class ProfileTest : public ::testing::Test {
  protected:
+  // Each SetUp makes a fresh folder, so a test may start over with TearDown(); SetUp().
   void SetUp() override {
-    ASSERT_TRUE(m_tmp.Ok());
-    m_dir = m_tmp.Path().string();
+    m_tmp = std::make_unique<fentest::ScopedTempDir>("winprofile_test");
+    ASSERT_TRUE(m_tmp->Ok());
+    m_dir = m_tmp->Path().string();
     m_file = m_dir + "/Gablestone5.ini";
   }
+  void TearDown() override { m_tmp.reset(); }
   void WriteRaw(const std::string& text) {
     ASSERT_TRUE(fenplat::WriteFileAtomic(m_file.c_str(), text.data(), text.size()));
   }
@@ -52,7 +56,7 @@ class ProfileTest : public ::testing::Test {
     return n;
   }
 
-  fentest::ScopedTempDir m_tmp{"winprofile_test"};
+  std::unique_ptr<fentest::ScopedTempDir> m_tmp;
   std::string m_dir, m_file;
 };
 

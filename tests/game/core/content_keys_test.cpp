@@ -431,7 +431,10 @@ const std::map<std::string, KeyKind> kDeclaredKinds = {
 
 // Literals shaped like keys (capitals, digits and "_") that name no content and are passed to no
 // call above, each with its reason; everything else shaped like a key must be in the archive.
-const std::set<std::string> kNotContent = {};
+const std::set<std::string> kNotContent = {
+    "HOUSEAPPEAL_1BR", "HOUSEAPPEAL_2BR", "HOUSEAPPEAL_3BR",  // goal type names of the level files
+    "HOUSEAPPEAL_4BR", "HOUSEAPPEAL_5BR", "HOUSEAPPEAL_6BR",
+};
 
 // Keys and patterns the code names whose content is not built yet. The test fails on each until it
 // is listed here, and again once the archive holds it, so the list only shrinks.
@@ -445,6 +448,34 @@ const char* const kNotBuiltYet[] = {
     "MAPS_HOUSES_%s",                 // the folder of a house style
     "MAPS_IMAGES_CUTOUTS_LEVEL%02i",  // the map covers of the levels
     "TITLE_IMAGES_CUTOUTS_%s",        // the map covers of the title themes
+    // Names of house models that have English defaults in the code but no texts yet.
+    "FIS_HOUSE_NAME_LIBRARY", "FIS_HOUSE_NAME_PLURAL_LIBRARY", "FIS_HOUSE_NAME_MUSEUM",
+    "FIS_HOUSE_NAME_PLURAL_MUSEUM", "FIS_HOUSE_NAME_ICERINK", "FIS_HOUSE_NAME_PLURAL_ICERINK",
+    "FIS_HOUSE_NAME_SURFSHOP", "FIS_HOUSE_NAME_PLURAL_SURFSHOP", "FIS_HOUSE_NAME_MARINA",
+    "FIS_HOUSE_NAME_PLURAL_MARINA", "FIS_HOUSE_NAME_MARKETPLACE", "FIS_HOUSE_NAME_PLURAL_MARKETPLACE",
+    "FIS_HOUSE_NAME_RECYCLING", "FIS_HOUSE_NAME_PLURAL_RECYCLING", "FIS_HOUSE_NAME_REFINERY",
+    "FIS_HOUSE_NAME_PLURAL_REFINERY", "FIS_HOUSE_NAME_BUSINESS", "FIS_HOUSE_NAME_PLURAL_BUSINESS",
+    "FIS_HOUSE_NAME_KIDPARK", "FIS_HOUSE_NAME_PLURAL_KIDPARK", "FIS_HOUSE_NAME_PICNICPARK",
+    "FIS_HOUSE_NAME_PLURAL_PICNICPARK", "FIS_HOUSE_NAME_ZENPARK", "FIS_HOUSE_NAME_PLURAL_ZENPARK",
+    "FIS_HOUSE_NAME_FORMALPARK", "FIS_HOUSE_NAME_PLURAL_FORMALPARK", "FIS_HOUSE_NAME_COFFEE",
+    "FIS_HOUSE_NAME_PLURAL_COFFEE", "FIS_HOUSE_NAME_FLORIST", "FIS_HOUSE_NAME_PLURAL_FLORIST",
+    "FIS_HOUSE_NAME_BOOKSTORE", "FIS_HOUSE_NAME_PLURAL_BOOKSTORE", "FIS_HOUSE_NAME_CAFE",
+    "FIS_HOUSE_NAME_PLURAL_CAFE", "FIS_HOUSE_NAME_INN", "FIS_HOUSE_NAME_PLURAL_INN",
+    "FIS_HOUSE_NAME_CHALET", "FIS_HOUSE_NAME_PLURAL_CHALET", "FIS_HOUSE_NAME_GRANDHOTEL",
+    "FIS_HOUSE_NAME_PLURAL_GRANDHOTEL",
+};
+
+// Key patterns the code formats whose values are not declared beside it yet (see the top of
+// tests/support/sourcekeys.h). Declaring one fails the test until it is taken off this list.
+const char* const kUndeclaredYet[] = {
+    "FIS_GOAL_SICKNESS_%i",
+    "FIS_GOAL_%i_LEVEL_%i",
+    "FIS_TYPE_NAME_%s%s",
+    "MAPS_TRACKS_TRACK%i_LEVELS_LEVEL%02i",
+    "GAME_BAR_HOUSES_MODELS_HOUSE%i%s%s",
+    "FIS_HOUSE_UPGRADE_%iBR_LEVEL%i_OPTION%i",
+    "FIS_FARM_CROPS_UPGRADE_OPTION%i",
+    "FIS_FARM_LIVESTOCK_UPGRADE_OPTION%i",
 };
 
 std::string ReadSource(const std::filesystem::path& p) {
@@ -503,6 +534,7 @@ TEST_F(SourceKeysInArchive, SourcesNameOnlyKeysTheArchiveHolds) {
   // A key pattern starts with its area and "_"; "SCREENS\\%s" and such are paths inside a state.
   const std::regex patternShape(R"([A-Z][A-Z0-9]*_(?:[A-Z0-9_\\]|%0?[0-9]*[idus])*)");
   const std::set<std::string> notBuilt(std::begin(kNotBuiltYet), std::end(kNotBuiltYet));
+  const std::set<std::string> undeclared(std::begin(kUndeclaredYet), std::end(kUndeclaredYet));
   int nFiles = 0, nChecked = 0;
   for (const char* root : kSourceRoots) {
     const std::filesystem::path dir = std::filesystem::path(FEN_SOURCE_DIR) / root;
@@ -520,6 +552,8 @@ TEST_F(SourceKeysInArchive, SourcesNameOnlyKeysTheArchiveHolds) {
         EXPECT_NE(kind, kDeclaredKinds.end()) << where << ":" << r.nLine << ": no key kind \"" << r.sKind << "\"";
         if (kind == kDeclaredKinds.end()) continue;
         declared.insert(r.sPattern);
+        EXPECT_FALSE(undeclared.count(r.sPattern)) << where << ":" << r.nLine << ": \"" << r.sPattern
+                                                   << "\" is declared now: take it off kUndeclaredYet";
         if (notBuilt.count(r.sPattern)) {
           bool bAll = !r.keys.empty();
           for (const std::string& k : r.keys) bAll = bAll && Resolves(k, kind->second);
@@ -555,7 +589,7 @@ TEST_F(SourceKeysInArchive, SourcesNameOnlyKeysTheArchiveHolds) {
           }
         }
         if (t.find('%') != std::string::npos) {
-          if (!bNone && !notBuilt.count(t) && std::regex_match(t, patternShape)) {
+          if (!bNone && !notBuilt.count(t) && !undeclared.count(t) && std::regex_match(t, patternShape)) {
             EXPECT_TRUE(declared.count(t)) << where << ":" << lit.nLine << ": the key pattern \"" << t
                                            << "\" needs its values declared beside it";
           }
