@@ -725,11 +725,9 @@ const std::map<std::string, KeyKind> kDeclaredKinds = {
 // Literals shaped like keys (capitals, digits and "_") that name no content and are passed to no
 // call above, each with its reason; everything else shaped like a key must be in the archive.
 const std::set<std::string> kNotContent = {
-    // keywords of the goal kinds in level files
-    "HOUSEAPPEAL_1BR", "HOUSEAPPEAL_2BR", "HOUSEAPPEAL_3BR", "HOUSEAPPEAL_4BR", "HOUSEAPPEAL_5BR",
-    "HOUSEAPPEAL_6BR",
-    // a level's own wording of one of its goals, used where the language file has it
-    "FIS_GOAL_%i_LEVEL_%i",
+    "HOUSEAPPEAL_1BR", "HOUSEAPPEAL_2BR", "HOUSEAPPEAL_3BR",  // goal type names of the level files
+    "HOUSEAPPEAL_4BR", "HOUSEAPPEAL_5BR", "HOUSEAPPEAL_6BR",
+    "FIS_GOAL_%i_LEVEL_%i",  // a level's own wording of a goal, used where the language file has it
 };
 
 // Keys and patterns the code names whose content is not built yet. The test fails on each until it
@@ -803,8 +801,9 @@ class SourceKeysInArchive : public ContentKeys {
           if (Resolves(key, k)) return true;
         return s_loader->LoadFile(key.c_str(), nullptr, &size, nullptr, nullptr);
       }
-      case KeyKind::kSoundStem:
-        return false;  // checked through its declared range
+      case KeyKind::kSoundStem:  // checked through its declared range
+      case KeyKind::kNone:
+        return false;
     }
     return false;
   }
@@ -858,17 +857,20 @@ TEST_F(SourceKeysInArchive, SourcesNameOnlyKeysTheArchiveHolds) {
             break;
           }
           ++nChecked;
-          if (c.kind == KeyKind::kSoundStem)
+          if (c.kind == KeyKind::kSoundStem) {
             EXPECT_TRUE(declared.count(t + "%i")) << where << ":" << lit.nLine << ": \"" << t << "\" is completed by "
                                                   << c.pszCall << ": declare its numbers beside it";
-          else
+          } else {
             EXPECT_TRUE(Resolves(t, c.kind)) << where << ":" << lit.nLine << ": " << c.pszCall << " names \"" << t
                                              << "\", which the archive does not hold";
+          }
         }
         if (t.find('%') != std::string::npos) {
-          if (!bNone && !notBuilt.count(t) && !kNotContent.count(t) && std::regex_match(t, patternShape))
+          if (!bNone && !notBuilt.count(t) && !kNotContent.count(t) &&
+              std::regex_match(t, patternShape)) {
             EXPECT_TRUE(declared.count(t)) << where << ":" << lit.nLine << ": the key pattern \"" << t
                                            << "\" needs its values declared beside it";
+          }
           continue;
         }
         if (bClaimed || !std::regex_match(t, keyShape) || kNotContent.count(t)) continue;
