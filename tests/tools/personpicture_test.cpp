@@ -23,7 +23,7 @@ TEST(PersonPicture, EveryLookMoodAndBlinkIsItsOwnPicture) {
   std::set<std::vector<BYTE>> seen;
   int n = 0;
   for (const char* look : {"mayor1", "mayor2", "mayor3", "mayor4", "mayor5", "mayor6", "mayor7", "mayor8", "mayor9",
-                           "worker", "rush", "agent"}) {
+                           "worker", "rush", "agent1", "agent2", "agent3", "agent4"}) {
     for (int mood = 0; mood <= 4; ++mood) {
       for (int blink : {0, 1}) {
         std::vector<BYTE> png;

@@ -2,7 +2,7 @@
 // moods; with blink=1 only its closed eyelids on the colour key, laid over the figure by the eyes'
 // sprite. kind=bubble: an empty speech bubble with its tail towards the speaker.
 //
-//   [recipe]  kind=person, look (mayor1..mayor9, worker, rush, agent), mood (0 normal, 1 looking,
+//   [recipe]  kind=person, look (mayor1..mayor9, worker, rush, agent1..agent4), mood (0 normal, 1 looking,
 //             2 happy, 3 concerned, 4 surprised), blink (0 or 1)
 //   [recipe]  kind=bubble, shape (small, large, worker, global)
 #include <algorithm>
@@ -13,13 +13,12 @@
 #include <vector>
 
 #include "engine/util/feninfo.h"
+#include "tools/contentbuild/canvas.h"
 #include "tools/contentbuild/contentbuild.h"
 
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
+using contentpic::Rgb;
 
 constexpr Rgb kKey = {255, 0, 255};  // the game's transparent colour
 constexpr Rgb kInk = {40, 30, 28};
@@ -30,22 +29,10 @@ Rgb Shade(Rgb c, double t) {
   return {f(c.r), f(c.g), f(c.b)};
 }
 
-class Canvas {
+// Everything not drawn stays the colour key.
+class Canvas : public contentpic::RgbCanvas {
  public:
-  Canvas(int w, int h) : m_w(w), m_h(h), m_px(static_cast<size_t>(w) * h * 3) {
-    Fill(0, 0, w - 1, h - 1, kKey);
-  }
-  int W() const { return m_w; }
-  int H() const { return m_h; }
-  void Set(int x, int y, Rgb c) {
-    if (x < 0 || y < 0 || x >= m_w || y >= m_h) return;
-    uint8_t* p = &m_px[(static_cast<size_t>(y) * m_w + x) * 3];
-    p[0] = static_cast<uint8_t>(c.r), p[1] = static_cast<uint8_t>(c.g), p[2] = static_cast<uint8_t>(c.b);
-  }
-  void Fill(int x0, int y0, int x1, int y1, Rgb c) {
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) Set(x, y, c);
-  }
+  Canvas(int w, int h) : RgbCanvas(w, h) { Fill(0, 0, w - 1, h - 1, kKey); }
   // A filled ellipse with an outline of the given width (0: none).
   void Oval(double cx, double cy, double rx, double ry, Rgb c, double outline) {
     for (int y = static_cast<int>(cy - ry) - 1; y <= static_cast<int>(cy + ry) + 1; ++y) {
@@ -66,7 +53,7 @@ class Canvas {
   }
   // A filled polygon (even-odd rule) with an ink outline.
   void Poly(const std::vector<std::pair<double, double>>& pts, Rgb c, bool bOutline = true) {
-    ForPolygonSpans(pts, [&](int y, int x0, int x1) {
+    contentpic::ForPolygonSpans(pts, [&](int y, int x0, int x1) {
       for (int x = x0; x <= x1; ++x) Set(x, y, c);
     });
     if (!bOutline) return;
@@ -75,11 +62,6 @@ class Canvas {
       Thick(a.first, a.second, b.first, b.second, 2, kInk);
     }
   }
-  const std::vector<uint8_t>& Pixels() const { return m_px; }
-
- private:
-  int m_w, m_h;
-  std::vector<uint8_t> m_px;
 };
 
 struct Look {
@@ -101,7 +83,10 @@ const Look kLooks[] = {
     {"mayor9", {214, 166, 126}, {110, 110, 116}, {90, 40, 90}, {248, 244, 236}, {80, 160, 90}, 0, true, true, false, false},
     {"worker", {236, 188, 146}, {110, 70, 40}, {60, 110, 190}, {200, 120, 60}, {0, 0, 0}, 3, false, false, true, false},
     {"rush", {244, 204, 170}, {50, 36, 28}, {200, 70, 40}, {250, 240, 220}, {250, 250, 250}, 4, false, false, false, false},
-    {"agent", {232, 190, 154}, {70, 50, 40}, {70, 80, 90}, {240, 240, 236}, {40, 120, 160}, 2, false, true, false, false},
+    {"agent1", {232, 190, 154}, {70, 50, 40}, {70, 80, 90}, {240, 240, 236}, {40, 120, 160}, 2, false, true, false, false},
+    {"agent2", {200, 150, 110}, {40, 30, 26}, {120, 90, 60}, {246, 240, 228}, {170, 60, 60}, 0, true, false, false, false},
+    {"agent3", {244, 208, 176}, {210, 170, 90}, {60, 90, 70}, {248, 246, 238}, {220, 180, 60}, 4, false, false, false, true},
+    {"agent4", {160, 110, 80}, {90, 90, 96}, {40, 40, 56}, {250, 250, 250}, {150, 40, 120}, 1, false, true, true, false},
 };
 
 constexpr int kPersonW = 150;
@@ -310,12 +295,12 @@ bool BuildPersonPicture(const CFenInfo& recipe, const CContentSettings&, std::ve
   const std::string sMood = Value(recipe, "mood");
   const int nMood = sMood.empty() ? -1 : std::atoi(sMood.c_str());
   if (!look || nMood < 0 || nMood > 4) {
-    sError = "a person picture names a look (mayor1..mayor9, worker, rush, agent) and a mood 0..4";
+    sError = "a person picture names a look (mayor1..mayor9, worker, rush, agent1..agent4) and a mood 0..4";
     return false;
   }
   Canvas c(kPersonW, kPersonH);
   Person(c, *look, nMood, Value(recipe, "blink") == "1");
-  if (!EncodeRgbPng(c.W(), c.H(), c.Pixels(), out)) {
+  if (!c.EncodePng(out)) {
     sError = "cannot encode the picture";
     return false;
   }
@@ -329,7 +314,7 @@ bool BuildBubblePicture(const CFenInfo& recipe, const CContentSettings&, std::ve
     if (sShape != s.pszName) continue;
     Canvas c(s.w, s.h);
     Bubble(c, s);
-    if (EncodeRgbPng(c.W(), c.H(), c.Pixels(), out)) return true;
+    if (c.EncodePng(out)) return true;
     sError = "cannot encode the picture";
     return false;
   }

@@ -41,6 +41,14 @@ const std::vector<CRecipeKind>& GetRecipeKinds() {
       {"housebar", BuildHouseBarPicture},
       {"person", BuildPersonPicture},
       {"bubble", BuildBubblePicture},
+      {"portrait", BuildPortrait},
+  };
+  return kinds;
+}
+
+const std::vector<CGeneratorKind>& GetGeneratorKinds() {
+  static const std::vector<CGeneratorKind> kinds = {
+      {"towns", BuildTowns},
   };
   return kinds;
 }

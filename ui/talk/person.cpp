@@ -14,6 +14,7 @@
 #include "engine/util/fenutil.h"
 #include "game/core/gameglobals.h"
 #include "game/core/kilnseam.h"
+#include "game/town/levelmgr.h"
 #include "game/town/saveword.h"
 #include "game/util/drawutil.h"
 #include "game/util/gameutil.h"
@@ -77,8 +78,8 @@ TypeLook LookOf(int nType) {
                                         "GAME_PEOPLE_MAYOR04", "GAME_PEOPLE_MAYOR05", "GAME_PEOPLE_MAYOR06",
                                         "GAME_PEOPLE_MAYOR07", "GAME_PEOPLE_MAYOR08", "GAME_PEOPLE_MAYOR09"};
   if (nType >= 1 && nType <= 9) return {kMayors[nType - 1], 5701, {945, 112}};
-  // The agent's portrait comes with the level; until the level names one the first is shown.
-  if (nType == CPerson::kTypeAgent) return {"GAME_PEOPLE_AGENT01", 5707, {944, 94}};
+  // The agent changes as the player gets further along the track.
+  if (nType == CPerson::kTypeAgent) return {CLevelMgr::GetAgentImage(g_nCurrentTrack), 5707, {944, 94}};
   if (nType == CPerson::kTypeWorker) return {"GAME_PEOPLE_WORKER", 5704, {945, 525}};
   return {"GAME_PEOPLE_RUSH01", 5701, {945, 112}};
 }
