@@ -85,8 +85,9 @@ void CFenGame::ResetFpsCount(bool bClearFps) {
 void CFenGame::BusyWait(DWORD dwMs) {
   timeBeginPeriod(1);
   const DWORD start = timeGetTime();
-  // Sleeping through most of the wait keeps a core free; the spin at the end keeps the period exact.
-  if (dwMs > 2) Sleep(dwMs - 2);
+  // Sleeping to just before the tick keeps a core free; the spin of the last moment keeps the
+  // period exact (a sleep overshoots by tens of microseconds, rarely more).
+  fenplat::SleepUntilNearTick(start + dwMs + 1, kSpinMarginUs);
   while (timeGetTime() - start <= dwMs) {
     if (fenplat::IsVirtualClock())
       Sleep(0);  // the virtual clock moves only while the program waits

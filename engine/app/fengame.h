@@ -44,8 +44,9 @@ class CFenGame {
   void SetTargetFps(DWORD dwFps);
   void ResetTiming();
   void ResetFpsCount(bool bClearFps);
-  // Waits until the clock is later than now + ms: sleeps all but the last 2 ms, then spins.
+  // Waits until the clock is later than now + ms: sleeps until just before that, then spins.
   void BusyWait(DWORD dwMs);
+  static constexpr int kSpinMarginUs = 300;
 
   void SetUseSleep(bool bUseSleep) { m_bUseSleep = bUseSleep; }
   bool GetUseSleep() const { return m_bUseSleep; }

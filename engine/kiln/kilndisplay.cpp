@@ -1,5 +1,7 @@
 #include "engine/kiln/kilndisplay.h"
 
+#include <cstring>
+
 #include "engine/libs/DDrawMgr/ddrawmgr.h"
 #include "engine/libs/DDrawMgr/dirsurf.h"
 #include "engine/util/fenlog.h"
@@ -374,4 +376,49 @@ void CDisplay::FlipAndRestore() {
   if (!m_pScreen) return;
   m_pScreen->Flip();
   if (m_pWork && m_pBack && m_pBack->GetSurface()) m_pWork->CopyFrom(m_pBack.get());
+}
+
+namespace {
+
+void ReadPage(const CBufferPage* pPage, std::vector<BYTE>* pOut) {
+  pOut->clear();
+  CDirSurf* pSurf = pPage ? pPage->GetSurface() : nullptr;
+  if (!pSurf) return;
+  IDirectDrawSurface3* pDraw = pSurf->GetDrawSurface();
+  BYTE* pBits = pSurf->LockSurface(pDraw, nullptr);
+  if (!pBits) return;
+  const size_t nRow = static_cast<size_t>(pSurf->GetRowBytes()), nPitch = static_cast<size_t>(pSurf->GetLockPitch());
+  pOut->resize(nRow * static_cast<size_t>(pSurf->GetHeight()));
+  for (int y = 0; y < pSurf->GetHeight(); ++y)
+    std::memcpy(pOut->data() + nRow * static_cast<size_t>(y), pBits + nPitch * static_cast<size_t>(y), nRow);
+  pDraw->Unlock(nullptr);
+}
+
+void WritePage(CBufferPage* pPage, const std::vector<BYTE>& rows, const KeptPages& kept) {
+  CDirSurf* pSurf = pPage ? pPage->GetSurface() : nullptr;
+  if (!pSurf || rows.empty() || pSurf->GetWidth() != kept.nWidth || pSurf->GetHeight() != kept.nHeight ||
+      pSurf->GetDepth() != kept.nDepth || rows.size() != static_cast<size_t>(pSurf->GetRowBytes()) * kept.nHeight)
+    return;
+  const int nStride = pSurf->GetSourceStride();
+  pSurf->SetSourceStride(0);
+  pSurf->CopyRows(rows.data(), kRowsTopDown);
+  pSurf->SetSourceStride(nStride);
+}
+
+}  // namespace
+
+void CDisplay::KeepPages(KeptPages* pKept) const {
+  if (!pKept) return;
+  *pKept = KeptPages();
+  if (!m_pWork || !m_pWork->GetSurface()) return;
+  pKept->nWidth = m_pWork->GetSurface()->GetWidth();
+  pKept->nHeight = m_pWork->GetSurface()->GetHeight();
+  pKept->nDepth = m_pWork->GetSurface()->GetDepth();
+  ReadPage(m_pWork.get(), &pKept->work);
+  ReadPage(m_pBack.get(), &pKept->back);
+}
+
+void CDisplay::PutBackPages(const KeptPages& kept) {
+  WritePage(m_pWork.get(), kept.work, kept);
+  WritePage(m_pBack.get(), kept.back, kept);
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/kiln/kilnbase.h"
 #include "platform/win/windef.h"
@@ -114,6 +115,12 @@ class CBufferPage : public CDisplayPage {
   bool m_bOwnsSurface = false;
 };
 
+// The work and back pages' pixels, kept while the display is rebuilt for a mode switch.
+struct KeptPages {
+  int nWidth = 0, nHeight = 0, nDepth = 0;
+  std::vector<BYTE> work, back;
+};
+
 class CDisplay : public CKilnBase {
  public:
   explicit CDisplay(CKilnGame* pEngine) : CKilnBase(pEngine) {}
@@ -138,6 +145,10 @@ class CDisplay : public CKilnBase {
   void ClearOnce(DWORD dwColor);
   void ClearScreen(DWORD dwColor);
   void FlipAndRestore();
+  // A mode switch makes new pages; these carry the picture over when size and depth stay, so
+  // the screen shows what it showed before (the restore handler may still redraw it).
+  void KeepPages(KeptPages* pKept) const;
+  void PutBackPages(const KeptPages& kept);
 
   CScreenPage* GetScreenPage() const { return m_pScreen.get(); }
   CBufferPage* GetWorkPage() const { return m_pWork.get(); }

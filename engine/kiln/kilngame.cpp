@@ -228,8 +228,11 @@ bool CKilnGame::SwitchMode(bool bWindowed, bool bKeepDD) {
   if (bWindowed == ((m_dwFlags & kKilnWindowed) != 0)) return true;
   const bool bWasBusy = m_bBusy;
   m_bBusy = true;
+  KeptPages kept;
+  m_pDisplay->KeepPages(&kept);
   bool bOk;
   if (bWindowed) {
+    m_WindowMode.SaveRectIfFramed();
     m_dwFlags |= kKilnWindowed;
     ShowWindow(m_hWnd, SW_HIDE);
     bOk = bKeepDD ? m_pDisplay->RecreateSameMode() : m_pDisplay->Rebuild();
@@ -249,6 +252,14 @@ bool CKilnGame::SwitchMode(bool bWindowed, bool bKeepDD) {
       bOk = m_pDisplay->Create(w, h, m_nRequestedDepth, 0);
     }
     m_WindowMode.EnterFullScreen();
+  }
+  if (bOk) {
+    // The new pages start black: the old picture goes back on them and is shown at once.
+    m_pDisplay->PutBackPages(kept);
+    if (CScreenPage* pScreen = m_pDisplay->GetScreenPage()) {
+      if (m_pDisplay->GetWorkPage() && m_pDisplay->GetWorkPage()->GetSurface()) pScreen->Flip();
+      if (!bWindowed) m_pDisplay->PutBackPages(kept);  // the flip swapped the old front in
+    }
   }
   m_bBusy = bWasBusy;
   return bOk;

@@ -92,6 +92,9 @@ class CKilnGame : public CKilnBase {
   bool SetFullScreen();
   bool SetWindowedKeepDD();
   bool SetFullScreenKeepDD();
+  // Sets or clears the windowed flag without switching: cleared on a windowed display, the next
+  // switch to a window rebuilds that display (for a new desktop).
+  void MarkWindowed(bool bWindowed) { m_dwFlags = bWindowed ? (m_dwFlags | kKilnWindowed) : (m_dwFlags & ~kKilnWindowed); }
 
   void DrawObjects();
   void DrawSprites();
@@ -114,6 +117,7 @@ class CKilnGame : public CKilnBase {
   const CWindowMode& GetWindowMode() const { return m_WindowMode; }
   DWORD GetFlags() const { return m_dwFlags; }
   bool HasFlag(DWORD dwFlag) const { return (m_dwFlags & dwFlag) == dwFlag; }
+  void AddFlags(DWORD dwFlags) { m_dwFlags |= dwFlags; }
   int GetLastError() const { return m_nLastError; }
   int GetRequestedDepth() const { return m_nRequestedDepth; }
   bool IsBusy() const { return m_bBusy; }

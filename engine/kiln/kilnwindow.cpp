@@ -22,6 +22,11 @@ void CWindowMode::SaveRect() {
   if (m_bInitialised) GetWindowRect(m_hWnd, &m_rcSaved);
 }
 
+void CWindowMode::SaveRectIfFramed() {
+  // A framed window is where the player put it; a full-screen one has no place of its own.
+  if (m_bInitialised && (static_cast<DWORD>(GetWindowLongPtrA(m_hWnd, GWL_STYLE)) & WS_CAPTION)) SaveRect();
+}
+
 void CWindowMode::EnterFullScreen() {
   if (!m_bInitialised) return;
   ShowWindow(m_hWnd, SW_HIDE);

@@ -9,6 +9,8 @@ class CWindowMode {
   void Init(HWND hWnd, int nWidth, int nHeight);
   void Reset();
   void SaveRect();
+  // SaveRect while the window has its frame (a windowed display rebuilt in place).
+  void SaveRectIfFramed();
   void EnterFullScreen();
   void LeaveFullScreen();
 

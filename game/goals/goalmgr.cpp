@@ -25,11 +25,15 @@ CGoalMgr g_GoalMgr;
 
 bool SetKindData(CGoalBase* pGoal, int nType, const int anData[4], bool bTrigger);
 
-void CGoalMgr::Clear() {
+void CGoalMgr::FreeGoals() {
   for (CGoalBase*& p : m_apGoals) {
     delete p;
     p = nullptr;
   }
+}
+
+void CGoalMgr::Clear() {
+  FreeGoals();
   RemoveSpriteGroup(kGoalMiniGroup, false);
   RemoveSpriteGroup(kGoalMiniBarGroup, false);
   m_nCount = 0;

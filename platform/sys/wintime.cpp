@@ -1,6 +1,7 @@
 #include "platform/sys/wintime.h"
 
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -20,6 +21,18 @@ void UseVirtualClock(bool bVirtual) { g_bVirtual = bVirtual; }
 bool IsVirtualClock() { return g_bVirtual; }
 void AdvanceVirtualClock(DWORD dwMilliseconds) { g_dwVirtualNow += dwMilliseconds; }
 void SetVirtualClock(DWORD dwNow) { g_dwVirtualNow = dwNow; }
+
+void SleepUntilNearTick(DWORD dwTick, int nMarginUs) {
+  using namespace std::chrono;
+  if (g_bVirtual) return;
+  // timeGetTime counts whole milliseconds of the steady clock, so tick t begins exactly there.
+  const auto now = steady_clock::now();
+  const auto nowMs = duration_cast<milliseconds>(now.time_since_epoch());
+  const auto nAhead = static_cast<int32_t>(dwTick - static_cast<DWORD>(nowMs.count()));
+  if (nAhead <= 0 || nAhead > 60000) return;
+  const steady_clock::time_point tick(nowMs + milliseconds(nAhead));
+  std::this_thread::sleep_until(tick - microseconds(nMarginUs));
+}
 }  // namespace fenplat
 
 DWORD timeGetTime() {

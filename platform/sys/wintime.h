@@ -18,4 +18,8 @@ bool IsVirtualClock();
 // Moves the virtual clock on (the null backend's waits call this).
 void AdvanceVirtualClock(DWORD dwMilliseconds);
 void SetVirtualClock(DWORD dwNow);
+// Sleeps until nMarginUs microseconds before timeGetTime () first reads dwTick (at once when that
+// is nearer or past), so that a wait for the tick needs to spin only for that margin. With the
+// virtual clock it returns at once.
+void SleepUntilNearTick(DWORD dwTick, int nMarginUs);
 }  // namespace fenplat

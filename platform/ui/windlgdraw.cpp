@@ -1,4 +1,4 @@
-// The dialog's own window: drawing its controls with the built-in pixel font and the modal event
+// The dialog's own window: drawing its controls with the stand-ins' TrueType text and the modal event
 // loop that turns clicks and keys into the dialog calls.
 #include <SDL.h>
 
@@ -9,7 +9,7 @@
 #include "platform/sys/fenbackend.h"
 #include "platform/ui/windlgint.h"
 #include "platform/win/winkeys.h"
-#include "platform/ui/winpixfont.h"
+#include "platform/ui/winuifont.h"
 #include "platform/win/winwnd.h"
 
 namespace fenplat {
@@ -64,21 +64,21 @@ std::string Shown(const std::string& s) {
 
 void Text(SDL_Renderer* r, const std::string& s, int x, int y, Rgb c) {
   SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
-  DrawPixelText(r, s, x, y);
+  DrawUiText(r, s, x, y);
 }
 
 void DrawControl(SDL_Renderer* r, const DlgRec& d, const DlgControl& c) {
   const int x = c.rc.left, y = c.rc.top, w = c.rc.right - c.rc.left, h = c.rc.bottom - c.rc.top;
-  const int ty = y + (h - PixelTextHeight()) / 2;
+  const int ty = y + (h - UiTextHeight()) / 2;
   const std::string s = Shown(c.sText);
   switch (c.kind) {
     case DlgKind::Label:
       Text(r, s, x, ty, kText);
       break;
     case DlgKind::GroupBox: {
-      const int line = y + PixelTextHeight() / 2;
+      const int line = y + UiTextHeight() / 2;
       Frame(r, x, line, w, h - (line - y), kShadow);
-      Fill(r, x + 6, y, PixelTextWidth(s) + 6, PixelTextHeight(), kFace);
+      Fill(r, x + 6, y, UiTextWidth(s) + 6, UiTextHeight(), kFace);
       Text(r, s, x + 9, y, kText);
       break;
     }
@@ -88,7 +88,7 @@ void DrawControl(SDL_Renderer* r, const DlgRec& d, const DlgControl& c) {
       Fill(r, x, y, w, h, bDown ? kPressed : kFace);
       Frame(r, x, y, w, h, c.kind == DlgKind::DefButton ? kText : kDark);
       if (c.kind == DlgKind::DefButton) Frame(r, x + 1, y + 1, w - 2, h - 2, kDark);
-      Text(r, s, x + (w - PixelTextWidth(s)) / 2 + (bDown ? 1 : 0), ty + (bDown ? 1 : 0), kText);
+      Text(r, s, x + (w - UiTextWidth(s)) / 2 + (bDown ? 1 : 0), ty + (bDown ? 1 : 0), kText);
       break;
     }
     case DlgKind::Check:
@@ -115,11 +115,10 @@ void DrawControl(SDL_Renderer* r, const DlgRec& d, const DlgControl& c) {
       Fill(r, x, y, w, h, kWhite);
       Frame(r, x, y, w, h, kDark);
       // Only the end of a text wider than the box is shown, as the caret sits there.
-      const int room = (w - 8) / PixelTextWidth("x") - 1;
       std::string t = c.sText;
-      if (room > 0 && static_cast<int>(t.size()) > room) t = t.substr(t.size() - room);
+      while (!t.empty() && UiTextWidth(t) > w - 12) t.erase(0, 1);
       Text(r, t, x + 4, ty, kText);
-      if (d.nFocus == c.nId) Fill(r, x + 4 + PixelTextWidth(t), ty - 1, 2, PixelTextHeight() + 2, kText);
+      if (d.nFocus == c.nId) Fill(r, x + 4 + UiTextWidth(t), ty - 1, 2, UiTextHeight() + 2, kText);
       break;
     }
     case DlgKind::Combo: {

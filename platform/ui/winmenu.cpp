@@ -10,6 +10,7 @@
 
 #include "platform/sys/fenbackend.h"
 #include "platform/ui/winmenuint.h"
+#include "platform/video/ddpresent.h"
 #include "platform/win/wininternal.h"
 #include "platform/win/winkeys.h"
 #include "platform/win/winwnd.h"
@@ -229,12 +230,31 @@ int GetMenuStripHeight() { return MainMenu() ? kMenuStripHeight : 0; }
 
 bool IsMenuOpen() { return g_state.nOpen >= 0; }
 
+namespace {
+// The frame is shown again only when something changed, so a change of the menu shows itself.
+class ShowWhenChanged {
+ public:
+  ShowWhenChanged() : m_old(g_state) { ++s_nDepth; }
+  ~ShowWhenChanged() {
+    if (--s_nDepth == 0 && (m_old.nOpen != g_state.nOpen || m_old.nHover != g_state.nHover)) PresentPrimaryNow();
+  }
+  ShowWhenChanged(const ShowWhenChanged&) = delete;
+  ShowWhenChanged& operator=(const ShowWhenChanged&) = delete;
+
+ private:
+  detail::MenuState m_old;
+  static inline int s_nDepth = 0;
+};
+}  // namespace
+
 void CloseMenu() {
+  ShowWhenChanged show;
   g_state.nOpen = -1;
   g_state.nHover = -1;
 }
 
 bool MenuMouseMove(int x, int y) {
+  ShowWhenChanged show;
   HMENU hMenu = MainMenu();
   if (!hMenu) return false;
   MenuLayout lay = LayoutMenu(hMenu);
@@ -250,6 +270,7 @@ bool MenuMouseMove(int x, int y) {
 }
 
 bool MenuMouseButton(HWND hWnd, int x, int y, bool bDown) {
+  ShowWhenChanged show;
   HMENU hMenu = MainMenu();
   if (!hMenu) return false;
   MenuLayout lay = LayoutMenu(hMenu);
@@ -280,6 +301,7 @@ bool MenuMouseButton(HWND hWnd, int x, int y, bool bDown) {
 }
 
 bool MenuKey(UINT vk) {
+  ShowWhenChanged show;
   if (g_state.nOpen < 0 || vk != VK_ESCAPE) return false;
   CloseMenu();
   return true;

@@ -1,10 +1,10 @@
-// Drawing of the menu strip and its open popup with a small built-in pixel font.
+// Drawing of the menu strip and its open popup with the stand-ins' TrueType text.
 #include <SDL.h>
 
 #include <cstring>
 
 #include "platform/ui/winmenuint.h"
-#include "platform/ui/winpixfont.h"
+#include "platform/ui/winuifont.h"
 #include "platform/win/winwnd.h"
 
 namespace fenplat::detail {
@@ -18,7 +18,7 @@ void Fill(SDL_Renderer* r, const RECT& rc, Uint8 red, Uint8 green, Uint8 blue) {
 
 }  // namespace
 
-int TextWidth(const std::string& text) { return PixelTextWidth(text, 2); }
+int TextWidth(const std::string& text) { return UiTextWidth(text); }
 
 }  // namespace fenplat::detail
 
@@ -34,14 +34,14 @@ void DrawMenuStrip(SDL_Renderer* pRenderer, int nWidth) {
   SDL_GetRenderDrawColor(pRenderer, &r0, &g0, &b0, &a0);
   MenuLayout lay = LayoutMenu(hMenu);
   const MenuState& st = GetMenuState();
-  const int textY = (kMenuStripHeight - 7 * 2) / 2;
+  const int textY = (kMenuStripHeight - UiTextHeight()) / 2;
 
   Fill(pRenderer, RECT{0, 0, nWidth, kMenuStripHeight}, 236, 233, 216);
   for (size_t i = 0; i < lay.top.size(); ++i) {
     bool bOpen = static_cast<int>(i) == st.nOpen;
     if (bOpen) Fill(pRenderer, lay.top[i], 49, 106, 197);
     SDL_SetRenderDrawColor(pRenderer, bOpen ? 255 : 0, bOpen ? 255 : 0, bOpen ? 255 : 0, 255);
-    DrawPixelText(pRenderer, LabelText(pBar->items[i].text), lay.top[i].left + 8, textY);
+    DrawUiText(pRenderer, LabelText(pBar->items[i].text), lay.top[i].left + 8, textY);
   }
 
   if (st.nOpen >= 0 && st.nOpen < static_cast<int>(pBar->items.size())) {
@@ -61,8 +61,8 @@ void DrawMenuStrip(SDL_Renderer* pRenderer, int nWidth) {
         if (bHover) Fill(pRenderer, rc, 49, 106, 197);
         Uint8 c = bHover ? 255 : (it.flags & (MF_GRAYED | MF_DISABLED)) ? 150 : 0;
         SDL_SetRenderDrawColor(pRenderer, c, c, c, 255);
-        DrawPixelText(pRenderer, LabelText(it.text), rc.left + 10, rc.top + 3);
-        DrawPixelText(pRenderer, AccelText(it.text), lay.accelX, rc.top + 3);
+        DrawUiText(pRenderer, LabelText(it.text), rc.left + 10, rc.top + (rc.bottom - rc.top - UiTextHeight()) / 2);
+        DrawUiText(pRenderer, AccelText(it.text), lay.accelX, rc.top + (rc.bottom - rc.top - UiTextHeight()) / 2);
       }
     }
   }

@@ -28,12 +28,17 @@ struct Presenter {
   int nTexW = 0;
   int nTexH = 0;
   int nLogicalH = 0;
+  int nOutW = 0, nOutH = 0;  // the window's size in pixels at the last show
   PresentOverlay fnOverlay;
   int nStrip = 0;
   int nPresents = 0;
   bool bFullScreen = false;
   bool bFullScreenApplied = false;
   RECT rcPending = {0, 0, 0, 0};  // changed by locks since the last present
+  CFrameDiff diff;                // what the texture holds
+  bool bForce = true;             // the next show uploads and shows the whole frame
+  bool bEveryFrame = false;
+  PresentStats stats;
   int nBatch = 0;
   bool bBatchSkipped = false;
   std::chrono::steady_clock::time_point tLastShow;
@@ -175,24 +180,67 @@ void ApplyFullScreen() {
   Presenter& p = P();
   SDL_Window* pWindow = GetMainSdlWindow();
   if (!pWindow || IsHeadless() || p.bFullScreenApplied == p.bFullScreen) return;
+  // A hidden window would only be marked for full screen, which a desktop without a window
+  // manager never carries out: it goes full screen with the first present after it is shown.
+  if (p.bFullScreen && (SDL_GetWindowFlags(pWindow) & SDL_WINDOW_HIDDEN)) return;
+  if (p.bFullScreen) {
+    // Covering the display first makes full screen real where no window manager carries out the
+    // request (a bare X server); with one, the request does the rest. The window's own place
+    // comes back from the window stand-in when it returns to a window.
+    SDL_Rect rcDisplay;
+    const int nDisplay = SDL_GetWindowDisplayIndex(pWindow);
+    if (nDisplay >= 0 && SDL_GetDisplayBounds(nDisplay, &rcDisplay) == 0) {
+      SDL_SetWindowPosition(pWindow, rcDisplay.x, rcDisplay.y);
+      SDL_SetWindowSize(pWindow, rcDisplay.w, rcDisplay.h);
+    }
+  }
   if (SDL_SetWindowFullscreen(pWindow, p.bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     SDL_Log("SDL_SetWindowFullscreen failed: %s", SDL_GetError());
     return;
   }
   p.bFullScreenApplied = p.bFullScreen;
+  p.bForce = true;
+}
+
+int StripShown() {
+  const Presenter& p = P();
+  return p.bFullScreen ? 0 : p.nStrip;
+}
+
+bool Upload(const ddstub::PixelView& v, const SDL_Rect& r) {
+  Presenter& p = P();
+  void* pPixels = nullptr;
+  int nPitch = 0;
+  if (SDL_LockTexture(p.pTexture, &r, &pPixels, &nPitch) != 0) {
+    SDL_Log("SDL_LockTexture failed: %s", SDL_GetError());
+    return false;
+  }
+  ConvertViewToXrgb(v, RECT{r.x, r.y, r.x + r.w, r.y + r.h}, static_cast<uint32_t*>(pPixels), nPitch / 4);
+  SDL_UnlockTexture(p.pTexture);
+  p.stats.nRowsUploaded += r.h;
+  return true;
 }
 
 void Show(const ddstub::PixelView& v, RECT rc) {
   Presenter& p = P();
   if (IsHeadless() || !GetMainRenderer()) return;
   ApplyFullScreen();
+  const SDL_Texture* pOldTexture = p.pTexture;
   if (!EnsureTexture(v)) return;
-  const int nLogicalH = v.nHeight + p.nStrip;
+  if (p.pTexture != pOldTexture) p.bForce = true;
+  const int nStrip = StripShown();
+  const int nLogicalH = v.nHeight + nStrip;
   if (p.nLogicalH != nLogicalH) {
     if (SDL_RenderSetLogicalSize(p.pRenderer, v.nWidth, nLogicalH) != 0)
       SDL_Log("SDL_RenderSetLogicalSize failed: %s", SDL_GetError());
     p.nLogicalH = nLogicalH;
-    rc = {0, 0, v.nWidth, v.nHeight};
+    p.bForce = true;
+  }
+  // A resized window (full screen, back) shows an old picture scaled the old way until redrawn.
+  int nOutW = 0, nOutH = 0;
+  if (SDL_GetRendererOutputSize(p.pRenderer, &nOutW, &nOutH) == 0 && (nOutW != p.nOutW || nOutH != p.nOutH)) {
+    p.nOutW = nOutW, p.nOutH = nOutH;
+    p.bForce = true;
   }
   UnionInto(&rc, p.rcPending);
   p.rcPending = {0, 0, 0, 0};
@@ -200,23 +248,63 @@ void Show(const ddstub::PixelView& v, RECT rc) {
   rc.top = std::max<LONG>(rc.top, 0);
   rc.right = std::min<LONG>(rc.right, v.nWidth);
   rc.bottom = std::min<LONG>(rc.bottom, v.nHeight);
-  if (rc.left < rc.right && rc.top < rc.bottom) {
-    SDL_Rect r = {rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top};
-    void* pPixels = nullptr;
-    int nPitch = 0;
-    if (SDL_LockTexture(p.pTexture, &r, &pPixels, &nPitch) != 0) {
-      SDL_Log("SDL_LockTexture failed: %s", SDL_GetError());
+  const bool bForce = p.bForce;
+  p.bForce = false;
+  if (p.bEveryFrame) {
+    p.diff.Forget();
+    if (rc.left < rc.right && rc.top < rc.bottom &&
+        !Upload(v, SDL_Rect{rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top}))
+      return;
+  } else {
+    // The copy in the diff always equals the texture, so only rows that differ from it go up.
+    if (bForce) p.diff.Forget();
+    const CFrameDiff::Runs runs = p.diff.Take(v, bForce ? RECT{0, 0, v.nWidth, v.nHeight} : rc);
+    if (runs.empty() && !bForce) {
+      ++p.stats.nSkipped;
       return;
     }
-    ConvertViewToXrgb(v, rc, static_cast<uint32_t*>(pPixels), nPitch / 4);
-    SDL_UnlockTexture(p.pTexture);
+    const bool bWhole = runs.size() == 1 && runs[0].first == 0 && runs[0].second == v.nHeight;
+    for (const auto& run : runs) {
+      const int x0 = bWhole ? 0 : rc.left, x1 = bWhole ? v.nWidth : rc.right;
+      if (!Upload(v, SDL_Rect{x0, run.first, x1 - x0, run.second - run.first})) {
+        p.diff.Forget();
+        return;
+      }
+    }
   }
   SDL_SetRenderDrawColor(p.pRenderer, 0, 0, 0, 255);
   SDL_RenderClear(p.pRenderer);
-  SDL_Rect dst = {0, p.nStrip, v.nWidth, v.nHeight};
+  SDL_Rect dst = {0, nStrip, v.nWidth, v.nHeight};
   if (SDL_RenderCopy(p.pRenderer, p.pTexture, nullptr, &dst) != 0) SDL_Log("SDL_RenderCopy failed: %s", SDL_GetError());
-  if (p.fnOverlay) p.fnOverlay(p.pRenderer);
+  if (p.fnOverlay && nStrip > 0) p.fnOverlay(p.pRenderer);
   SDL_RenderPresent(p.pRenderer);
+  ++p.stats.nShown;
+}
+
+void ShowPrimary(bool bForce) {
+  ddstub::PixelView v;
+  if (!ddstub::GetPrimaryView(&v)) return;
+  if (bForce) P().bForce = true;
+  Show(v, bForce ? RECT{0, 0, v.nWidth, v.nHeight} : RECT{0, 0, 0, 0});
+}
+
+// Whatever the window system did to the window (resized, exposed, shown again) may have lost what
+// it showed: the next present shows the whole frame even if it did not change.
+int OnWindowEvent(void*, SDL_Event* e) {
+  Presenter& p = P();
+  if (e->type != SDL_WINDOWEVENT || !p.pWindow || e->window.windowID != SDL_GetWindowID(p.pWindow)) return 0;
+  switch (e->window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      p.bForce = true;
+      break;
+    default:
+      break;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -238,6 +326,7 @@ SDL_Renderer* GetMainRenderer() {
       return nullptr;
     }
     p.pWindow = pWindow;
+    SDL_AddEventWatch(OnWindowEvent, nullptr);
   }
   return p.pRenderer;
 }
@@ -248,22 +337,66 @@ void SetPresentOverlay(PresentOverlay fnOverlay, int nTopStripHeight) {
   P().nLogicalH = 0;
 }
 
-int GetPresentStripHeight() { return P().nStrip; }
+int GetPresentStripHeight() { return StripShown(); }
 
-void PresentPrimaryNow() {
-  ddstub::PixelView v;
-  if (!ddstub::GetPrimaryView(&v)) return;
-  Show(v, RECT{0, 0, v.nWidth, v.nHeight});
-}
+void PresentPrimaryNow() { ShowPrimary(true); }
+
+void InvalidatePresent() { P().bForce = true; }
 
 int GetPresentCount() { return P().nPresents; }
+
+PresentStats GetPresentStats() { return P().stats; }
+
+void SetPresentEveryFrame(bool bOn) {
+  P().bEveryFrame = bOn;
+  P().bForce = true;
+}
+
+CFrameDiff::Runs CFrameDiff::Take(const ddstub::PixelView& v, const RECT& rcIn) {
+  Runs runs;
+  if (!v.pBits || v.nWidth <= 0 || v.nHeight <= 0 || v.nBpp < 8 || v.nBpp > 32) return runs;
+  const int nRowBytes = v.nWidth * (v.nBpp / 8);
+  const size_t nPalette = v.nBpp == 8 && v.pPalette ? 256 : 0;
+  const bool bSame = !m_copy.empty() && m_nWidth == v.nWidth && m_nHeight == v.nHeight && m_nBpp == v.nBpp &&
+                     m_dwRMask == v.dwRMask && m_dwGMask == v.dwGMask && m_dwBMask == v.dwBMask &&
+                     m_palette.size() == nPalette &&
+                     (nPalette == 0 || std::memcmp(m_palette.data(), v.pPalette, nPalette * sizeof(PALETTEENTRY)) == 0);
+  if (!bSame) {
+    m_nWidth = v.nWidth, m_nHeight = v.nHeight, m_nBpp = v.nBpp, m_nRowBytes = nRowBytes;
+    m_dwRMask = v.dwRMask, m_dwGMask = v.dwGMask, m_dwBMask = v.dwBMask;
+    m_palette.assign(v.pPalette, v.pPalette + nPalette);
+    m_copy.resize(static_cast<size_t>(nRowBytes) * v.nHeight);
+    for (int y = 0; y < v.nHeight; ++y)
+      std::memcpy(m_copy.data() + static_cast<size_t>(y) * nRowBytes, v.pBits + static_cast<size_t>(y) * v.nPitch,
+                  nRowBytes);
+    runs.emplace_back(0, v.nHeight);
+    return runs;
+  }
+  const int x0 = std::clamp<int>(rcIn.left, 0, v.nWidth), x1 = std::clamp<int>(rcIn.right, 0, v.nWidth);
+  const int y0 = std::clamp<int>(rcIn.top, 0, v.nHeight), y1 = std::clamp<int>(rcIn.bottom, 0, v.nHeight);
+  if (x0 >= x1 || y0 >= y1) return runs;
+  const size_t nOffset = static_cast<size_t>(x0) * (v.nBpp / 8), nBytes = static_cast<size_t>(x1 - x0) * (v.nBpp / 8);
+  // Rows this close are sent as one run: one upload costs more than a few unchanged rows.
+  constexpr int kJoin = 8;
+  for (int y = y0; y < y1; ++y) {
+    uint8_t* pKept = m_copy.data() + static_cast<size_t>(y) * m_nRowBytes + nOffset;
+    const BYTE* pNow = v.pBits + static_cast<size_t>(y) * v.nPitch + nOffset;
+    if (std::memcmp(pKept, pNow, nBytes) == 0) continue;
+    std::memcpy(pKept, pNow, nBytes);
+    if (!runs.empty() && y - runs.back().second <= kJoin)
+      runs.back().second = y + 1;
+    else
+      runs.emplace_back(y, y + 1);
+  }
+  return runs;
+}
 
 void BeginPresentBatch() { ++P().nBatch; }
 
 void EndPresentBatch() {
   Presenter& p = P();
   if (p.nBatch == 0 || --p.nBatch > 0) return;
-  if (p.bBatchSkipped) PresentPrimaryNow();
+  if (p.bBatchSkipped) ShowPrimary(false);
   p.bBatchSkipped = false;
 }
 bool IsPresentFullScreen() { return P().bFullScreen; }
@@ -271,11 +404,16 @@ bool IsPresentFullScreen() { return P().bFullScreen; }
 void ShutdownPresenter() {
   Presenter& p = P();
   DropTexture();
-  if (p.pRenderer) SDL_DestroyRenderer(p.pRenderer);
+  if (p.pRenderer) {
+    SDL_DelEventWatch(OnWindowEvent, nullptr);
+    SDL_DestroyRenderer(p.pRenderer);
+  }
   p.pRenderer = nullptr;
   p.pWindow = nullptr;
   p.nLogicalH = 0;
   p.bFullScreenApplied = false;
+  p.bForce = true;
+  p.diff.Forget();
 }
 
 bool ConvertViewToXrgb(const ddstub::PixelView& v, const RECT& rc, uint32_t* pOut, int nOutPitch) {
@@ -392,6 +530,7 @@ void OnCooperativeLevel(bool bFullScreen) {
 void OnPrimaryGone() {
   fenplat::DropTexture();
   fenplat::P().rcPending = {0, 0, 0, 0};
+  fenplat::P().bForce = true;
 }
 
 }  // namespace ddstub

@@ -27,6 +27,11 @@ struct WindowRec {
 };
 
 WindowRec* FindWindowRec(HWND hWnd);
+// The frame around the client area (and the menu strip above it) that the style adds to the
+// outer rectangle, as GetSystemMetrics reports it.
+void FrameInsets(DWORD dwStyle, int* pLeft, int* pTop, int* pRight, int* pBottom);
+// Moves and sizes a windowed SDL window to the record's outer rectangle; nothing in full screen.
+void PlaceSdlWindow(WindowRec* pRec);
 // Client origin of the main window on the screen.
 POINT MainClientOrigin();
 

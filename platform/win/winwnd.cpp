@@ -1,18 +1,22 @@
 #include "platform/win/winwnd.h"
 
 #include <SDL.h>
+#include <png.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/video/ddpresent.h"
 #include "platform/sys/fenbackend.h"
 #include "platform/ui/winmenu.h"
 #include "platform/win/wininternal.h"
+#include "platform/win/winres.h"
 
 namespace fenplat::detail {
 namespace {
@@ -114,9 +118,7 @@ BOOL UnregisterClassA(LPCSTR pszClassName, HINSTANCE) {
   return fenplat::detail::g_classes.erase(pszClassName) ? TRUE : FALSE;
 }
 
-namespace {
-// Client size of a window of the given outer size, taking off what GetSystemMetrics reports.
-void OuterToClient(DWORD dwStyle, bool bMenu, int nW, int nH, int* pW, int* pH, int* pLeft, int* pTop) {
+void fenplat::detail::FrameInsets(DWORD dwStyle, int* pLeft, int* pTop, int* pRight, int* pBottom) {
   int left = 0, top = 0, right = 0, bottom = 0;
   if ((dwStyle & WS_CAPTION) == WS_CAPTION) {
     left = right = bottom = fenplat::kFixedFrame;
@@ -124,6 +126,14 @@ void OuterToClient(DWORD dwStyle, bool bMenu, int nW, int nH, int* pW, int* pH, 
   } else if (dwStyle & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)) {
     left = right = top = bottom = 1;
   }
+  *pLeft = left, *pTop = top, *pRight = right, *pBottom = bottom;
+}
+
+namespace {
+// Client size of a window of the given outer size, taking off what GetSystemMetrics reports.
+void OuterToClient(DWORD dwStyle, bool bMenu, int nW, int nH, int* pW, int* pH, int* pLeft, int* pTop) {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  fenplat::detail::FrameInsets(dwStyle, &left, &top, &right, &bottom);
   if (bMenu) top += fenplat::kMenuStripHeight;
   *pW = std::max(1, nW - left - right);
   *pH = std::max(1, nH - top - bottom);
@@ -175,6 +185,7 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR pszClassName, LPCSTR pszWindowName,
       return nullptr;
     }
     rec->pSdl = pSdl;
+    if (wc.hIcon) SDL_SetWindowIcon(pSdl, reinterpret_cast<SDL_Surface*>(wc.hIcon));
     fenplat::SetMainSdlWindow(pSdl);
     // The menu strip is drawn by the presenter above the frame, in the rows the window has for it.
     if (hMenu) fenplat::SetPresentOverlay([](SDL_Renderer* r) { fenplat::DrawMenuStrip(r, 1024); }, fenplat::kMenuStripHeight);
@@ -325,6 +336,7 @@ BOOL SetMenu(HWND hWnd, HMENU hMenu) {
   if (!pRec) return FALSE;
   pRec->hMenu = hMenu;
   fenplat::CloseMenu();
+  fenplat::InvalidatePresent();  // the strip comes or goes with the next frame
   return TRUE;
 }
 
@@ -391,7 +403,43 @@ int GetSystemMetrics(int nIndex) {
   }
 }
 
-HICON LoadIconA(HINSTANCE, LPCSTR) { return nullptr; }  // the SDL window keeps its default icon
+// Icons are PNG resources of type "ICON"; each is decoded once and kept to the end of the process,
+// as the system keeps a program's resource icons.
+HICON LoadIconA(HINSTANCE, LPCSTR pszName) {
+  HMODULE hModule = GetModuleHandleA(nullptr);  // the program holds every resource
+  static std::map<std::string, SDL_Surface*> s_icons;
+  if (!pszName || IS_INTRESOURCE(pszName)) return nullptr;
+  std::string sKey = pszName;  // resource names do not heed case
+  for (char& c : sKey) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  auto it = s_icons.find(sKey);
+  if (it != s_icons.end()) return reinterpret_cast<HICON>(it->second);
+  HRSRC hRes = FindResourceA(hModule, pszName, "ICON");
+  const DWORD nSize = hRes ? SizeofResource(hModule, hRes) : 0;
+  const void* pData = hRes ? LockResource(LoadResource(hModule, hRes)) : nullptr;
+  if (!pData || nSize == 0) return nullptr;
+  png_image image;
+  std::memset(&image, 0, sizeof(image));
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, pData, nSize)) return nullptr;
+  image.format = PNG_FORMAT_BGRA;  // ARGB8888 in memory on a little-endian machine
+  if (image.width == 0 || image.height == 0 || image.width > 512 || image.height > 512) {
+    png_image_free(&image);
+    return nullptr;
+  }
+  SDL_Surface* pIcon = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(image.width), static_cast<int>(image.height),
+                                                      32, SDL_PIXELFORMAT_ARGB8888);
+  if (!pIcon) {
+    png_image_free(&image);
+    return nullptr;
+  }
+  if (!png_image_finish_read(&image, nullptr, pIcon->pixels, pIcon->pitch, nullptr)) {
+    std::fprintf(stderr, "icon %s: %s\n", pszName, image.message);
+    SDL_FreeSurface(pIcon);
+    return nullptr;
+  }
+  s_icons[sKey] = pIcon;
+  return reinterpret_cast<HICON>(pIcon);
+}
 
 HANDLE GetStockObject(int nObject) {
   static int s_brush;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/video/ddpresent.h"
 #include "platform/win/wininternal.h"
 
 using fenplat::detail::FindWindowRec;
@@ -25,9 +26,33 @@ LONG_PTR SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR nValue) {
   return 0;
 }
 
+void fenplat::detail::PlaceSdlWindow(WindowRec* pRec) {
+  // Full screen places the window itself, also when it is still waiting to be shown.
+  if (!pRec || !pRec->pSdl || fenplat::IsPresentFullScreen() || (SDL_GetWindowFlags(pRec->pSdl) & SDL_WINDOW_FULLSCREEN))
+    return;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  FrameInsets(pRec->dwStyle, &left, &top, &right, &bottom);
+  // The SDL window is the client area with the menu strip; the frame around it is the system's.
+  const int w = pRec->nClientW, h = pRec->nClientH + (pRec->hMenu ? fenplat::kMenuStripHeight : 0);
+  int nowW = 0, nowH = 0;
+  SDL_GetWindowSize(pRec->pSdl, &nowW, &nowH);
+  if (nowW != w || nowH != h) SDL_SetWindowSize(pRec->pSdl, w, h);
+  SDL_SetWindowPosition(pRec->pSdl, static_cast<int>(pRec->rcWindow.left) + left,
+                        static_cast<int>(pRec->rcWindow.top) + top);
+}
+
 BOOL GetWindowRect(HWND hWnd, LPRECT pRect) {
   WindowRec* pRec = FindWindowRec(hWnd);
   if (!pRec || !pRect) return FALSE;
+  // A windowed SDL window may have been moved by the user: its place is the one to keep.
+  if (pRec->pSdl && !(SDL_GetWindowFlags(pRec->pSdl) & SDL_WINDOW_FULLSCREEN)) {
+    int left = 0, top = 0, right = 0, bottom = 0, x = 0, y = 0;
+    fenplat::detail::FrameInsets(pRec->dwStyle, &left, &top, &right, &bottom);
+    SDL_GetWindowPosition(pRec->pSdl, &x, &y);
+    RECT& rc = pRec->rcWindow;
+    const LONG w = rc.right - rc.left, h = rc.bottom - rc.top;
+    rc = {x - left, y - top, x - left + w, y - top + h};
+  }
   *pRect = pRec->rcWindow;
   return TRUE;
 }
@@ -45,9 +70,7 @@ BOOL SetWindowPos(HWND hWnd, HWND, int x, int y, int cx, int cy, UINT uFlags) {
     rc.bottom = rc.top + cy;
   }
   // The SDL window is placed by the presenter in full screen; in a window it takes the new place.
-  if (pRec->pSdl && !(SDL_GetWindowFlags(pRec->pSdl) & SDL_WINDOW_FULLSCREEN)) {
-    if (!(uFlags & SWP_NOMOVE)) SDL_SetWindowPosition(pRec->pSdl, static_cast<int>(rc.left), static_cast<int>(rc.top));
-  }
+  if (!(uFlags & SWP_NOMOVE) || (uFlags & SWP_FRAMECHANGED)) fenplat::detail::PlaceSdlWindow(pRec);
   if (uFlags & SWP_SHOWWINDOW) ShowWindow(hWnd, SW_SHOW);
   else if (uFlags & SWP_HIDEWINDOW) ShowWindow(hWnd, SW_HIDE);
   return TRUE;

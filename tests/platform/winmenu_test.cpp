@@ -175,7 +175,7 @@ TEST_F(MenuTest, StripAndOpenPopupAreDrawn) {
   EXPECT_EQ(PixelAt(s, 20, 40), frame);  // no popup yet
   int nInk = 0;
   for (int x = 4; x < 68; ++x)
-    for (int y = 0; y < 20; ++y) nInk += PixelAt(s, x, y) == SDL_MapRGB(s->format, 0, 0, 0);
+    for (int y = 0; y < 20; ++y) nInk += (PixelAt(s, x, y) & 0xFF) < 100;  // dark on the light strip
   EXPECT_GT(nInk, 20);  // the label "File"
   Uint8 cr, cg, cb, ca;
   SDL_GetRenderDrawColor(r, &cr, &cg, &cb, &ca);

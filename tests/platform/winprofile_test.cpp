@@ -12,28 +12,16 @@
 #include <thread>
 
 #include "platform/sys/atomicfile.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
 class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/fenini.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_dir = tmpl;
+    ASSERT_TRUE(m_tmp.Ok());
+    m_dir = m_tmp.Path().string();
     m_file = m_dir + "/Gablestone5.ini";
-  }
-  void TearDown() override {
-    DIR* d = opendir(m_dir.c_str());
-    if (d) {
-      while (dirent* e = readdir(d)) {
-        if (e->d_name[0] == '.') continue;
-        const std::string p = m_dir + "/" + e->d_name;
-        if (rmdir(p.c_str()) != 0) unlink(p.c_str());
-      }
-      closedir(d);
-    }
-    rmdir(m_dir.c_str());
   }
   void WriteRaw(const std::string& text) {
     ASSERT_TRUE(fenplat::WriteFileAtomic(m_file.c_str(), text.data(), text.size()));
@@ -64,6 +52,7 @@ class ProfileTest : public ::testing::Test {
     return n;
   }
 
+  fentest::ScopedTempDir m_tmp{"winprofile_test"};
   std::string m_dir, m_file;
 };
 

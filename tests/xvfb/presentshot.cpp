@@ -1,7 +1,7 @@
 // Draws a test pattern through the display manager onto the screen surface of a real window,
 // takes a screenshot of the X screen and checks it against the surface's pixels, windowed at
-// 32 bits and full screen at 16 bits in both layouts. Exits 77 (skipped) when there is no X
-// server or screenshot tool.
+// 32 bits and full screen at 16 bits in both layouts. Without an X server or screenshot tool it
+// exits 77 (skipped), or fails on CI.
 #include <SDL.h>
 #include <png.h>
 #include <spawn.h>
@@ -17,12 +17,11 @@
 #include "engine/libs/DDrawMgr/ddrawmgr.h"
 #include "engine/libs/DDrawMgr/dirsurf.h"
 #include "platform/sys/fenbackend.h"
-
-extern char** environ;
+#include "tests/support/require.h"
+#include "tests/xvfb/screenshot.h"
 
 namespace {
 
-constexpr int kSkip = 77;
 constexpr int kW = 1024, kH = 768;
 
 bool g_b565 = true;
@@ -61,25 +60,10 @@ bool DrawPattern(CDirSurf* p, int nDepth) {
 }
 
 bool Screenshot(const std::string& path, std::vector<uint8_t>* pRgb) {
-  const std::string target = "png:" + path;
-  char* argv[] = {const_cast<char*>("import"), const_cast<char*>("-window"), const_cast<char*>("root"),
-                  const_cast<char*>(target.c_str()), nullptr};
-  pid_t pid;
-  if (posix_spawnp(&pid, "import", nullptr, nullptr, argv, environ) != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-  png_image image;
-  std::memset(&image, 0, sizeof(image));
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  if (image.width < static_cast<png_uint_32>(kW) || image.height < static_cast<png_uint_32>(kH)) {
-    png_image_free(&image);
-    return false;
-  }
-  pRgb->resize(PNG_IMAGE_SIZE(image));
-  const int nStride = static_cast<int>(PNG_IMAGE_ROW_STRIDE(image));
-  if (!png_image_finish_read(&image, nullptr, pRgb->data(), nStride, nullptr)) return false;
+  XScreenShot shot;
+  if (!TakeXScreenShot(path, &shot) || shot.w < kW || shot.h < kH) return false;
+  const int nStride = shot.w * 3;
+  pRgb->swap(shot.rgb);
   // Keep only the top-left 1024 x 768 of the screen.
   std::vector<uint8_t> crop(static_cast<size_t>(kW) * kH * 3);
   for (int y = 0; y < kH; ++y)
@@ -142,7 +126,7 @@ int Run(int nDepth, bool b565) {
   const std::string name = std::to_string(nDepth) + (nDepth == 16 ? (b565 ? "-565" : "-555") : "");
   const std::string path = std::string(FEN_BINARY_DIR) + "/present-" + name + ".png";
   std::vector<uint8_t> shot;
-  if (!Screenshot(path, &shot)) return kSkip;
+  if (!Screenshot(path, &shot)) return fentest::MissingExitCode();
   fenplat::SavePrimaryAsPng((std::string(FEN_BINARY_DIR) + "/present-" + name + "-surface.png").c_str());
   return Compare(bFull ? (b565 ? "16-bit 565 full screen" : "16-bit 555 full screen") : "32-bit window", shot);
 }
@@ -164,7 +148,7 @@ int RunStrip() {
   if (!pScreen || !pScreen->Fill(0x0000FF)) return 1;
   Settle();
   std::vector<uint8_t> shot;
-  if (!Screenshot(std::string(FEN_BINARY_DIR) + "/present-strip.png", &shot)) return kSkip;
+  if (!Screenshot(std::string(FEN_BINARY_DIR) + "/present-strip.png", &shot)) return fentest::MissingExitCode();
   fenplat::SetPresentOverlay(nullptr, 0);
   auto at = [&](int x, int y) { return shot.data() + (static_cast<size_t>(y) * kW + x) * 3; };
   // 1024 x 800 shown in 1024 x 768: scale 0.96, strip rows 0..30, frame below.
@@ -195,18 +179,18 @@ int RunStrip() {
 }  // namespace
 
 int main() {
-  if (!std::getenv("DISPLAY")) return kSkip;
+  if (!std::getenv("DISPLAY")) return fentest::MissingExitCode();
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
-    return kSkip;
+    return fentest::MissingExitCode();
   }
   fenplat::SetBackend(fenplat::Backend::Sdl);
   SDL_Window* pWindow = SDL_CreateWindow("present", 0, 0, kW, kH, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
   if (!pWindow) {
     std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
     SDL_Quit();
-    return kSkip;
+    return fentest::MissingExitCode();
   }
   fenplat::SetMainSdlWindow(pWindow);
   int rc = Run(32, true);
