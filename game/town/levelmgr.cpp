@@ -123,13 +123,8 @@ int GetNumLevelsOfTrack(int nTrack) {
 }
 
 int CountTrackLevels(int nTrack) {
-  char path[96];
   int n = 0;
-  while (n < kMaxLevel) {
-    std::snprintf(path, sizeof path, "MAPS_TRACKS_TRACK%i_LEVELS_LEVEL%02i", nTrack, n + 1);
-    if (!g_RezMgr.GetItemByPath(path, RezExtToType("FIF"))) break;
-    ++n;
-  }
+  while (n < kMaxLevel && FindArchiveLevelFile(nTrack, n + 1)) ++n;
   return n;
 }
 
@@ -277,6 +272,8 @@ char* CLevelMgr::GetCityName(int nCityId, bool bUpper, char* pszBuffer, size_t n
   bool bEndless = g_nGameMode == 1;
   if (nCityId < 1 || nCityId > (bEndless ? 9 : 30)) return pszBuffer;
   char key[40];
+  // content-keys: text "FIS_LEVELMGR_CASUAL_%i" 1..9
+  // content-keys: text "FIS_LEVELMGR_CITY_%i" 1..30
   std::snprintf(key, sizeof key, bEndless ? "FIS_LEVELMGR_CASUAL_%i" : "FIS_LEVELMGR_CITY_%i", nCityId);
   CopyText(pszBuffer, nSize, key);
   if (bUpper && g_bEnglish)

@@ -135,6 +135,12 @@ void FillRow(CLevelData& d, int nRow, const Row& r, const char* pszKeyStem, cons
   d.SetText(CLevelData::kPlotFile, pszMap);
   d.SetText(CLevelData::kLayoutName, pszLayout);
   char key[CLevelData::kKeySize];
+  // content-keys: text "FIS_LEVEL_DESC_%s%02i" CAREER 1..45
+  // content-keys: text "FIS_LEVEL_DESC_%s%02i" ENDLESS 1..8
+  // content-keys: text "FIS_LEVEL_DESC_%s%02i" BONUS 1..10
+  // content-keys: text "FIS_LEVEL_INFO_%s%02i" CAREER 1..45
+  // content-keys: text "FIS_LEVEL_INFO_%s%02i" ENDLESS 1..8
+  // content-keys: text "FIS_LEVEL_INFO_%s%02i" BONUS 1..10
   std::snprintf(key, sizeof key, "FIS_LEVEL_DESC_%s%02i", pszKeyStem, nRow);
   d.SetText(CLevelData::kDescKey, key);
   std::snprintf(key, sizeof key, "FIS_LEVEL_INFO_%s%02i", pszKeyStem, nRow);
