@@ -100,13 +100,20 @@ constexpr struct {
 
 int FieldColumn(CLevelInfo::Field eField) {
   switch (eField) {
-    case CLevelInfo::kLevelTimeSecs: return CLevelData::kLevelTime;
-    case CLevelInfo::kLevelExpertTimeSecs: return CLevelData::kExpertTime;
-    case CLevelInfo::kPlayerStartMoney: return CLevelData::kStartMoney;
-    case CLevelInfo::kPlayerStartWorkers: return CLevelData::kStartWorkers;
-    case CLevelInfo::kPlayerStartMaterials: return CLevelData::kStartMaterials;
-    case CLevelInfo::kPlayerStartFarmers: return CLevelData::kStartFarmers;
-    default: return -1;
+    case CLevelInfo::kLevelTimeSecs:
+      return CLevelData::kLevelTime;
+    case CLevelInfo::kLevelExpertTimeSecs:
+      return CLevelData::kExpertTime;
+    case CLevelInfo::kPlayerStartMoney:
+      return CLevelData::kStartMoney;
+    case CLevelInfo::kPlayerStartWorkers:
+      return CLevelData::kStartWorkers;
+    case CLevelInfo::kPlayerStartMaterials:
+      return CLevelData::kStartMaterials;
+    case CLevelInfo::kPlayerStartFarmers:
+      return CLevelData::kStartFarmers;
+    default:
+      return -1;
   }
 }
 
@@ -172,7 +179,8 @@ void CLevelMgr::LoadBuiltIn(int nLevel, int nMode, int nTrack) {
 void CLevelMgr::FillDefaults() {
   if (m_nMode != 0 && m_nMode != 1) return;
   if (!GetTable(m_nMode, m_nTrack)) return;
-  if (m_Data[CLevelData::kExpertTime] == 0) m_Data[CLevelData::kExpertTime] = m_Data[CLevelData::kLevelTime] / 2;
+  if (m_Data[CLevelData::kExpertTime] == 0)
+    m_Data[CLevelData::kExpertTime] = m_Data[CLevelData::kLevelTime] / 2;
   bool bEndless = m_nMode == 1;
   for (const auto& d : kDefaults) {
     if (m_Data[d.nColumn] != 0) continue;
@@ -293,12 +301,15 @@ bool CLevelMgr::GetTitle(int nLevel, char* pszBuffer, size_t nSize) const {
     FormatText(pszBuffer, nSize, "FIS_LEVELMGR_TITLE_CASUAL", city);
   } else {
     bool bTutorial = g_nGameMode == 0 && g_nCurrentTrack == 2 && nLevel <= 3;
-    FormatText(pszBuffer, nSize, bTutorial ? "FIS_LEVELMGR_TITLE_TUTORIAL" : "FIS_LEVELMGR_TITLE_CAREER", city, nLevel);
+    FormatText(pszBuffer, nSize, bTutorial ? "FIS_LEVELMGR_TITLE_TUTORIAL" : "FIS_LEVELMGR_TITLE_CAREER",
+               city, nLevel);
   }
   return true;
 }
 
-bool CLevelMgr::HasProfileCount(int nTrack, int nLevel) { return g_CurrentUser.GetLevelStatus(nTrack, nLevel) > 0; }
+bool CLevelMgr::HasProfileCount(int nTrack, int nLevel) {
+  return g_CurrentUser.GetLevelStatus(nTrack, nLevel) > 0;
+}
 
 int CLevelMgr::GetAgentIndex(int nTrack) {
   int n = g_CurrentUser.GetHighestUnlockedLevel(nTrack);

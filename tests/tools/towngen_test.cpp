@@ -87,7 +87,8 @@ TEST(TownGen, LotsPathsLayoutAndLevelFile) {
   ASSERT_GT(png.size(), 24u);
   EXPECT_EQ(png.substr(1, 3), "PNG");
   auto be32 = [&](size_t at) {
-    return (uint8_t(png[at]) << 24) | (uint8_t(png[at + 1]) << 16) | (uint8_t(png[at + 2]) << 8) | uint8_t(png[at + 3]);
+    return (uint8_t(png[at]) << 24) | (uint8_t(png[at + 1]) << 16) | (uint8_t(png[at + 2]) << 8) |
+           uint8_t(png[at + 3]);
   };
   EXPECT_EQ(be32(16), 1024u);
   EXPECT_EQ(be32(20), 768u);
@@ -146,8 +147,9 @@ TEST(TownGen, GeneratedFilesLandBesideTheGenFileAndStaleOnesGo) {
   out.Write("maps/plots/old.fif", "gone");
   CContentBuilder builder(CContentSettings{});
   ASSERT_TRUE(builder.Build(src.Path(), out.Path())) << builder.GetError();
-  for (const char* f : {"maps/plots/hill.fif", "maps/images/bkgnds/hill.png", "maps/tracks/track2/layouts/hill.fif",
-                        "maps/tracks/track2/levels/level04.fif", "info/game.fif"})
+  for (const char* f :
+       {"maps/plots/hill.fif", "maps/images/bkgnds/hill.png", "maps/tracks/track2/layouts/hill.fif",
+        "maps/tracks/track2/levels/level04.fif", "info/game.fif"})
     EXPECT_TRUE(std::filesystem::exists(out.Path() + "/" + f)) << f;
   for (const char* f : {"maps/plots/old.fif", "maps/towns.gen", "maps/.d/maps.fif", "maps/towns"})
     EXPECT_FALSE(std::filesystem::exists(out.Path() + "/" + f)) << f;

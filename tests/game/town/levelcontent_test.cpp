@@ -36,23 +36,26 @@ class LevelContent : public ::testing::Test {
     CRezItem* item = g_RezMgr.GetItemByPath(path.c_str(), RezExtToType("FIF"));
     if (!item) return false;
     const BYTE* data = item->Load();
-    bool ok = data && info.Load(reinterpret_cast<const char*>(data), static_cast<int>(item->GetSize()), nullptr);
+    bool ok =
+        data && info.Load(reinterpret_cast<const char*>(data), static_cast<int>(item->GetSize()), nullptr);
     item->Unload();
     return ok;
   }
-  static bool HasText(const char* key) { return s_texts->GetStringWhere("string", "ID", key, "val", nullptr, true); }
+  static bool HasText(const char* key) {
+    return s_texts->GetStringWhere("string", "ID", key, "val", nullptr, true);
+  }
   static CFenRezFileLoader* s_loader;
   static CFenInfo* s_texts;
 };
 CFenRezFileLoader* LevelContent::s_loader = nullptr;
 CFenInfo* LevelContent::s_texts = nullptr;
 
-uint32_t Be32(const BYTE* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
+uint32_t Be32(const BYTE* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
 
 TEST_F(LevelContent, EveryLevelHasFilesThatFitTogether) {
-  const struct {
-    int mode, track;
-  } tracks[] = {{0, 2}, {1, 5}, {0, 7}};
+  const struct { int mode, track; } tracks[] = {{0, 2}, {1, 5}, {0, 7}};
   for (auto t : tracks) {
     int levels = CLevelMgr().GetNumLevels(t.track);
     EXPECT_EQ(CountTrackLevels(t.track), levels) << t.track;
@@ -92,10 +95,15 @@ TEST_F(LevelContent, EveryLevelHasFilesThatFitTogether) {
         EXPECT_EQ(lots.GetIntWhere(s.c_str(), nullptr, nullptr, "xPath1", 0, true), 191) << s;
         EXPECT_GE(lots.GetIntWhere(s.c_str(), nullptr, nullptr, "yPath1", 0, true), 600) << s;
         int n = 1;
-        while (n <= 100 && lots.GetIntWhere(s.c_str(), nullptr, nullptr, ("xPath" + std::to_string(n + 1)).c_str(), 0, true))
+        while (n <= 100 && lots.GetIntWhere(s.c_str(), nullptr, nullptr,
+                                            ("xPath" + std::to_string(n + 1)).c_str(), 0, true))
           ++n;
-        EXPECT_EQ(lots.GetIntWhere(s.c_str(), nullptr, nullptr, ("xPath" + std::to_string(n)).c_str(), 0, true), x) << s;
-        EXPECT_NEAR(lots.GetIntWhere(s.c_str(), nullptr, nullptr, ("yPath" + std::to_string(n)).c_str(), 0, true), y + 40, 30)
+        EXPECT_EQ(
+            lots.GetIntWhere(s.c_str(), nullptr, nullptr, ("xPath" + std::to_string(n)).c_str(), 0, true), x)
+            << s;
+        EXPECT_NEAR(
+            lots.GetIntWhere(s.c_str(), nullptr, nullptr, ("yPath" + std::to_string(n)).c_str(), 0, true),
+            y + 40, 30)
             << s;
       }
 
@@ -106,7 +114,8 @@ TEST_F(LevelContent, EveryLevelHasFilesThatFitTogether) {
       ASSERT_TRUE(Load(path, layout)) << path;
       int fixed = 0, asked = 0;
       for (int k = 1; k <= 24; ++k) {
-        int model = layout.GetIntWhere(("Plot " + std::to_string(k)).c_str(), nullptr, nullptr, "Model", -1, true);
+        int model =
+            layout.GetIntWhere(("Plot " + std::to_string(k)).c_str(), nullptr, nullptr, "Model", -1, true);
         if (model < 0) continue;
         EXPECT_LE(k, count);
         EXPECT_LE(model, 44);
@@ -115,11 +124,13 @@ TEST_F(LevelContent, EveryLevelHasFilesThatFitTogether) {
       for (const char* section : {"Player Plots", "Game Plots"})
         for (int mdl = 0; mdl < 45; ++mdl)
           for (const char* key : {"HouseModel", "RundownModel"})
-            asked += layout.GetIntWhere(section, nullptr, nullptr, (key + std::to_string(mdl)).c_str(), 0, true);
+            asked +=
+                layout.GetIntWhere(section, nullptr, nullptr, (key + std::to_string(mdl)).c_str(), 0, true);
       EXPECT_LE(asked + fixed, count);
       int playerLots = 0;
       for (int mdl = 0; mdl < 45; ++mdl)
-        playerLots += layout.GetIntWhere("Player Plots", nullptr, nullptr, ("HouseModel" + std::to_string(mdl)).c_str(), 0, true);
+        playerLots += layout.GetIntWhere("Player Plots", nullptr, nullptr,
+                                         ("HouseModel" + std::to_string(mdl)).c_str(), 0, true);
       EXPECT_GT(playerLots, 0) << "the player starts with something to work on";
 
       // Goals a player can reach with the buttons the game has: no permits or paint, no shops or hotels.
