@@ -751,19 +751,6 @@ const char* const kNotBuiltYet[] = {
     "GAME_FIREWORKS_I",
     "GAME_FIREWORKS_P",
     "GAME_GAMEOVER",                  // the game-over sign
-    "MAPS_TRACKS_TRACK%i_LEVELS_LEVEL%02i",  // the level files
-    "MAPS_TRACKS_TRACK%i_LAYOUTS",           // the layout files
-    "FIS_LEVELMGR_CASUAL_%i",                // level titles and city names
-    "FIS_LEVELMGR_CITY_%i",
-    "FIS_LEVELMGR_TITLE_CASUAL",
-    "FIS_LEVELMGR_TITLE_CAREER",
-    "FIS_LEVELMGR_TITLE_TUTORIAL",
-    "FIS_LEVEL_DESC_%s%02i",                 // the levels' descriptions
-    "FIS_LEVEL_INFO_%s%02i",
-    "GAME_PEOPLE_AGENT01",                   // the agents' portraits
-    "GAME_PEOPLE_AGENT02",
-    "GAME_PEOPLE_AGENT03",
-    "GAME_PEOPLE_AGENT04",
     "GAME_RADIUS_CIRCLE",                    // the radius selection's circle
     "MAPS_HOUSES_%s_HOUSE%i",         // house pictures by style and model
     "MAPS_HOUSES_%s",                 // the folder of a house style
