@@ -586,6 +586,19 @@ const ContentKey kContentKeys[] = {
     {Kind::kFrames, "GAME_IMAGES_BAR_OPP_BUBBLES_GLOBAL|0,1"},
     // Player resources: the cue of a delivered purchase.
     {Kind::kFile, "GAME\\SOUNDS\\BAR\\RESGETDONE.WAV"},
+    // Level manager: titles, city names and the agent portraits (the levels' own files are
+    // walked by the level content test).
+    {Kind::kText, "FIS_LEVELMGR_TITLE_CASUAL"},
+    {Kind::kText, "FIS_LEVELMGR_TITLE_TUTORIAL"},
+    {Kind::kText, "FIS_LEVELMGR_TITLE_CAREER"},
+    {Kind::kText, "FIS_LEVELMGR_CASUAL_1"},
+    {Kind::kText, "FIS_LEVELMGR_CASUAL_9"},
+    {Kind::kText, "FIS_LEVELMGR_CITY_1"},
+    {Kind::kText, "FIS_LEVELMGR_CITY_30"},
+    {Kind::kFrames, "GAME_PEOPLE_AGENT01|0"},
+    {Kind::kFrames, "GAME_PEOPLE_AGENT02|0"},
+    {Kind::kFrames, "GAME_PEOPLE_AGENT03|0"},
+    {Kind::kFrames, "GAME_PEOPLE_AGENT04|0"},
 };
 
 class ContentKeys : public ::testing::Test {
@@ -804,15 +817,6 @@ const char* const kNotBuiltYet[] = {
     "GAME_FIREWORKS_I",
     "GAME_FIREWORKS_P",
     "GAME_GAMEOVER",                  // the game-over sign
-    "MAPS_TRACKS_TRACK%i_LEVELS_LEVEL%02i",  // the level files
-    "MAPS_TRACKS_TRACK%i_LAYOUTS",           // the layout files
-    "FIS_LEVELMGR_CASUAL_%i",                // level titles and city names
-    "FIS_LEVELMGR_CITY_%i",
-    "FIS_LEVELMGR_TITLE_CASUAL",
-    "FIS_LEVELMGR_TITLE_CAREER",
-    "FIS_LEVELMGR_TITLE_TUTORIAL",
-    "FIS_LEVEL_DESC_%s%02i",                 // the levels' descriptions
-    "FIS_LEVEL_INFO_%s%02i",
     "GAME_RADIUS_CIRCLE",                    // the radius selection's circle
     "MAPS_HOUSES_%s_HOUSE%i",         // house pictures by style and model
     "MAPS_HOUSES_%s",                 // the folder of a house style
