@@ -1,5 +1,6 @@
 #include "game/goals/goalenv.h"
 #include "game/goals/goalmgr.h"
+#include "ui/bar/bartabs.h"
 #include "game/core/kilnseam.h"
 
 #include "game/core/gameframe.h"
@@ -105,6 +106,7 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
     CSpriteSet::RegisterLogics(p->GetLogicRegistry());
     RegisterLogoLogics(p->GetLogicRegistry());
     RegisterGoalLogics(p->GetLogicRegistry());
+    RegisterBarLogics(p->GetLogicRegistry());
   }
   if (p) {
     InstallFirstScreens();
