@@ -3,6 +3,7 @@
 // [recipe] section with a `kind`) from which the builder makes NAME.EXT.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,15 @@ bool BuildAniRecipe(const CFenInfo& recipe, const CContentSettings& settings, st
 // kind=housebar (housepicture.cpp).
 bool BuildHouseBarPicture(const CFenInfo& recipe, const CContentSettings& settings, std::vector<BYTE>& out,
                           std::string& sError);
+
+// 8-bit RGB or RGBA rows, top first, as a PNG (pngencode.cpp).
+bool EncodePngRows(const uint8_t* pPixels, int nWidth, int nHeight, bool bAlpha, std::vector<BYTE>& out);
+// The number of a [recipe] key, or the default when it is missing.
+int RecipeNumber(const CFenInfo& recipe, const char* pszKey, int nDefault);
+
+// kind=barpicture (barpicture.cpp).
+bool BuildBarPicture(const CFenInfo& recipe, const CContentSettings& settings, std::vector<BYTE>& out,
+                     std::string& sError);
 
 class CContentBuilder {
  public:

@@ -4,7 +4,6 @@
 //
 //   [recipe]  model (0..44), owner (1: the player's gold star on the picture), option (an upgrade
 //             option id 1..54: the house with its three upgrade parts, the third one this option)
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -634,35 +633,9 @@ void DrawModel(Canvas& c, int nModel, int nOption) {
   }
 }
 
-bool EncodePng(const Canvas& c, std::vector<BYTE>& out) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return false;
-  }
-  out.clear();
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t n) {
-        auto* v = static_cast<std::vector<BYTE>*>(png_get_io_ptr(p));
-        v->insert(v->end(), data, data + n);
-      },
-      nullptr);
-  png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < kHeight; ++y) png_write_row(png, const_cast<png_bytep>(&c.Pixels()[y * kWidth * 3]));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
+bool EncodePng(const Canvas& c, std::vector<BYTE>& out) { return EncodePngRows(c.Pixels().data(), kWidth, kHeight, false, out); }
 
-int Number(const CFenInfo& recipe, const char* pszKey, int nDefault) {
-  std::string s = recipe.GetStringWhere("recipe", nullptr, nullptr, pszKey, "", true);
-  return s.empty() ? nDefault : std::atoi(s.c_str());
-}
+int Number(const CFenInfo& recipe, const char* pszKey, int nDefault) { return RecipeNumber(recipe, pszKey, nDefault); }
 
 }  // namespace
 

@@ -39,6 +39,7 @@ const std::vector<CRecipeKind>& GetRecipeKinds() {
       {"sound", BuildSoundRecipe},
       {"anim", BuildAniRecipe},
       {"housebar", BuildHouseBarPicture},
+      {"barpicture", BuildBarPicture},
   };
   return kinds;
 }
