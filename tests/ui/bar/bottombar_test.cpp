@@ -186,6 +186,11 @@ TEST(BottomBar, LoadFailsForAMenuThatCannotBeMadeOrACutRecord) {
   EXPECT_EQ(g_BottomBar.Load(buf.data(), pEnd - 4), nullptr);
   EXPECT_EQ(g_BottomBar.Load(nullptr, pEnd), nullptr);
   g_BottomBar.Term();
+  // A tab record naming a tab the bar does not have (the first record, tab 0, at its end).
+  std::vector<uint8_t> bad(buf.begin(), buf.begin() + (pEnd - buf.data()));
+  bad[bad.size() - 4 * 28] = 4;
+  EXPECT_EQ(g_BottomBar.Load(bad.data(), bad.data() + bad.size()), nullptr);
+  g_BottomBar.Term();
   CBarMenuHolder::SetMenuMaker(nullptr);  // the table's makers: menu 13 is not built yet
   EXPECT_EQ(g_BottomBar.Load(buf.data(), pEnd), nullptr);
 }
