@@ -32,14 +32,14 @@ TEST(BarPicture, PartsHaveTheSizesTheBarDrawsWith) {
       {"part=plate\nframe=2\n", 116, 100},
       {"part=tabback\ntab=money\n", 1024, 140},
       {"part=tabback\ntab=plot\n", 1024, 140},
-      {"part=header\ntab=workers\nlook=2\n", 170, 50},
-      {"part=header\ntab=workers\nlook=3\nsick=1\n", 170, 50},
-      {"part=header\ntab=farmers\nlook=4\n", 170, 50},
+      {"part=header\ntab=workers\nlook=2\n", 160, 50},
+      {"part=header\ntab=workers\nlook=3\nsick=1\n", 160, 50},
+      {"part=header\ntab=farmers\nlook=4\n", 160, 50},
       {"part=meter\n", 420, 40},
       {"part=icon\nglyph=money\nmet=1\n", 22, 22},
       {"part=icon\nglyph=lightning\n", 22, 22},
       {"part=upgrades\ncount=5\n", 64, 14},
-      {"part=flash\n", 170, 50},
+      {"part=flash\n", 160, 50},
       {"part=splash\n", 48, 48},
   };
   for (const Case& c : cases) {

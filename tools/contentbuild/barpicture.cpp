@@ -221,8 +221,10 @@ void GlyphLarge(Picture& p, const std::string& g, int x, int y) {
 }
 
 // A tab header: a raised tab with its glyph at the left and room for the title and value.
+// The lot tab stands at the screen's left edge under the money tab: its header shows nothing.
 Picture Header(const std::string& tab, int nLook, bool bSick) {
-  Picture p(170, 50);
+  Picture p(160, 50);
+  if (tab == "plot") return p;
   const int lift = nLook == 3 ? 4 : 0;
   Rgba c = TabColour(tab);
   if (bSick) c = Mix(c, {120, 190, 60}, 0.55);
@@ -230,13 +232,13 @@ Picture Header(const std::string& tab, int nLook, bool bSick) {
   const int top = 8 - lift, bottom = 49 - lift;
   for (int y = top; y <= bottom; ++y) {
     const int inset = y < top + 6 ? top + 6 - y : 0;
-    for (int x = 4 + inset; x <= 165 - inset; ++x) p.Set(x, y, y < top + 3 ? Light(c) : c);
+    for (int x = 2 + inset; x <= 157 - inset; ++x) p.Set(x, y, y < top + 3 ? Light(c) : c);
   }
-  p.Line(4 + 6, top, 165 - 6, top, kOutline);
-  p.Line(4, top + 6, 4 + 6, top, kOutline);
-  p.Line(165, top + 6, 165 - 6, top, kOutline);
-  p.Line(4, top + 6, 4, bottom, kOutline);
-  p.Line(165, top + 6, 165, bottom, kOutline);
+  p.Line(2 + 6, top, 157 - 6, top, kOutline);
+  p.Line(2, top + 6, 2 + 6, top, kOutline);
+  p.Line(157, top + 6, 157 - 6, top, kOutline);
+  p.Line(2, top + 6, 2, bottom, kOutline);
+  p.Line(157, top + 6, 157, bottom, kOutline);
   // The text well.
   p.Fill(44, top + 10, 157, bottom - 3, Dark(c, 0.45));
   p.Frame(44, top + 10, 157, bottom - 3, Dark(c, 0.65));
@@ -298,8 +300,8 @@ Picture Upgrades(int nCount) {
 }
 
 Picture Flash() {
-  Picture p(170, 50);
-  p.Fill(4, 8, 165, 49, {255, 255, 240, 160});
+  Picture p(160, 50);
+  p.Fill(2, 8, 157, 49, {255, 255, 240, 160});
   return p;
 }
 
