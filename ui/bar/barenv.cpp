@@ -28,12 +28,17 @@ CKilnGame* Engine() {
   return p && p->IsValid() ? p : nullptr;
 }
 
-CBarEnv s_GameEnv;
 CBarEnv* s_pEnv = nullptr;
+
+// Never destroyed: the bar's own destruction at exit still reaches it.
+CBarEnv& GameEnv() {
+  static CBarEnv* s_pGame = new CBarEnv;
+  return *s_pGame;
+}
 
 }  // namespace
 
-CBarEnv* GetBarEnv() { return s_pEnv ? s_pEnv : &s_GameEnv; }
+CBarEnv* GetBarEnv() { return s_pEnv ? s_pEnv : &GameEnv(); }
 void SetBarEnv(CBarEnv* pEnv) { s_pEnv = pEnv; }
 
 CFenGuiMgr* CBarEnv::GetPlayPage() { return g_BarPlayInput.pPage; }
