@@ -8,32 +8,26 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "platform/sys/atomicfile.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
 class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/fenini.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_dir = tmpl;
-    m_file = m_dir + "/Gablestone5.ini";
+    ASSERT_TRUE(m_tmp.Ok());
+    UseFolder(m_tmp.Path().string());
   }
-  void TearDown() override {
-    DIR* d = opendir(m_dir.c_str());
-    if (d) {
-      while (dirent* e = readdir(d)) {
-        if (e->d_name[0] == '.') continue;
-        const std::string p = m_dir + "/" + e->d_name;
-        if (rmdir(p.c_str()) != 0) unlink(p.c_str());
-      }
-      closedir(d);
-    }
-    rmdir(m_dir.c_str());
+  // Points the test at a folder of its own, for each case of a table.
+  void UseFolder(const std::string& dir) {
+    std::filesystem::create_directories(dir);
+    m_dir = dir;
+    m_file = m_dir + "/Gablestone5.ini";
   }
   void WriteRaw(const std::string& text) {
     ASSERT_TRUE(fenplat::WriteFileAtomic(m_file.c_str(), text.data(), text.size()));
@@ -64,6 +58,7 @@ class ProfileTest : public ::testing::Test {
     return n;
   }
 
+  fentest::ScopedTempDir m_tmp{"winprofile_test"};
   std::string m_dir, m_file;
 };
 
@@ -260,8 +255,7 @@ TEST_F(ProfileTest, DamagedFileGivesWayToTheLastGoodCopy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
+    UseFolder(m_tmp.File(std::to_string(&c - cases)));
     ASSERT_TRUE(Put("Misc", "AppGuid", "{A-1}"));
     ASSERT_TRUE(Put("Misc", "NumRuns", "3"));  // keeps the file with the id as the good copy
     const std::string good = ReadRaw();

@@ -111,14 +111,15 @@ class Picture {
 };
 
 bool EncodePng(const Picture& pic, std::vector<BYTE>& out) {
-  return EncodePngRows(pic.Pixels().data(), pic.W(), pic.H(), true, out);
+  return EncodeRgbaPng(pic.Pixels().data(), pic.W(), pic.H(), out);
 }
 
 std::string Text(const CFenInfo& recipe, const char* pszKey) {
   return recipe.GetStringWhere("recipe", nullptr, nullptr, pszKey, "", true);
 }
 int Number(const CFenInfo& recipe, const char* pszKey, int nDefault) {
-  return RecipeNumber(recipe, pszKey, nDefault);
+  const std::string s = Text(recipe, pszKey);
+  return s.empty() ? nDefault : std::atoi(s.c_str());
 }
 
 Rgba TabColour(const std::string& tab) {

@@ -40,6 +40,14 @@ const std::vector<CRecipeKind>& GetRecipeKinds() {
       {"anim", BuildAniRecipe},
       {"housebar", BuildHouseBarPicture},
       {"barpicture", BuildBarPicture},
+      {"portrait", BuildPortrait},
+  };
+  return kinds;
+}
+
+const std::vector<CGeneratorKind>& GetGeneratorKinds() {
+  static const std::vector<CGeneratorKind> kinds = {
+      {"towns", BuildTowns},
   };
   return kinds;
 }

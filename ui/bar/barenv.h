@@ -11,8 +11,7 @@ class CHouse;
 class CImageFrame;
 class CSprite;
 
-// The town the bar works on: the plot manager answers these. Without a town nothing is selected
-// and the calls do nothing.
+// The town the bar works on: the plot manager answers these.
 class CBarTown {
  public:
   virtual ~CBarTown() = default;
@@ -30,12 +29,9 @@ class CBarTown {
   virtual int GetSelectedPrimeMark() const = 0;
 };
 
-inline CBarTown*& BarTownSlot() {
-  static CBarTown* s_pTown = nullptr;
-  return s_pTown;
-}
-inline void SetBarTown(CBarTown* pTown) { BarTownSlot() = pTown; }
-inline CBarTown* GetBarTown() { return BarTownSlot(); }
+// The town set here, else the game's plot manager (never null).
+CBarTown* GetBarTown();
+void SetBarTown(CBarTown* pTown);
 
 // The play screen and the engine as the bar sees them. The base works on the running game; tests
 // derive from it.

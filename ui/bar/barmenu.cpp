@@ -332,6 +332,8 @@ bool CBarMenu::DrawRowIconFrame(int nRow, const char* pszIcon, int nFrame) {
   POINT pt;
   if (!pszIcon || !GetRowPos(nRow, &pt)) return false;
   char szSet[96];
+  // content-keys: image "GAME_BAR_ICONS_%s" MONEY,WORKERS,FARMERS,MATERIALS,HOUSES,CARPENTER,STONEMASON
+  // content-keys: image "GAME_BAR_ICONS_%s" QUARRY,PERMIT,PRIME,LANDSCAPE,UNIQUE,UPGRADES
   std::snprintf(szSet, sizeof szSet, "GAME_BAR_ICONS_%s", pszIcon);
   return DrawImage(szSet, nFrame, pt.x, pt.y);
 }

@@ -153,6 +153,7 @@ void RequestBarRefresh() { g_BottomBar.GetHolder().RequestRefresh(); }
 
 bool AddForwardAnimation(int x, int y, const char* pszSuffix) {
   char szSet[64];
+  // content-keys: image "GAME_BAR_SPLASH%s" _WHITE
   std::snprintf(szSet, sizeof szSet, "GAME_BAR_SPLASH%s", pszSuffix ? pszSuffix : "");
   return GetBarEnv()->AddForwardSprite(x, y, szSet);
 }
