@@ -5,6 +5,7 @@
 #include "engine/gui/fengui.h"
 #include "game/text/gametext.h"
 #include "game/town/house.h"
+#include "game/town/radiussel.h"
 #include "game/town/saveword.h"
 #include "ui/bar/barenv.h"
 #include "ui/bar/bartabs.h"
@@ -35,6 +36,8 @@ bool CBarMenu::Open(int nId) {
 void CBarMenu::Close() {
   DestroyMeters();
   DestroyButtons();
+  // The construction menus' radius preview goes with the menu.
+  if (g_RadiusSelection.m_nMode == 2) g_RadiusSelection.Clear();
   Reset();
 }
 

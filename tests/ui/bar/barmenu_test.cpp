@@ -2,6 +2,8 @@
 // caption rectangle and the requirement rows, drawn into a recording canvas.
 #include <gtest/gtest.h>
 
+#include "game/town/plot.h"
+#include "game/town/radiussel.h"
 #include "tests/ui/bar/barfakes.h"
 
 using namespace barfakes;
@@ -137,4 +139,18 @@ TEST(BarMenu, TextsNeedACanvasAndAText) {
   // The shifted button (478,674)-(514,714) on a canvas whose hot spot (512, 80) shows at (512, 708).
   EXPECT_TRUE(w.env.Has("text GAME_BAR_MENUS_PLATES#1 \"up\" (463,36)-(529,48) 950 0x812"));
   EXPECT_TRUE(w.env.Has("text GAME_BAR_MENUS_PLATES#1 \"down\" (463,86)-(529,98) 950 0x811"));
+}
+
+TEST(BarMenu, ClosingClearsOnlyTheConstructionPreview) {
+  CBarWorld w;
+  CPlot lot;
+  for (int nMode : {1, 2}) {
+    g_BottomBar.OpenMenu(10, false);
+    g_RadiusSelection.m_pLot = &lot;
+    g_RadiusSelection.m_nMode = nMode;
+    g_BottomBar.OpenMenu(0, false);
+    EXPECT_EQ(g_RadiusSelection.m_pLot != nullptr, nMode == 1) << nMode;
+  }
+  g_RadiusSelection.m_pLot = nullptr;
+  g_RadiusSelection.m_nMode = 0;
 }
