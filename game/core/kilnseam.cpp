@@ -1,5 +1,6 @@
 #include "game/goals/goalenv.h"
 #include "game/goals/goalmgr.h"
+#include "ui/bar/bartabs.h"
 #include "game/core/kilnseam.h"
 
 #include "game/core/gameframe.h"
@@ -109,6 +110,7 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
     RegisterGoalLogics(p->GetLogicRegistry());
     RegisterRadiusLogics(p->GetLogicRegistry());
     CPerson::RegisterLogics(p->GetLogicRegistry());
+    RegisterBarLogics(p->GetLogicRegistry());
   }
   if (p) {
     InstallFirstScreens();

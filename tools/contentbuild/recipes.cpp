@@ -41,6 +41,7 @@ const std::vector<CRecipeKind>& GetRecipeKinds() {
       {"housebar", BuildHouseBarPicture},
       {"person", BuildPersonPicture},
       {"bubble", BuildBubblePicture},
+      {"barpicture", BuildBarPicture},
       {"portrait", BuildPortrait},
   };
   return kinds;
