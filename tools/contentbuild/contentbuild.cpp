@@ -79,6 +79,44 @@ bool CContentBuilder::BuildRecipe(const std::string& sRecipeText, std::vector<BY
   return false;
 }
 
+bool CContentBuilder::BuildSetRecipe(const std::string& sRecipeText, std::vector<CContentFile>& files) {
+  m_sError.clear();
+  CFenInfo recipe;
+  if (!recipe.Load(sRecipeText.data(), static_cast<int>(sRecipeText.size()), nullptr)) {
+    m_sError = "empty recipe";
+    return false;
+  }
+  std::string sKind = recipe.GetStringWhere("recipe", nullptr, nullptr, "kind", "", true);
+  for (const CSetRecipeKind& kind : GetSetRecipeKinds()) {
+    if (strcasecmp(kind.pszName, sKind.c_str()) == 0) return kind.pfnBuild(recipe, files, m_sError);
+  }
+  m_sError = "unknown set recipe kind \"" + sKind + "\"";
+  return false;
+}
+
+bool CContentBuilder::WriteSet(const std::string& sDir, const std::vector<CContentFile>& files,
+                               std::vector<std::string>& made) {
+  for (const CContentFile& f : files) {
+    if (f.sPath.empty() || f.sPath[0] == '/' || f.sPath.find("..") != std::string::npos) {
+      m_sError = "a set file has a bad path \"" + f.sPath + "\"";
+      return false;
+    }
+    for (size_t at = 0; (at = f.sPath.find('/', at)) != std::string::npos; ++at)
+      mkdir((sDir + "/" + f.sPath.substr(0, at)).c_str(), 0755);
+    std::string sOut = sDir + "/" + f.sPath;
+    if (std::find(made.begin(), made.end(), sOut) != made.end()) {
+      m_sError = sOut + " is made twice";
+      return false;
+    }
+    if (!WriteIfChanged(sOut, f.bytes)) {
+      m_sError = "cannot write " + sOut;
+      return false;
+    }
+    made.push_back(sOut);
+  }
+  return true;
+}
+
 bool CContentBuilder::BuildDir(const std::string& sSource, const std::string& sOutput,
                                std::vector<std::string>& made) {
   mkdir(sOutput.c_str(), 0755);
@@ -95,6 +133,14 @@ bool CContentBuilder::BuildDir(const std::string& sSource, const std::string& sO
     if (!ReadAll(sIn, bytes)) {
       m_sError = "cannot read " + sIn;
       return false;
+    }
+    if (EndsWith(sName, kRecipeSuffix) && sName.find('.') == sName.size() - strlen(kRecipeSuffix)) {
+      std::vector<CContentFile> files;
+      if (!BuildSetRecipe(std::string(bytes.begin(), bytes.end()), files) || !WriteSet(sOutput, files, made)) {
+        m_sError = sIn + ": " + m_sError;
+        return false;
+      }
+      continue;
     }
     if (EndsWith(sName, kRecipeSuffix)) {
       sOut.resize(sOut.size() - strlen(kRecipeSuffix));

@@ -24,6 +24,24 @@ struct CRecipeKind {
 // Every recipe kind the builder knows; later kinds (pictures, sounds, animations) go here.
 const std::vector<CRecipeKind>& GetRecipeKinds();
 
+// One file of a picture set: its path from the recipe's folder ("maps/houses/normal/house3/frame0.png").
+struct CContentFile {
+  std::string sPath;
+  std::vector<BYTE> bytes;
+};
+
+// A set recipe NAME.recipe (no extension before ".recipe") makes many files below its own folder;
+// its pictures come in so many variants that one recipe per picture would hide the design.
+struct CSetRecipeKind {
+  const char* pszName;
+  bool (*pfnBuild)(const CFenInfo& recipe, std::vector<CContentFile>& files, std::string& sError);
+};
+const std::vector<CSetRecipeKind>& GetSetRecipeKinds();
+
+// kind=townhouses (townhouses.cpp); kind=townicons (townicons.cpp).
+bool BuildTownHouses(const CFenInfo& recipe, std::vector<CContentFile>& files, std::string& sError);
+bool BuildTownIcons(const CFenInfo& recipe, std::vector<CContentFile>& files, std::string& sError);
+
 // kind=sound (soundrecipe.cpp).
 bool BuildSoundRecipe(const CFenInfo& recipe, const CContentSettings& settings, std::vector<BYTE>& out,
                       std::string& sError);
@@ -45,11 +63,14 @@ class CContentBuilder {
   bool Build(const std::string& sSourceDir, const std::string& sOutputDir);
   // Makes the bytes of one recipe text.
   bool BuildRecipe(const std::string& sRecipeText, std::vector<BYTE>& out);
+  // Makes the files of one set recipe text; false (with no error) when its kind is not a set kind.
+  bool BuildSetRecipe(const std::string& sRecipeText, std::vector<CContentFile>& files);
 
   const std::string& GetError() const { return m_sError; }
 
  private:
   bool BuildDir(const std::string& sSource, const std::string& sOutput, std::vector<std::string>& made);
+  bool WriteSet(const std::string& sDir, const std::vector<CContentFile>& files, std::vector<std::string>& made);
 
   CContentSettings m_Settings;
   std::string m_sError;

@@ -42,3 +42,11 @@ const std::vector<CRecipeKind>& GetRecipeKinds() {
   };
   return kinds;
 }
+
+const std::vector<CSetRecipeKind>& GetSetRecipeKinds() {
+  static const std::vector<CSetRecipeKind> kinds = {
+      {"townhouses", BuildTownHouses},
+      {"townicons", BuildTownIcons},
+  };
+  return kinds;
+}
