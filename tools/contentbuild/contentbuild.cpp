@@ -65,33 +65,34 @@ void RemoveStale(const std::string& sDir, const std::vector<std::string>& made) 
 
 }  // namespace
 
-bool CContentBuilder::BuildRecipe(const std::string& sRecipeText, std::vector<BYTE>& out) {
-  CFenInfo recipe;
-  if (!recipe.Load(sRecipeText.data(), static_cast<int>(sRecipeText.size()), nullptr)) {
-    m_sError = "empty recipe";
-    return false;
+namespace {
+
+// Reads a recipe text and finds its kind among the kinds given; null with the reason otherwise.
+template <typename Kind>
+const Kind* FindKind(const std::string& sText, const std::vector<Kind>& kinds, CFenInfo& recipe, std::string& sError) {
+  if (!recipe.Load(sText.data(), static_cast<int>(sText.size()), nullptr)) {
+    sError = "empty recipe";
+    return nullptr;
   }
   std::string sKind = recipe.GetStringWhere("recipe", nullptr, nullptr, "kind", "", true);
-  for (const CRecipeKind& kind : GetRecipeKinds()) {
-    if (strcasecmp(kind.pszName, sKind.c_str()) == 0) return kind.pfnBuild(recipe, m_Settings, out, m_sError);
-  }
-  m_sError = "unknown recipe kind \"" + sKind + "\"";
-  return false;
+  for (const Kind& kind : kinds)
+    if (strcasecmp(kind.pszName, sKind.c_str()) == 0) return &kind;
+  sError = "unknown recipe kind \"" + sKind + "\"";
+  return nullptr;
+}
+
+}  // namespace
+
+bool CContentBuilder::BuildRecipe(const std::string& sRecipeText, std::vector<BYTE>& out) {
+  CFenInfo recipe;
+  const CRecipeKind* kind = FindKind(sRecipeText, GetRecipeKinds(), recipe, m_sError);
+  return kind && kind->pfnBuild(recipe, m_Settings, out, m_sError);
 }
 
 bool CContentBuilder::BuildSetRecipe(const std::string& sRecipeText, std::vector<CContentFile>& files) {
-  m_sError.clear();
   CFenInfo recipe;
-  if (!recipe.Load(sRecipeText.data(), static_cast<int>(sRecipeText.size()), nullptr)) {
-    m_sError = "empty recipe";
-    return false;
-  }
-  std::string sKind = recipe.GetStringWhere("recipe", nullptr, nullptr, "kind", "", true);
-  for (const CSetRecipeKind& kind : GetSetRecipeKinds()) {
-    if (strcasecmp(kind.pszName, sKind.c_str()) == 0) return kind.pfnBuild(recipe, files, m_sError);
-  }
-  m_sError = "unknown set recipe kind \"" + sKind + "\"";
-  return false;
+  const CSetRecipeKind* kind = FindKind(sRecipeText, GetSetRecipeKinds(), recipe, m_sError);
+  return kind && kind->pfnBuild(recipe, files, m_sError);
 }
 
 bool CContentBuilder::WriteSet(const std::string& sDir, const std::vector<CContentFile>& files,

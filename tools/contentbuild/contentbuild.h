@@ -63,7 +63,7 @@ class CContentBuilder {
   bool Build(const std::string& sSourceDir, const std::string& sOutputDir);
   // Makes the bytes of one recipe text.
   bool BuildRecipe(const std::string& sRecipeText, std::vector<BYTE>& out);
-  // Makes the files of one set recipe text; false (with no error) when its kind is not a set kind.
+  // Makes the files of one set recipe text.
   bool BuildSetRecipe(const std::string& sRecipeText, std::vector<CContentFile>& files);
 
   const std::string& GetError() const { return m_sError; }

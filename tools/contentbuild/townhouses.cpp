@@ -11,7 +11,8 @@
 // breaking down, mending); landscape and landscape/none (0..7, the garden growing; the player's and
 // the town's); landscapeglow (0); ani (0..3, the building's own motion); upgradepart and
 // upgradepart/none (frame = option id). Under game/images/houses/: models/common/house<i>/paint and
-// paintglow (frames = colours 1..8), upgrade (0), models/common/smoke (0..7), and the markers
+// paintglow (frames = colours 1..8), upgrade (0), models/common/smoke (0..7, the flood the lots
+// call smoke), and the markers
 // mouse/selected/house<i> and mouse/hover/house<i> (0, 1 outline; 2, 3 the good and bad appeal
 // tints). The animations game/anis/houses/house<i>.ani play the ani frames.
 #include <cstdio>
@@ -32,9 +33,10 @@ constexpr int kProgressFrames = 8;  // construct, demolish, restore and landscap
 constexpr int kMaxRasterW = 146;    // the town redraws a lot's area of x - 73 .. x + 73
 constexpr int kMaxRasterH = 148;    // and y - 74 .. y + 75
 
-// The eight paint colours, in the order of the colour ids 1..8.
-constexpr Colour kPaints[8] = {{214, 70, 60},  {70, 120, 210}, {80, 170, 90},   {240, 200, 70},
-                               {150, 90, 190}, {236, 140, 60}, {244, 242, 236}, {70, 180, 190}};
+// The eight paint colours in the order of the colour ids 1..8 (the names the texts give them):
+// brown, light blue, pink, orange, red, yellow, green, blue.
+constexpr Colour kPaints[8] = {{150, 100, 64},  {140, 196, 236}, {236, 150, 180}, {236, 140, 60},
+                               {214, 70, 60},   {240, 200, 70},  {90, 170, 90},   {70, 110, 200}};
 
 struct Layout {
   int nBoxW = 0, nBoxH = 0, nOffset = 0;
@@ -462,16 +464,27 @@ bool ReadBox(const CFenInfo& recipe, int nModel, int& w, int& h, int& off, std::
   return true;
 }
 
-// The smoke of a house hit by the flood of smoke events: a plume billowing through eight frames.
-std::vector<CHouseRaster> SmokePlume() {
+// The flood around a house (the lot state the texts call "Flooded"): a pool over the yard with
+// rings spreading through eight frames and drops falling in.
+std::vector<CHouseRaster> FloodPool() {
   std::vector<CHouseRaster> frames;
+  const Colour kPool = {70, 140, 210}, kFoam = {200, 230, 250};
   for (int k = 0; k < 8; ++k) {
-    CHouseRaster f(72, 96);
-    for (int p = 0; p < 6; ++p) {
-      double age = std::fmod((k + p * 8 / 6.0) / 8.0, 1.0);
-      double y = 88 - age * 70, x = 36 + 8 * std::sin(age * 5 + p);
-      Disc(f, x, y, 7 + age * 12, 6 + age * 9, Mix({120, 120, 126}, kSmoke, age), static_cast<int>(250 - age * 140),
-           false);
+    CHouseRaster f(140, 110);
+    Disc(f, 70, 88, 64, 16, kPool, 200);
+    Disc(f, 70, 86, 52, 11, Light(kPool), 150, false);
+    for (int ring = 0; ring < 3; ++ring) {
+      double age = std::fmod((k + ring * 8 / 3.0) / 8.0, 1.0);
+      double cx = 40 + ring * 30, rx = 4 + age * 16, ry = 1.5 + age * 4;
+      for (int i = 0; i < 48; ++i) {
+        double a = i * M_PI / 24;
+        Plot(f, static_cast<int>(cx + rx * std::cos(a)), static_cast<int>(88 + ry * std::sin(a)), kFoam,
+             static_cast<int>(230 * (1 - age)));
+      }
+    }
+    for (int d = 0; d < 4; ++d) {
+      double y = std::fmod(20 + d * 17 + k * 9, 80.0);
+      Segment(f, 20 + d * 33, y, 19 + d * 33, y + 5, kFoam, 1.5, 220);
     }
     frames.push_back(std::move(f));
   }
@@ -535,5 +548,5 @@ bool BuildTownHouses(const CFenInfo& recipe, std::vector<CContentFile>& files, s
     files.push_back({"game/anis/houses/house" + std::to_string(m) + ".ani",
                      CycleAnimation("HOUSES_HOUSE" + std::to_string(m), 180, false)});
   }
-  return AddRun(files, sGame + "/models/common/smoke", SmokePlume(), sError);
+  return AddRun(files, sGame + "/models/common/smoke", FloodPool(), sError);
 }
