@@ -1,5 +1,7 @@
 // The surfaces' software blends at 1024 x 768 in 32 and 16 bits, each beside memcpy of the same
 // bytes and beside SDL and pixman doing the same operation, and the CPU cost of presenting a frame.
+// The keyed copy draws the game's keyed sprites scattered over a page (keyed on their magenta),
+// the masked blend goes through the soft coverage of a page of text.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -10,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/benchpictures.h"
 #include "platform/video/ddpresent.h"
 #include "engine/libs/DDrawMgr/ddrawmgr.h"
 #include "engine/libs/DDrawMgr/dirsurf.h"
@@ -23,6 +26,30 @@ enum Op { kCopy, kKeyed, kAlpha, kMasked, kAdditive, kBrightness };
 
 void SetBytes(benchmark::State& state, int nBpp) {
   state.SetBytesProcessed(int64_t(state.iterations()) * kW * kH * nBpp);
+}
+
+// The sprite page in the display's layout; 16 bits keep the top bits of each channel.
+uint32_t Packed(uint32_t v, int nDepth) {
+  if (nDepth == 32) return v;
+  return ((v >> 8) & 0xF800) | ((v >> 5) & 0x07E0) | ((v >> 3) & 0x001F);
+}
+
+void DrawSpritePage(CDirSurf* p, int nDepth) {
+  static const std::vector<uint32_t> page = benchpic::SpritePage(kW, kH);
+  BYTE* b = p->Lock(nullptr);
+  const int nBytes = nDepth / 8;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const uint32_t v = Packed(page[static_cast<size_t>(y) * kW + x], nDepth);
+      std::memcpy(b + static_cast<size_t>(y) * p->GetLockPitch() + static_cast<size_t>(x) * nBytes, &v,
+                  nBytes);
+    }
+  p->GetSurface()->Unlock(nullptr);
+}
+
+const std::vector<uint8_t>& TextMask() {
+  static const std::vector<uint8_t> m = benchpic::TextMask(kW, kH);
+  return m;
 }
 
 void Randomize(CDirSurf* p, unsigned nSeed) {
@@ -58,11 +85,13 @@ void BM_Surface(benchmark::State& state) {
   const int nDepth = int(state.range(0));
   const Op op = Op(state.range(1));
   Display d(nDepth);
-  if (op == kKeyed) d.pSrc->SetColorKey(0x1234);
+  if (op == kKeyed) {
+    DrawSpritePage(d.pSrc, nDepth);
+    d.pSrc->SetColorKey(Packed(benchpic::kMagenta, nDepth));
+  }
   if (op == kMasked) {
     d.pSrc->CreateAlphaMask(0);
-    std::mt19937 rng(3);
-    for (int i = 0; i < kW * kH; ++i) d.pSrc->GetAlphaMask()[i] = BYTE(rng());
+    std::copy(TextMask().begin(), TextMask().end(), d.pSrc->GetAlphaMask());
   }
   for (auto _ : state) {
     bool bOk = true;
@@ -110,9 +139,23 @@ void BM_Sdl(benchmark::State& state) {
   SDL_Surface* pSrc = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, op == kMasked ? 32 : nDepth, nSrcFormat);
   std::mt19937 rng(2);
   for (int i = 0; i < pSrc->pitch * kH; ++i) static_cast<uint8_t*>(pSrc->pixels)[i] = uint8_t(rng());
+  if (op == kMasked) {
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        static_cast<uint8_t*>(pSrc->pixels)[y * pSrc->pitch + x * 4 + 3] =
+            TextMask()[static_cast<size_t>(y) * kW + x];
+  }
+  if (op == kKeyed) {
+    static const std::vector<uint32_t> page = benchpic::SpritePage(kW, kH);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const uint32_t v = Packed(page[static_cast<size_t>(y) * kW + x], nDepth);
+        std::memcpy(static_cast<uint8_t*>(pSrc->pixels) + y * pSrc->pitch + x * (nDepth / 8), &v, nDepth / 8);
+      }
+  }
   switch (op) {
     case kKeyed:
-      SDL_SetColorKey(pSrc, SDL_TRUE, 0x1234);
+      SDL_SetColorKey(pSrc, SDL_TRUE, Packed(benchpic::kMagenta, nDepth));
       break;
     case kAlpha:
       SDL_SetSurfaceBlendMode(pSrc, SDL_BLENDMODE_BLEND);
@@ -154,7 +197,9 @@ void BM_Pixman(benchmark::State& state) {
   if (op == kMasked) {
     pMask = pixman_image_create_bits(PIXMAN_a8, kW, kH, nullptr, 0);
     auto* m = reinterpret_cast<uint8_t*>(pixman_image_get_data(pMask));
-    for (int i = 0; i < pixman_image_get_stride(pMask) * kH; ++i) m[i] = uint8_t(rng());
+    for (int y = 0; y < kH; ++y)
+      std::memcpy(m + y * pixman_image_get_stride(pMask), TextMask().data() + static_cast<size_t>(y) * kW,
+                  kW);
   } else if (op == kAlpha || op == kBrightness) {
     pixman_color_t c = {0, 0, 0, static_cast<uint16_t>(op == kAlpha ? 0x7F7F : 0x4040)};
     pMask = pixman_image_create_solid_fill(&c);

@@ -1,8 +1,9 @@
 // The masked-blend routines at 1024 x 768, each beside memcpy of the same bytes and beside pixman
 // and SDL doing the same blend (a source drawn through a per-pixel 8-bit alpha).
 //
-// Masks: "opaque" is all 255 (a plain copy), "keyed" is 0 or 255 in runs of 16 pixels (a colour-keyed
-// copy), "blend" has every value.
+// Masks come from the game's pictures: "opaque" is all 255 (a plain copy), "keyed" is 0 or 255 as
+// the logo's keyed sprites scattered over a page have it (a colour-keyed copy), "blend" is the
+// soft coverage of a page of text. SDL's keyed copy keys the same sprite page on its magenta.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -11,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/benchpictures.h"
 #include "engine/libs/DDrawMgr/blitlevel.h"
 
 namespace {
@@ -19,15 +21,11 @@ constexpr int kW = 1024, kH = 768;
 
 enum MaskKind { kOpaque, kKeyed, kBlend };
 
-std::vector<uint8_t> MakeMask(MaskKind kind) {
-  std::vector<uint8_t> m(size_t(kW) * kH);
-  std::mt19937 rng(1);
-  for (size_t i = 0; i < m.size(); ++i) {
-    if (kind == kOpaque) m[i] = 255;
-    else if (kind == kKeyed) m[i] = ((i / 16) % 3) ? 255 : 0;
-    else m[i] = uint8_t(rng());
-  }
-  return m;
+const std::vector<uint8_t>& MakeMask(MaskKind kind) {
+  static const std::vector<uint8_t> opaque(size_t(kW) * kH, 255);
+  static const std::vector<uint8_t> keyed = benchpic::KeyedMask(kW, kH);
+  static const std::vector<uint8_t> blend = benchpic::TextMask(kW, kH);
+  return kind == kOpaque ? opaque : kind == kKeyed ? keyed : blend;
 }
 
 struct Frame {
@@ -138,12 +136,13 @@ void BM_SdlCopy(benchmark::State& state) {
   int bpp = int(state.range(0));
   bool keyed = state.range(1) != 0;
   Uint32 fmt = bpp == 4 ? SDL_PIXELFORMAT_XRGB8888 : SDL_PIXELFORMAT_RGB565;
-  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, bpp * 8, fmt);
+  std::vector<uint32_t> page = benchpic::SpritePage(kW, kH);
+  SDL_Surface* page32 =
+      SDL_CreateRGBSurfaceWithFormatFrom(page.data(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_XRGB8888);
+  SDL_Surface* src = SDL_ConvertSurfaceFormat(page32, fmt, 0);
+  SDL_FreeSurface(page32);
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, bpp * 8, fmt);
-  std::mt19937 rng(3);
-  auto* p = static_cast<uint8_t*>(src->pixels);
-  for (int i = 0; i < src->pitch * kH; ++i) p[i] = uint8_t((i / (16 * bpp)) % 3 ? rng() : 0);
-  if (keyed) SDL_SetColorKey(src, SDL_TRUE, 0);
+  if (keyed) SDL_SetColorKey(src, SDL_TRUE, SDL_MapRGB(src->format, 255, 0, 255));
   SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
   for (auto _ : state) {
     SDL_BlitSurface(src, nullptr, dst, nullptr);

@@ -1,5 +1,6 @@
 // Image decoding at 1024 x 768: the kit's PNG, JPEG, TGA and PCX decoders, and a PNG loaded all the
-// way into a 32-bit and a 16-bit surface.
+// way into a 32-bit and a 16-bit surface. The references: libpng's and libjpeg's own reads of the
+// same files into one buffer, and for the uncompressed and run-length files a copy of the pixels.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include <jpeglib.h>
 #include <png.h>
 
 #include "platform/video/ddraw.h"
@@ -117,6 +119,57 @@ void BM_LoadPngSurface(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
 }
 BENCHMARK(BM_LoadPngSurface)->Arg(32)->Arg(16)->ArgName("depth")->Unit(benchmark::kMillisecond);
+
+void BM_LibpngReference(benchmark::State& state) {
+  const std::vector<uint8_t> data = Png(state.range(0) != 0);
+  std::vector<uint8_t> out(size_t(kW) * kH * 4);
+  for (auto _ : state) {
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&img, data.data(), data.size()))
+      state.SkipWithError("libpng refused it");
+    img.format = state.range(0) ? PNG_FORMAT_RGBA : PNG_FORMAT_BGR;
+    png_image_finish_read(&img, nullptr, out.data(), 0, nullptr);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
+}
+BENCHMARK(BM_LibpngReference)->Arg(0)->Arg(1)->ArgName("alpha")->Unit(benchmark::kMillisecond);
+
+void BM_LibjpegReference(benchmark::State& state) {
+  const std::vector<uint8_t> data = Jpeg();
+  std::vector<uint8_t> out(size_t(kW) * kH * 3);
+  for (auto _ : state) {
+    jpeg_decompress_struct d;
+    jpeg_error_mgr err;
+    d.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&d, TRUE);
+    jpeg_start_decompress(&d);
+    while (d.output_scanline < d.output_height) {
+      JSAMPROW row = out.data() + size_t(d.output_scanline) * kW * 3;
+      jpeg_read_scanlines(&d, &row, 1);
+    }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
+}
+BENCHMARK(BM_LibjpegReference)->Unit(benchmark::kMillisecond);
+
+void BM_CopyReference(benchmark::State& state) {
+  const std::vector<uint8_t> px = Picture(3);
+  std::vector<uint8_t> out(px.size());
+  for (auto _ : state) {
+    std::memcpy(out.data(), px.data(), px.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
+}
+BENCHMARK(BM_CopyReference)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,8 +1,10 @@
-// Archive look-ups in a large archive, and opening the built-in archive.
+// Archive look-ups in a large archive, and opening the built-in archive. The reference for the
+// look-ups: a standard hash map of the same 20,000 names asked for the same keys.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/builtincontent.h"
@@ -90,6 +92,21 @@ void BM_OpenBuiltInArchive(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenBuiltInArchive)->Unit(benchmark::kMicrosecond);
+
+void BM_HashMapReference(benchmark::State& state) {
+  std::unordered_map<std::string, int> names;
+  char key[32];
+  for (int i = 0; i < 20000; ++i) {
+    snprintf(key, sizeof(key), "FLAT\\ITEM%05d", i);
+    names.emplace(key, i);
+  }
+  int i = 0;
+  for (auto _ : state) {
+    snprintf(key, sizeof(key), "FLAT\\ITEM%05d", (i++ * 7919) % 20000);
+    benchmark::DoNotOptimize(names.find(key));
+  }
+}
+BENCHMARK(BM_HashMapReference);
 
 }  // namespace
 

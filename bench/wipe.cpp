@@ -1,6 +1,8 @@
 // Wall time of the screen transitions at 650 ms in a real window: run under a display (for example
-// `xvfb-run -a build/bench/bench_wipe`); each step must reach the screen at once, so a wipe should
-// take about its duration. Without a display the presenter keeps the frame in memory.
+// `xvfb-run -a build/bench/bench_wipe`); each step must reach the screen at once, so a line wipe
+// should take its step count times its pace (each step waits until the clock is past its whole
+// millisecond share: 513 to 1025 ms for centre-out) and the dissolve about its duration. Without a
+// display the presenter keeps the frame in memory.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 

@@ -117,6 +117,7 @@ class CKilnGame : public CKilnBase {
   const CWindowMode& GetWindowMode() const { return m_WindowMode; }
   DWORD GetFlags() const { return m_dwFlags; }
   bool HasFlag(DWORD dwFlag) const { return (m_dwFlags & dwFlag) == dwFlag; }
+  void AddFlags(DWORD dwFlags) { m_dwFlags |= dwFlags; }
   int GetLastError() const { return m_nLastError; }
   int GetRequestedDepth() const { return m_nRequestedDepth; }
   bool IsBusy() const { return m_bBusy; }

@@ -54,6 +54,27 @@ bool Within(KITRGB c, const Rgb& lo, const Rgb& hi) {
   return c.r >= lo.r && c.r <= hi.r && c.g >= lo.g && c.g <= hi.g && c.b >= lo.b && c.b <= hi.b;
 }
 
+// Fills are the most common commands of the scripts: the first row is written pixel by pixel and
+// copied into every other row of the rectangle.
+void FillRows(CKitImage& img, const Rect& r, KITRGB c) {
+  if (r.IsEmpty()) return;
+  const size_t nBytes = static_cast<size_t>(r.x1 - r.x0 + 1) * 3, nLeft = static_cast<size_t>(r.x0) * 3;
+  uint8_t* pFirst = img.GetBits(img.GetHeight() - 1 - r.y0);
+  if (!pFirst) return;
+  for (size_t i = 0; i < nBytes; i += 3)
+    pFirst[nLeft + i] = c.b, pFirst[nLeft + i + 1] = c.g, pFirst[nLeft + i + 2] = c.r;
+  for (int y = r.y0 + 1; y <= r.y1; ++y)
+    if (uint8_t* p = img.GetBits(img.GetHeight() - 1 - y)) std::memcpy(p + nLeft, pFirst + nLeft, nBytes);
+}
+
+void FillAlphaRows(CKitImage& img, const Rect& r, uint8_t v) {
+  if (r.IsEmpty() || !img.GetAlphaBits()) return;
+  const size_t w = static_cast<size_t>(img.GetWidth());
+  for (int y = r.y0; y <= r.y1; ++y)
+    std::memset(img.GetAlphaBits() + static_cast<size_t>(img.GetHeight() - 1 - y) * w + r.x0, v,
+                static_cast<size_t>(r.x1 - r.x0 + 1));
+}
+
 inline uint8_t Over(int nCanvas, int nSrc, int a) { return static_cast<uint8_t>(nCanvas * (255 - a) / 255 + nSrc * a / 255); }
 
 }  // namespace
@@ -68,7 +89,7 @@ bool CmdColor(const std::string& s, CArgs& a, Context& ctx) {
   if (s == "fill") {
     if (!a.Has(3)) return false;
     const KITRGB c = ToKit(a.Color());
-    ForRect(a.RectOr(WholeImage(img), w, h), [&](int x, int y) { SetPx(img, x, y, c); });
+    FillRows(img, a.RectOr(WholeImage(img), w, h), c);
     return true;
   }
   if (s == "setifcolor" || s == "setifnotcolor" || s == "setifcolorandonedge") {
@@ -301,7 +322,7 @@ bool CmdMask(const std::string& s, CArgs& a, Context& ctx) {
   if (s == "fillmask") {
     if (!a.Has(1)) return false;
     const uint8_t v = static_cast<uint8_t>(std::clamp(a.Int(), 0, 255));
-    ForRect(a.RectOr(WholeImage(img), w, h), [&](int x, int y) { SetA(img, x, y, v); });
+    FillAlphaRows(img, a.RectOr(WholeImage(img), w, h), v);
     return true;
   }
   if (s == "setmaskifcolor") {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/core/gamecmds.h"
 #include "platform/win/winmsg.h"
 #include "platform/sys/wintime.h"
 
@@ -24,7 +25,7 @@ void CDebugKeys::Clear() {
 // These are cheats of a single-player game for the developers, not access control.
 void CDebugKeys::Fill() {
   static const CDebugKeyEntry kTable[] = {
-      {"ZUKMARQ", 40001, 1},     {"ZUKTEVN", 40001, 1},     {"ZUKQXR", 44150, 1},    {"ZUKJMV", 45021, 1},
+      {"ZUKMARQ", kCmdTitle, 1}, {"ZUKTEVN", kCmdTitle, 1}, {"ZUKQXR", 44150, 1},    {"ZUKJMV", 45021, 1},
       {"ZUKDRAWSELF", 44151, 1}, {"ZUKDRAW7", 44152, 1},    {"ZUKDRAW8", 44153, 1},  {"ZUKDRAW5", 44154, 1},
       {"ZUKDRAW6", 44155, 1},    {"ZUKWETS", 42040, 1},     {"ZUKNATVONE", 42039, 0}, {"ZUKMODXQV", 44056, 0},
       {"ZUKWRAPUP", 44204, 0},   {"ZUKOMEGAS", 44205, 0},   {"ZUKBMB", 45234, 0},    {"ZUKFWDTOWNS", 45242, 0},

@@ -1,6 +1,7 @@
 // The commands no state takes and the answers of the message boxes the game manager asked.
 #include "engine/util/fenlog.h"
 #include "game/core/engineseam.h"
+#include "game/core/gamecmds.h"
 #include "game/core/gameframe.h"
 #include "game/core/gameglobals.h"
 #include "game/core/gamemgr.h"
@@ -33,108 +34,108 @@ bool CGameMgr::OnCommand(int nNotifyCode, int nId, LPARAM lParam) {
     if (p->OnCommand(nNotifyCode, nId, lParam)) return true;
   }
   switch (nId) {
-    case 40001:
-    case 40012:
+    case kCmdTitle:
+    case kCmdTitleAgain:
       g_GameStateMgr.ChangeState(kStateTitle, 0, 0, 0);
       return true;
-    case 40002:
+    case kCmdExit:
       TwoFrames();
       PostClose();
       return false;
-    case 40005:
+    case kCmdNewGame:
       TwoFrames();
       if (g_nGameMode == 0 || g_nGameMode == 1) ++m_Options.aNumModeRuns[g_nGameMode];
       g_nSaveDataLength = 0;
       g_GameStateMgr.ChangeState(kStatePlay, 0, 0, 0);
       return true;
-    case 40009:
+    case kCmdToggleScreen:
       if (!ToggleScreen()) DebugTrace("Toggle Screen failed!!!\n");
       return true;
-    case 40011:
+    case kCmdSelect:
       TwoFrames();
-      g_GameStateMgr.ChangeState(16, 0, 0, 0);
+      g_GameStateMgr.ChangeState(kStateSelect, 0, 0, 0);
       return true;
-    case 42023:
+    case kCmdChangeState:
       g_GameStateMgr.ChangeState(static_cast<int>(lParam), 0, 0, 0);
       return true;
-    case 42024:
+    case kCmdPushState:
       g_GameStateMgr.PushState(static_cast<int>(lParam), 0, 0, 0);
       return true;
-    case 42045:
+    case kCmdMessageBoxAnswer:
       OnMessageBoxAnswer(lParam);
       return true;
-    case 42047:
-      g_GameStateMgr.PushState(6, 0, 0, 0);
+    case kCmdMenu:
+      g_GameStateMgr.PushState(kStateMenu, 0, 0, 0);
       return true;
-    case 42057:
+    case kCmdOptionsDialog:
       TwoFrames();
-      g_GameStateMgr.PushState(7, 0, 0, 0);
+      g_GameStateMgr.PushState(kStateOptions, 0, 0, 0);
       return true;
-    case 42059:
+    case kCmdRedraw:
       if (auto* p = dynamic_cast<CGameState*>(CurrentBase())) {
         p->PreRedraw();
         p->Draw(false);
       }
       return true;
-    case 42069:
+    case kCmdScoreName:
       TwoFrames();
-      g_GameStateMgr.ChangeState(8, 0, 0, 0);
+      g_GameStateMgr.ChangeState(kStateScoreName, 0, 0, 0);
       return true;
-    case 42070:
+    case kCmdScores:
       TwoFrames();
-      g_GameStateMgr.ChangeState(9, 0, 0, 0);
+      g_GameStateMgr.ChangeState(kStateScores, 0, 0, 0);
       return true;
-    case 42076:
+    case kCmdRedrawForDialog:
       if (auto* p = dynamic_cast<CGameState*>(CurrentBase())) p->Draw(false);
       return true;
-    case 42054:
-      if (lParam == 42162) {
+    case kCmdResetRecords:
+      if (lParam == kResetRecordsAsk) {
         const char* pszHeader = "GAME_MESSAGEBOXHEADERS_HIGHSCORES";
         GetEngineSeam()->AddImageSetFolder("GAME_IMAGES_MESSAGEBOXHEADERS_HIGHSCORES", pszHeader);
-        CMessageBoxState::ShowMessageBox(42165, pszHeader, "MSG_RESETHOMERECORDSCONFIRMATON", kCmdYes, kCmdNo, 0, 0,
-                                         true, 16, true, 1);
+        CMessageBoxState::ShowMessageBox(kReplyResetRecords, pszHeader, "MSG_RESETHOMERECORDSCONFIRMATON",
+                                         kCmdYes, kCmdNo, 0, 0, true, 16, true, 1);
       }
       return true;
-    case 42063:
-    case 42210:
-      CMessageBoxState::ShowMessageBoxRes(42064, "GAME_MESSAGEBOXHEADERS_DEFAULT", static_cast<UINT>(lParam), kCmdOk,
-                                          0, 0, 0, true, 16, true, 1);
+    case kCmdStringBox:
+    case kCmdStringBoxToo:
+      CMessageBoxState::ShowMessageBoxRes(kReplyNoAction, "GAME_MESSAGEBOXHEADERS_DEFAULT",
+                                          static_cast<UINT>(lParam), kCmdOk, 0, 0, 0, true, 16, true, 1);
       return true;
-    case 42077:
-      CMessageBoxState::ShowMessageBox(42064, "GAME_MESSAGEBOXHEADERS_BRAMBLEBUNS", g_szScreenMsgKey, kCmdOk, 0, 0, 0,
-                                       true, 16, true, 1);
+    case kCmdScreenMessage:
+      CMessageBoxState::ShowMessageBox(kReplyNoAction, "GAME_MESSAGEBOXHEADERS_BRAMBLEBUNS", g_szScreenMsgKey,
+                                       kCmdOk, 0, 0, 0, true, 16, true, 1);
       return true;
-    case 42080:
+    case kCmdBackToTitle:
       if (!CurrentBase() || CurrentBase()->GetId() != kStateTitle) g_GameStateMgr.ChangeState(kStateTitle, 0, 0, 0);
       return true;
-    case 42167:
+    case kCmdPlay:
       TwoFrames();
       g_GameStateMgr.ChangeState(kStatePlay, 0, 0, 0);
       return true;
-    case 42214:
-      if (lParam != 42094) PostClose();
+    case kCmdMoreGamesOrClose:
+      if (lParam != kMoreGamesPage) PostClose();
       return true;
-    case 43042:
+    case kCmdLoadGame:
       TwoFrames();
       if (!LoadGame()) {
         if (g_nGameMode == 0) {
-          if (g_hMainWnd) PostMessageA(g_hMainWnd, WM_COMMAND, 42023, 46);
+          if (g_hMainWnd) PostMessageA(g_hMainWnd, WM_COMMAND, kCmdChangeState, kStateGlobe);
           g_Log.Print("Load game data failure, going to globe screen...\n");
         } else {
-          ShowGameMessageBoxKey("ERROR_LOADGAME", false, 42064);
+          ShowGameMessageBoxKey("ERROR_LOADGAME", false, kReplyNoAction);
         }
       }
       return true;
-    case 43081:
+    case kCmdDownload:
       TwoFrames();
-      g_GameStateMgr.PushState(23, 0, 0, 0);
+      g_GameStateMgr.PushState(kStateDownload, 0, 0, 0);
       return true;
-    case 43090:
-      ShowGameMessageBoxKey("ERROR_LOADGAME", false, 42064);
+    case kCmdLoadFailed:
+      ShowGameMessageBoxKey("ERROR_LOADGAME", false, kReplyNoAction);
       return true;
-    case 45174:
+    case kCmdTellAFriend:
       TwoFrames();
-      g_GameStateMgr.PushState(44, 0, 0, 0);
+      g_GameStateMgr.PushState(kStateWorkingTellAFriend, 0, 0, 0);
       return true;
     default:
       return false;
@@ -143,10 +144,10 @@ bool CGameMgr::OnCommand(int nNotifyCode, int nId, LPARAM lParam) {
 
 bool CGameMgr::OnMessageBoxAnswer(LPARAM nReplyId) {
   switch (nReplyId) {
-    case 42046:
-      if (g_nLastMessageBoxAnswer == 42036) PostClose();
+    case kReplyQuit:
+      if (g_nLastMessageBoxAnswer == kCmdYes) PostClose();
       return true;
-    case 42108:
+    case kReplyWindowTitle:
       UpdateWindowTitle();
       return true;
     default:

@@ -20,6 +20,9 @@
 #include "game/core/engineseam.h"
 #include "game/core/gameglobals.h"
 #include "game/core/gamemgr.h"
+#include "game/core/gamecmds.h"
+#include "engine/kiln/kilngame.h"
+#include "game/util/soundcues.h"
 #include "game/core/gamestatemgr.h"
 #include "game/core/gamestate.h"
 #include "game/core/gamestatics.h"
@@ -259,13 +262,13 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
   SetGameStateHost(dynamic_cast<CGameStateHost*>(engine));
   g_KilnSeam.SetFrameTimer(this);
 
-  // 1-3: folders and developer mode.
+  // Folders and developer mode.
   g_bLoggingOn = false;
   engine->KeepImageAlpha();
   g_nWinVersion = GetWindowsVersionCode();
   FindFolders(pszStartString);
 
-  // 4: the log.
+  // The log.
   if (ReadIniSwitch("Internal", "EnableLogging", false, g_szIniPath)) {
     std::string log = std::string(g_szDataFolder) + m_sProgramName + ".log";
     ::unlink(log.c_str());
@@ -276,7 +279,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
     g_Log.Print("Application %s started\n", m_sProgramPath.c_str());
   }
 
-  // 5-7: the engine's game object, timing.
+  // The engine's game object and its timing.
   DebugLog("CGameMgr::Init() - Enter\n");
   if (!CFenGame::Init(pWnd, pszStartString)) return false;
   if (ReadIniSwitch("Internal", "EnableSleep", false, g_szIniPath)) SetUseSleep(true);
@@ -289,7 +292,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
   SetTargetFps(60);
   fenplat::SeedRand(GetTickCount());
 
-  // 8-9: archives.
+  // Archives.
   DebugLog("Initializing RezMgr by opening the main rez file...\n");
   bool bMain = OpenMainRez() || g_RezMgr.OpenResource(nullptr, "MAIN", "REZFILE") || OpenMainRez();
   if (!bMain) {
@@ -313,7 +316,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
   DebugLog("Attempting to add optional EXTRA rez file...\n");
   DebugLog(OpenOptionalRez("extra.rez", "EXTRA") ? "Added EXTRA rez file\n" : "EXTRA rez file not found\n");
 
-  // 10-13: logo pictures, fonts, info files.
+  // Logo pictures, fonts, info files.
   FindImagePath("plogof", g_szPartnerLogoF, sizeof g_szPartnerLogoF);
   FindImagePath("plogot", g_szPartnerLogoT, sizeof g_szPartnerLogoT);
   DebugLog("Initializing FreeType library...\n");
@@ -338,7 +341,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
   if (g_bPremium) g_GameInfo.Load("info\\PartnerPremium.fif", &g_RezFileLoader, nullptr);
   engine->BuildRecolorTables(g_GameInfo);
 
-  // 14-16: language, settings.
+  // Language and settings.
   LoadLanguage();
   g_GameInfo.DumpToLog();
   LoadServerSettings();
@@ -348,7 +351,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
     }
   }
 
-  // 17-19: build settings, channel id, version.
+  // Build settings, channel id, version.
   DebugLog("Loading build parameter overrides...\n");
   LoadBuildSettings();
   CopyCut(g_szChannelId, sizeof g_szChannelId, g_Build.szChannelId);
@@ -378,7 +381,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
     DebugLog("Channel ID is empty\n");
   }
 
-  // 20-23: text engine, translation table, title, network.
+  // Text engine, translation table, title, network.
   DebugLog("Initializing FenText...\n");
   engine->InitText(g_GameInfo, &g_RezFileLoader, kSystemFontFolder);
   LoadTranslationTable();
@@ -388,7 +391,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
   if (g_bLoggingOn) g_ServerPost.SetLog(&g_Log);
   g_ServerPost.Init();
 
-  // 24-25: options and profiles.
+  // Options and profiles.
   DebugLog("Loading option settings...\n");
   LoadOptions();
   DebugLog("Initializing and loading the user manager...\n");
@@ -405,7 +408,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
     g_UserList.EnsureDefaultUser();
   }
 
-  // 26-28: window mode and the engine.
+  // Window mode and the engine.
   DebugLog("Checking for valid window mode settings...\n");
   if (!m_Options.bFullScreen) {
     const char* keys[] = {m_bPalettized ? "ERROR_DESKTOP_BITDEPTH" : nullptr,
@@ -420,19 +423,19 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
       }
     }
   }
-  DWORD flags = m_Options.bFullScreen ? 0x400 : 0x600;
-  if (g_bDisableSysMemToVid) flags &= ~0x400u;
-  if (g_bPreLoadAllImages) flags |= 0x800;
-  flags += 0x1080;
+  DWORD flags = m_Options.bFullScreen ? kKilnSysMemCopies : kKilnSysMemCopies | kKilnWindowed;
+  if (g_bDisableSysMemToVid) flags &= ~static_cast<DWORD>(kKilnSysMemCopies);
+  if (g_bPreLoadAllImages) flags |= kKilnPreload;
+  flags |= kKilnPrioritySound | kKilnCapSleep;
   int depth = g_bFullScreen32Bit ? 32 : 16;
   DebugLog("Initializing Kiln with Flags value = %i\n", static_cast<int>(flags));
   DebugLog("StartFullScreen = %s\n", m_Options.bFullScreen ? "true" : "false");
   bool ok = engine->InitEngine(g_hMainWnd, 1024, 768, depth, flags);
-  if (!ok && !(flags & 0x200) && depth != 16) {
+  if (!ok && !(flags & kKilnWindowed) && depth != 16) {
     DebugLog("Trying to initialize Kiln again but in full-screen 16-bit color this time...\n");
     ok = engine->InitEngine(g_hMainWnd, 1024, 768, 16, flags);
     if (!ok) {
-      flags |= 0x200;
+      flags |= kKilnWindowed;
       ok = engine->InitEngine(g_hMainWnd, 1024, 768, 16, flags);
     }
   }
@@ -443,7 +446,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
     return false;
   }
 
-  // 29-30: sets, sound, decoders, behaviours.
+  // Sets, sound, decoders, behaviours.
   engine->SetupSets(g_nEffectsVolume);
   if (g_bDisableAllAudio) {
     g_Log.Print("All audio is disabled.\n");
@@ -469,7 +472,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
   DebugLog("Setting up house data...\n");
   engine->LocaliseHouseData();
 
-  // 31-35: states, global sets, sounds.
+  // States, global sets, sounds.
   DebugLog("Initializing the State manager...\n");
   g_GameStateMgr.Term();  // Init forgets whatever it held; nothing may be left over
   g_GameStateMgr.Init(nullptr);
@@ -498,7 +501,7 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
   DebugLog("Initializing the house image manager...\n");
   engine->ClearHouseStyle();
 
-  // 36-38: the first state.
+  // The first state.
   int first = g_Build.bSkipLogo1 ? kStateTitle : kStateLogo;
   DebugLog("Setting starting state (%i)...\n", first);
   if (!g_GameStateMgr.ChangeState(first, 0, 0, 0)) return false;
@@ -628,11 +631,13 @@ void CGameMgr::UpdateWindowTitle() {
   if (suffix[0]) text += std::string(" ") + suffix;
   SetWindowTextA(g_hMainWnd, text.c_str());
   CFenState* state = g_GameStateMgr.GetCurrentState();
-  if (state && state->GetId() == kStateTitle) PostMessageA(g_hMainWnd, WM_COMMAND, 40012, 0);
+  if (state && state->GetId() == kStateTitle) PostMessageA(g_hMainWnd, WM_COMMAND, kCmdTitleAgain, 0);
 }
 
 void CGameMgr::LoadOptions() {
   LoadGameOptions(m_Options, g_szIniPath);
+  // Each run starts on a play music of its own.
+  PickRandomMusicNumber();
   m_bOptionsLoaded = true;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "engine/app/fenwnd.h"
+// The window posts kCmdToggleScreen (maximise while windowed) and kCmdActivated.
+#include "game/core/gamecmds.h"
 
 class CGameWnd : public CFenWnd {
  public:
@@ -19,6 +21,3 @@ class CGameWnd : public CFenWnd {
   bool OnMouseMove(WPARAM keyFlags, int x, int y) override;
 };
 
-// Commands the window posts: toggle the screen (maximise while windowed) and "activated".
-constexpr int kCmdToggleScreen = 40009;
-constexpr int kCmdActivated = 40026;

@@ -7,6 +7,7 @@
 #include "game/core/gamestatics.h"
 #include "game/town/houseart.h"
 #include "game/town/housemodel.h"
+#include "game/town/radiussel.h"
 #include "game/util/soundcues.h"
 #include "game/util/spriteset.h"
 #include "screens/logos/logostates.h"
@@ -20,6 +21,7 @@
 #include "engine/app/fengame.h"
 #include "engine/text/fentext.h"
 #include "engine/util/fenlog.h"
+#include "engine/libs/DDrawMgr/dirsurf.h"
 #include "engine/libs/DDrawMgr/imgload.h"
 #include "engine/kiln/kilndisplay.h"
 #include "engine/kiln/kilngame.h"
@@ -104,6 +106,7 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
     CSpriteSet::RegisterLogics(p->GetLogicRegistry());
     RegisterLogoLogics(p->GetLogicRegistry());
     RegisterGoalLogics(p->GetLogicRegistry());
+    RegisterRadiusLogics(p->GetLogicRegistry());
   }
   if (p) {
     InstallFirstScreens();
@@ -236,9 +239,22 @@ bool CKilnEngineSeam::FlipScreen() {
   return display && display->GetScreenPage() && display->GetScreenPage()->Flip();
 }
 
-// The developer's frame counter needs the text drawing of the dialog widgets; until then it shows
-// nothing.
-bool CKilnEngineSeam::DrawFpsText(const char*) { return false; }
+bool CKilnEngineSeam::DrawFpsText(const char* pszText) {
+  CDisplay* display = m_pEngine->GetDisplay();
+  CBufferPage* work = display ? display->GetWorkPage() : nullptr;
+  CDirSurf* surface = work ? work->GetSurface() : nullptr;
+  CTextDraw text;
+  if (!surface || !pszText || !text.Attach(surface, m_pText.get())) return false;
+  // One line along the bottom from x 21, plain (no effect), so it reads over any screen.
+  text.SetFont("Primary");
+  text.SetSize(16);
+  text.SetRect(21, 0, surface->GetWidth() - 1, surface->GetHeight() - 1);
+  text.SetVertCenter(0);
+  text.SetAlign(8 | 0x20);
+  text.SetEffectAlpha(0);
+  const bool bShadow = text.DrawShifted(pszText, 0, 0, 0x000000);
+  return text.DrawShifted(pszText, -1, -1, 0xFFFFFF) && bShadow;
+}
 
 int CKilnEngineSeam::GetFps() { return m_pFrameTimer ? static_cast<int>(m_pFrameTimer->GetFps()) : 0; }
 

@@ -79,6 +79,7 @@ class CDrawStatic {
   void Term() {}
   // Blit draws into this surface; null means the back page.
   void SetTarget(CDirSurf* pSurface) { m_pTarget = pSurface; }
+  CDirSurf* GetTarget() const { return m_pTarget; }
   void SetAlpha(bool bEnabled, int nAlpha) { m_bAlpha = bEnabled, m_nAlpha = nAlpha; }
   // Off: the clip becomes the rectangle when every edge is at least 1, else none. On: kept.
   void SetClip(bool bFullPage, int nLeft, int nTop, int nRight, int nBottom);

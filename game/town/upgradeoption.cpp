@@ -1,6 +1,9 @@
 // An upgrade-part slot and its two save words.
 #include "game/town/upgradeoption.h"
 
+#include <cstdio>
+
+#include "game/text/gametext.h"
 #include "game/town/saveword.h"
 
 bool CUpgradeOption::Set(int nId) {
@@ -26,4 +29,30 @@ const uint8_t* CUpgradeOption::Load(const uint8_t* p, const uint8_t* pEnd) {
   m_nType = static_cast<int>(GetSaveWord(p));
   m_bDone = GetSaveWord(p + 4) != 0;
   return p + kSaveWords * 4;
+}
+
+void CUpgradeOption::GetTextKey(int nId, char* pszKey, int nSize) {
+  if (!pszKey || nSize <= 0) return;
+  size_t nCap = static_cast<size_t>(nSize);
+  // content-keys: text "FIS_HOUSE_UPGRADE_%iBR_LEVEL%i_OPTION%i" 1..6 1..3 1..3
+  // content-keys: text "FIS_FARM_CROPS_UPGRADE_OPTION%i" 1..5
+  // content-keys: text "FIS_FARM_LIVESTOCK_UPGRADE_OPTION%i" 1..5
+  if (nId >= 1 && nId <= 54) {
+    int n = nId - 1;
+    snprintf(pszKey, nCap, "FIS_HOUSE_UPGRADE_%iBR_LEVEL%i_OPTION%i", n / 9 + 1, n % 9 / 3 + 1, n % 3 + 1);
+  } else if (nId >= 55 && nId <= 59) {
+    snprintf(pszKey, nCap, "FIS_FARM_CROPS_UPGRADE_OPTION%i", nId - 54);
+  } else if (nId >= 60 && nId <= 64) {
+    snprintf(pszKey, nCap, "FIS_FARM_LIVESTOCK_UPGRADE_OPTION%i", nId - 59);
+  } else {
+    snprintf(pszKey, nCap, "FIS_HOUSE_UPGRADE_DEFAULT");
+  }
+}
+
+const char* CUpgradeOption::GetName() const {
+  static char s_szName[125];
+  char szKey[48];
+  GetTextKey(m_nType, szKey, sizeof szKey);
+  GetText(szKey, s_szName, sizeof s_szName, "None");
+  return s_szName;
 }

@@ -42,12 +42,14 @@ bool IsOpenableUrl(const char* pszUrl) {
   return true;
 }
 
+bool RunBrowserCommand(const char* pszUrl) { return IsOpenableUrl(pszUrl) && fenplat::LaunchBrowser(pszUrl); }
+
 bool OpenUrl(const char* pszUrl) {
   if (!IsOpenableUrl(pszUrl)) {
     DebugLog("OpenUrl refused an address that is not a plain http or https address\n");
     return false;
   }
-  return fenplat::LaunchBrowser(pszUrl);
+  return RunBrowserCommand(pszUrl);
 }
 
 bool RegWriteString(const char* pszValueName, const char* pszKeyPath, const char* pszText) {

@@ -13,6 +13,9 @@
 // one argument, never through a shell.
 bool OpenUrl(const char* pszUrl);
 bool IsOpenableUrl(const char* pszUrl);
+// The desktop's fixed opener with the address as its one argument: no command line is built from
+// a stored browser command, so an address can never become a command.
+bool RunBrowserCommand(const char* pszUrl);
 
 // String values under HKEY_CURRENT_USER\keyPath.
 bool RegWriteString(const char* pszValueName, const char* pszKeyPath, const char* pszText);

@@ -11,6 +11,7 @@
 #include "engine/kiln/kilngame.h"
 
 CDialogBackdrop g_DialogBackdrop;
+CDrawStatic* g_pMessageBoxDraw = nullptr;
 
 namespace {
 
@@ -24,11 +25,21 @@ CDirSurf* BackPageSurface(CKilnGame* pEngine) {
   return d && d->GetBackPage() ? d->GetBackPage()->GetSurface() : nullptr;
 }
 
+CDrawStatic* OpenBoxDraw() {
+  return g_pMessageBoxDraw && g_pMessageBoxDraw->IsAttached() ? g_pMessageBoxDraw : nullptr;
+}
+
+// What a widget draws onto: the open box's layer, else the back page.
+CDirSurf* CaptureSource(CKilnGame* pEngine) {
+  if (CDrawStatic* pBox = OpenBoxDraw(); pBox && pBox->GetTarget()) return pBox->GetTarget();
+  return g_DialogBackdrop.bInUse && g_DialogBackdrop.pSurface ? g_DialogBackdrop.pSurface
+                                                              : BackPageSurface(pEngine);
+}
+
 // Copies what lies under a frame centred on (cx, cy) into a new keyed surface. The part of the
 // rectangle outside the source stays in the transparent colour, so it is never put back.
 CDirSurf* Capture(CKilnGame* pEngine, CImageFrame* pFrame, int cx, int cy) {
-  CDirSurf* pSource = g_DialogBackdrop.bInUse && g_DialogBackdrop.pSurface ? g_DialogBackdrop.pSurface
-                                                                           : BackPageSurface(pEngine);
+  CDirSurf* pSource = CaptureSource(pEngine);
   CDDrawMgr* pMgr = pEngine->GetDDrawMgr();
   if (!pSource || !pMgr || !pFrame->GetSurface()) return nullptr;
   const int w = pFrame->GetSurface()->GetWidth(), h = pFrame->GetSurface()->GetHeight();
@@ -53,8 +64,10 @@ void DrawFace(CKilnGame* pEngine, CImageSet* pSet, int nFrame, int cx, int cy, C
   if (pBackground && ((pBack && pBackground->GetDepth() != pBack->GetDepth()) || pBackground->IsLost()))
     Release(pEngine, pBackground);
   if (!pEngine || !pSet || !nFrame) return;
-  CDrawStatic ds;
-  if (!ds.Attach(pEngine->GetDisplay(), true, false, false)) return;
+  CDrawStatic local;
+  CDrawStatic* pBox = OpenBoxDraw();
+  if (!pBox && !local.Attach(pEngine->GetDisplay(), true, false, false)) return;
+  CDrawStatic& ds = pBox ? *pBox : local;
   if (!pBackground) {
     if (nFrame >= pSet->GetFirst() && nFrame <= pSet->GetLast())
       if (CImageFrame* f = pSet->GetFrame(nFrame)) pBackground = Capture(pEngine, f, cx, cy);
@@ -153,8 +166,10 @@ bool CMsgSlider::InitByName(int nId, int nPressCommand, int nChangeCommand, int 
 
 bool CMsgSlider::Draw() {
   if (!m_pEngine || !m_pThumbSet) return true;
-  CDrawStatic ds;
-  if (!ds.Attach(m_pEngine->GetDisplay(), true, false, false)) return true;
+  CDrawStatic local;
+  CDrawStatic* pBox = OpenBoxDraw();
+  if (!pBox && !local.Attach(m_pEngine->GetDisplay(), true, false, false)) return true;
+  CDrawStatic& ds = pBox ? *pBox : local;
   if (m_bDrawTrack) ds.DrawFrameCentred(m_nTrackX, m_nTrackY, m_pThumbSet, 2);
   ds.DrawFrameCentred(m_nThumbX, m_nThumbY, m_pThumbSet, 1);
   return true;

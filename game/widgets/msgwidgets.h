@@ -17,6 +17,10 @@ struct CDialogBackdrop {
   CDirSurf* pSurface = nullptr;
 };
 extern CDialogBackdrop g_DialogBackdrop;
+// The drawing object of the box opened last. While it is attached the widgets draw through it onto
+// the box's own layer, so they fade and cross-fade with the box.
+class CDrawStatic;
+extern CDrawStatic* g_pMessageBoxDraw;
 
 class CMsgButton : public CFenGuiSpriteButton {
  public:

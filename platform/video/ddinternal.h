@@ -1,6 +1,7 @@
 // What the display stand-in and its presenter share; not for the engine.
 #pragma once
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,51 @@ struct SurfaceData {
   std::vector<IDirectDrawSurface*> backs;     // front buffer only: its flip chain, in order
   IDirectDrawSurface* pFront = nullptr;       // back buffers only
 };
+
+// One pixel of 1 to 4 bytes, little-endian.
+inline DWORD ReadPixel(const BYTE* p, int nBytes) {
+  switch (nBytes) {
+    case 1:
+      return p[0];
+    case 2: {
+      WORD w;
+      std::memcpy(&w, p, 2);
+      return w;
+    }
+    case 3:
+      return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16);
+    default: {
+      DWORD d;
+      std::memcpy(&d, p, 4);
+      return d;
+    }
+  }
+}
+
+inline void WritePixel(BYTE* p, int nBytes, DWORD v) {
+  switch (nBytes) {
+    case 1:
+      p[0] = static_cast<BYTE>(v);
+      break;
+    case 2: {
+      WORD w = static_cast<WORD>(v);
+      std::memcpy(p, &w, 2);
+      break;
+    }
+    case 3:
+      p[0] = static_cast<BYTE>(v);
+      p[1] = static_cast<BYTE>(v >> 8);
+      p[2] = static_cast<BYTE>(v >> 16);
+      break;
+    default:
+      std::memcpy(p, &v, 4);
+  }
+}
+
+// Copies one rectangle between surfaces of the same format, stretched when the sizes differ,
+// mirrored and colour-keyed when asked (ddcopy.cpp).
+void CopyRect(SurfaceData& dst, const RECT& rd, const BYTE* pSrcBits, int nSrcPitch, const RECT& rs,
+              bool bKey, DWORD dwKey, bool bMirrorX, bool bMirrorY);
 
 // Presenter entry points called by the stand-in (ddpresent.cpp).
 void PresentRect(const SurfaceData& front, const RECT& rcDirty);

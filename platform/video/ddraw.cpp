@@ -3,14 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define FEN_DD_AVX2 1
-#endif
-
 #include "platform/video/ddinternal.h"
 
 const GUID IID_IDirectDraw = {0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
@@ -75,52 +67,6 @@ void DefaultMasks(int nBpp, DWORD* pR, DWORD* pG, DWORD* pB) {
 
 bool ValidDepth(int nBpp) { return nBpp == 8 || nBpp == 16 || nBpp == 24 || nBpp == 32; }
 
-// The bits that make up a pixel's colour: what colour keys are compared under.
-DWORD KeyMask(const SurfaceData& d) {
-  if (d.nBpp == 8) return 0xFF;
-  if (d.nBpp == 16) return 0xFFFF;
-  return (d.dwRMask | d.dwGMask | d.dwBMask) ? (d.dwRMask | d.dwGMask | d.dwBMask) : 0xFFFFFF;
-}
-
-inline DWORD ReadPixel(const BYTE* p, int nBytes) {
-  switch (nBytes) {
-    case 1:
-      return p[0];
-    case 2: {
-      WORD w;
-      std::memcpy(&w, p, 2);
-      return w;
-    }
-    case 3:
-      return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16);
-    default: {
-      DWORD d;
-      std::memcpy(&d, p, 4);
-      return d;
-    }
-  }
-}
-
-inline void WritePixel(BYTE* p, int nBytes, DWORD v) {
-  switch (nBytes) {
-    case 1:
-      p[0] = static_cast<BYTE>(v);
-      break;
-    case 2: {
-      WORD w = static_cast<WORD>(v);
-      std::memcpy(p, &w, 2);
-      break;
-    }
-    case 3:
-      p[0] = static_cast<BYTE>(v);
-      p[1] = static_cast<BYTE>(v >> 8);
-      p[2] = static_cast<BYTE>(v >> 16);
-      break;
-    default:
-      std::memcpy(p, &v, 4);
-  }
-}
-
 bool RectInside(const RECT& r, const SurfaceData& d) {
   return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= d.nWidth &&
          r.bottom <= d.nHeight;
@@ -132,121 +78,6 @@ bool SameFormat(const SurfaceData& a, const SurfaceData& b) {
 
 void PresentIfPrimary(const SurfaceData& d, const RECT& r) {
   if (d.bPrimary) PresentRect(d, r);
-}
-
-template <int N>
-void CopyKeyedRow(BYTE* pDst, const BYTE* pSrc, int nCount, DWORD dwKey, DWORD dwMask) {
-  for (int i = 0; i < nCount; ++i, pDst += N, pSrc += N) {
-    DWORD v = ReadPixel(pSrc, N);
-    if ((v & dwMask) != dwKey) WritePixel(pDst, N, v);
-  }
-}
-
-#if FEN_DD_AVX2
-// Sixteen or eight pixels per step on processors that have it; returns the pixels done.
-__attribute__((target("avx2"))) int CopyKeyedAvx2(BYTE* pDst, const BYTE* pSrc, int nCount, int nBytes, DWORD dwKey,
-                                                  DWORD dwMask) {
-  const int nStep = 32 / nBytes;
-  const __m256i key = nBytes == 4 ? _mm256_set1_epi32(static_cast<int>(dwKey)) : _mm256_set1_epi16(static_cast<short>(dwKey));
-  const __m256i mask = nBytes == 4 ? _mm256_set1_epi32(static_cast<int>(dwMask)) : _mm256_set1_epi16(static_cast<short>(dwMask));
-  int i = 0;
-  for (; i + nStep <= nCount; i += nStep, pDst += 32, pSrc += 32) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pSrc));
-    const __m256i masked = _mm256_and_si256(v, mask);
-    const __m256i hit = nBytes == 4 ? _mm256_cmpeq_epi32(masked, key) : _mm256_cmpeq_epi16(masked, key);
-    const int nHits = _mm256_movemask_epi8(hit);
-    if (nHits == 0) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(pDst), v);
-    } else if (nHits != -1) {
-      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pDst));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(pDst), _mm256_blendv_epi8(v, d, hit));
-    }
-  }
-  return i;
-}
-
-bool HasAvx2() {
-  static const bool s_bAvx2 = __builtin_cpu_supports("avx2");
-  return s_bAvx2;
-}
-#endif
-
-void CopyKeyed(BYTE* pDst, const BYTE* pSrc, int nCount, int nBytes, DWORD dwKey, DWORD dwMask) {
-#if FEN_DD_AVX2
-  if ((nBytes == 4 || nBytes == 2) && HasAvx2()) {
-    const int nDone = CopyKeyedAvx2(pDst, pSrc, nCount, nBytes, dwKey, dwMask);
-    pDst += static_cast<size_t>(nDone) * nBytes;
-    pSrc += static_cast<size_t>(nDone) * nBytes;
-    nCount -= nDone;
-  }
-#endif
-#if defined(__SSE2__)
-  // Keyed copies are most of a frame's blits: four or eight pixels per step where the layout allows.
-  if (nBytes == 4 || nBytes == 2) {
-    const int nStep = 16 / nBytes;
-    const __m128i key = nBytes == 4 ? _mm_set1_epi32(static_cast<int>(dwKey)) : _mm_set1_epi16(static_cast<short>(dwKey));
-    const __m128i mask = nBytes == 4 ? _mm_set1_epi32(static_cast<int>(dwMask)) : _mm_set1_epi16(static_cast<short>(dwMask));
-    int i = 0;
-    for (; i + nStep <= nCount; i += nStep, pDst += 16, pSrc += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc));
-      const __m128i hit = nBytes == 4 ? _mm_cmpeq_epi32(_mm_and_si128(v, mask), key)
-                                      : _mm_cmpeq_epi16(_mm_and_si128(v, mask), key);
-      // Runs without keyed pixels are plain stores, runs of only keyed pixels touch nothing.
-      const int nHits = _mm_movemask_epi8(hit);
-      if (nHits == 0) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pDst), v);
-      } else if (nHits != 0xFFFF) {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pDst));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pDst), _mm_or_si128(_mm_and_si128(hit, d), _mm_andnot_si128(hit, v)));
-      }
-    }
-    nCount -= i;
-  }
-#endif
-  switch (nBytes) {
-    case 1:
-      CopyKeyedRow<1>(pDst, pSrc, nCount, dwKey, dwMask);
-      break;
-    case 2:
-      CopyKeyedRow<2>(pDst, pSrc, nCount, dwKey, dwMask);
-      break;
-    case 3:
-      CopyKeyedRow<3>(pDst, pSrc, nCount, dwKey, dwMask);
-      break;
-    default:
-      CopyKeyedRow<4>(pDst, pSrc, nCount, dwKey, dwMask);
-  }
-}
-
-// Copies (and stretches, mirrors, keys) one rectangle between surfaces of the same format.
-void CopyRect(SurfaceData& dst, const RECT& rd, const BYTE* pSrcBits, int nSrcPitch, const RECT& rs, bool bKey,
-              DWORD dwKey, bool bMirrorX, bool bMirrorY) {
-  const int nBytes = dst.nBytesPerPixel;
-  const int dw = rd.right - rd.left, dh = rd.bottom - rd.top;
-  const int sw = rs.right - rs.left, sh = rs.bottom - rs.top;
-  const DWORD dwMask = KeyMask(dst);
-  dwKey &= dwMask;
-  const bool bStretch = dw != sw || dh != sh;
-  for (int y = 0; y < dh; ++y) {
-    int sy = bStretch ? static_cast<int>(static_cast<int64_t>(y) * sh / dh) : y;
-    if (bMirrorY) sy = sh - 1 - sy;
-    const BYTE* pS = pSrcBits + static_cast<size_t>(rs.top + sy) * nSrcPitch + static_cast<size_t>(rs.left) * nBytes;
-    BYTE* pD = dst.bits.data() + static_cast<size_t>(rd.top + y) * dst.nPitch + static_cast<size_t>(rd.left) * nBytes;
-    if (!bStretch && !bMirrorX) {
-      if (bKey)
-        CopyKeyed(pD, pS, dw, nBytes, dwKey, dwMask);
-      else
-        std::memmove(pD, pS, static_cast<size_t>(dw) * nBytes);
-      continue;
-    }
-    for (int x = 0; x < dw; ++x) {
-      int sx = bStretch ? static_cast<int>(static_cast<int64_t>(x) * sw / dw) : x;
-      if (bMirrorX) sx = sw - 1 - sx;
-      DWORD v = ReadPixel(pS + static_cast<size_t>(sx) * nBytes, nBytes);
-      if (bKey && (v & dwMask) == dwKey) continue;
-      WritePixel(pD + static_cast<size_t>(x) * nBytes, nBytes, v);
-    }
-  }
 }
 
 void FillRect(SurfaceData& d, const RECT& r, DWORD dwColor) {

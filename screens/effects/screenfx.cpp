@@ -10,6 +10,7 @@
 #include "platform/video/ddpresent.h"
 #include "engine/libs/DSndMgr/dsndmgr.h"
 #include "engine/util/fenutil.h"
+#include "game/core/gamecmds.h"
 #include "game/core/gameglobals.h"
 #include "game/util/gameutil.h"
 #include "game/util/soundcues.h"
@@ -188,9 +189,12 @@ int FireworksBallLogic(CSprite* p) {
 }
 
 constexpr int kSignRestY = 447;
+// The play state's sub-state once the sign is done, and the group of the sign's hint.
+constexpr int kPlaySubSignDone = 14;
+constexpr int kGroupSignHint = 901;
 
 void PostSignDone() {
-  if (g_hMainWnd) PostMessageA(g_hMainWnd, WM_COMMAND, 42021, 14);
+  if (g_hMainWnd) PostMessageA(g_hMainWnd, WM_COMMAND, kCmdSetPlaySub, kPlaySubSignDone);
 }
 
 int GameOverSignLogic(CSprite* p) {
@@ -230,13 +234,14 @@ int GameOverSignLogic(CSprite* p) {
       CSpriteMgr* pMgr = g_pFxEngine ? g_pFxEngine->GetSpriteMgr() : nullptr;
       if (s->bFlag && pMgr) {
         s->bFlag = false;
-        if (CSprite* h = pMgr->AddSpriteByLogicName(901, p->m_nX, p->m_nY + 190, p->GetDepth() + 1, "AlphaCycle", 0))
+        if (CSprite* h = pMgr->AddSpriteByLogicName(kGroupSignHint, p->m_nX, p->m_nY + 190, p->GetDepth() + 1,
+                                                    "AlphaCycle", 0))
           h->SetImageSet("GAME_GAMEOVER", 2);
       }
       if ((GetAsyncKeyState(VK_SPACE) & 0x8000) != 0) {
         if (pMgr)
           for (CSprite* q = pMgr->GetHead(); q; q = q->m_pNext)
-            if (q->GetId() == 901) q->AddFlags(kSprRemove);
+            if (q->GetId() == kGroupSignHint) q->AddFlags(kSprRemove);
         PostSignDone();
         l->m_nState = 30;
       }
@@ -279,21 +284,17 @@ int GameOverSignLogic(CSprite* p) {
   return 1;
 }
 
-// The line wipes: step i ends at start + (i + 1) x the step time, kept in exact fractions of a
-// millisecond so that the steps add up to the duration, and the sound fades go on meanwhile.
+// The line wipes: each step waits out its whole-millisecond share of the duration after the
+// previous one, so a wipe never rushes to catch up after a stall.
 template <typename Step>
 void RunLineWipe(int nMs, int nDivisor, int nSteps, Step step) {
   if (nMs <= 0) return;
   CPresentBatch batch;
-  const DWORD dwStart = GetTickCount();
+  const DWORD dwStep = static_cast<DWORD>(nMs / nDivisor);
   for (int i = 0; i < nSteps; ++i) {
     step();
-    const DWORD dwDue = static_cast<DWORD>(static_cast<uint64_t>(i + 1) * static_cast<uint64_t>(nMs) /
-                                           static_cast<uint64_t>(nDivisor));
-    while (GetTickCount() - dwStart < dwDue) Sleep(0);  // yields on the real clock; moves the virtual one
-    RunSoundFades();
+    ScreenWipePace(dwStep);
   }
-  g_dwLastWipeStep = GetTickCount();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/libs/DDrawMgr/dirsurf.h"
 #include "engine/util/fenutil.h"
 #include "game/core/buildsettings.h"
+#include "game/core/gamecmds.h"
 #include "game/core/gameglobals.h"
 #include "game/core/gamemgr.h"
 #include "game/core/gamestatemgr.h"
@@ -16,6 +17,7 @@
 #include "game/core/kilnseam.h"
 #include "game/util/soundcues.h"
 #include "engine/kiln/kilndisplay.h"
+#include "engine/kiln/imageset.h"
 #include "engine/kiln/kilngame.h"
 #include "engine/sprite/logicreg.h"
 #include "screens/effects/screenfx.h"
@@ -27,6 +29,9 @@
 #include "platform/sys/wintime.h"
 
 namespace {
+
+// The logo's sprite groups.
+constexpr int kGroupBall = 11001, kGroupStar = 11002, kGroupAddress = 11003;
 
 int g_nItemsLoaded = 0;
 DWORD g_dwLastBar = 0;
@@ -46,7 +51,7 @@ void HideCursorFully() {
 void ChangeTo(int nId) { g_GameStateMgr.ChangeState(nId, 0, 0, 0); }
 
 void PostChange(int nId) {
-  if (g_hMainWnd) PostMessageA(g_hMainWnd, WM_COMMAND, 42023, nId);
+  if (g_hMainWnd) PostMessageA(g_hMainWnd, WM_COMMAND, kCmdChangeState, nId);
 }
 
 bool IsSkipKey(WPARAM w) { return w == VK_SPACE || w == VK_ESCAPE; }
@@ -125,8 +130,9 @@ int LogoUrlLogic(CSprite* p) {
     l->m_anWords[0] = static_cast<int>(g_dwGameClock) + 80;
     l->m_nState = 15;
   } else if (static_cast<int>(g_dwGameClock) >= l->m_anWords[0]) {
+    // The address stays on its last frame until the screen ends.
     CImageSet* pSet = p->GetImageSet();
-    if (pSet && p->SetImageSet("LOGO_URL", p->GetFrameIndex() + 1) == nullptr) p->SetImageSet("LOGO_URL", p->GetFrameIndex());
+    if (pSet && p->GetFrameIndex() < pSet->GetLast()) p->SetImageSet("LOGO_URL", p->GetFrameIndex() + 1);
     l->m_anWords[0] = static_cast<int>(g_dwGameClock) + 80;
   }
   return 1;
@@ -154,7 +160,11 @@ bool CLoadingState::Init(int nId, int a, int b, int c) {
   if (!CGameState::Init(nId, a, b, c)) return false;
   if (Windowed()) SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   Draw(true);
-  if (Engine()) Engine()->SetProgressCallback(ProgressCallback);
+  // Image sets report every frame they load, so the bar moves for pictures as well as sounds.
+  if (Engine()) {
+    Engine()->AddFlags(kKilnProgress);
+    Engine()->SetProgressCallback(ProgressCallback);
+  }
   if (Engine() && !Windowed()) HideCursorFully();
   return true;
 }
@@ -276,23 +286,23 @@ void CLogoState::RunStep() {
     case 1: m_nStep = 2; m_dwDelay = 1500; break;
     case 2:
       PlaySoundKey("LOGO_DRUMS");
-      AddLogoSprite(11001, "LogoBallLogic");
+      AddLogoSprite(kGroupBall, "LogoBallLogic");
       m_nStep = 3;
       m_dwDelay = 1300;
       break;
-    case 3: RemoveGroup(11001); m_nStep = 4; m_dwDelay = 50; break;
+    case 3: RemoveGroup(kGroupBall); m_nStep = 4; m_dwDelay = 50; break;
     case 4:
-      AddLogoSprite(11002, "LogoStarLogic");
+      AddLogoSprite(kGroupStar, "LogoStarLogic");
       PlaySoundKey("LOGO_SYMBAL");
       m_nStep = 5;
       m_dwDelay = 700;
       break;
     case 5:
-      if (g_Build.bDoFenmoorLogoUrl) AddLogoSprite(11003, "LogoUrlLogic");
+      if (g_Build.bDoFenmoorLogoUrl) AddLogoSprite(kGroupAddress, "LogoUrlLogic");
       m_nStep = 6;
       m_dwDelay = 1500;
       break;
-    case 6: RemoveGroup(11002); m_nStep = 9; m_dwDelay = 4000; break;
+    case 6: RemoveGroup(kGroupStar); m_nStep = 9; m_dwDelay = 4000; break;
     default: PostChange(m_nNext); break;
   }
 }
@@ -312,7 +322,8 @@ bool CLogoState::OnLButtonDown(WPARAM, int, int) {
 
 bool CPictureLogoState::Init(int nId, int a, int b, int c) {
   if (!CGameState::Init(nId, a, b, c)) return false;
-  Draw(true);
+  // The picture goes onto the pages only; the wipe brings it to the screen.
+  Draw(false);
   ScreenWipeCentreOut(650);
   m_nNext = NextAfterLogo(nId, false);
   m_dwEnd = GetTickCount() + 2200;

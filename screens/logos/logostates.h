@@ -9,11 +9,6 @@
 class CKilnGame;
 class CLogicRegistry;
 
-constexpr int kStateLogo2 = 2;
-constexpr int kStateLogo3 = 51;
-constexpr int kStateLogo4 = 52;
-constexpr int kStateLogo5 = 53;
-
 class CLoadingState : public CGameState {
  public:
   static constexpr int kExpectedItems = 3338;

@@ -29,14 +29,13 @@
 #include "platform/sys/wintime.h"
 
 MsgBoxRequest g_MsgBoxRequest;
-CDrawStatic* g_pMessageBoxDraw = nullptr;
 
 const MsgBoxButton kMsgBoxButtons[kMsgBoxButtonRows] = {
     {0, nullptr},
-    {42032, "GAME_BUTTONS_OK"},
-    {42033, "GAME_BUTTONS_CANCEL"},
-    {42036, "GAME_BUTTONS_YES"},
-    {42037, "GAME_BUTTONS_NO"},
+    {kCmdOk, "GAME_BUTTONS_OK"},
+    {kCmdCancel, "GAME_BUTTONS_CANCEL"},
+    {kCmdYes, "GAME_BUTTONS_YES"},
+    {kCmdNo, "GAME_BUTTONS_NO"},
     {42034, "GAME_BUTTONS_NEXT"},
     {42035, "GAME_BUTTONS_BACK"},
     {42101, "GAME_BUTTONS_MOREGAMES"},
@@ -49,9 +48,6 @@ const MsgBoxButton kMsgBoxButtons[kMsgBoxButtonRows] = {
 };
 
 namespace {
-
-constexpr int kStateGameplay = 21;
-constexpr int kStateMode = 27;
 
 // The cross-fade request of KeepBackdrop: the closing box leaves the backdrop dimmed and its
 // picture in the second surface.
@@ -207,13 +203,7 @@ bool CMessageBoxState::InitDialog(int nId, int a, int b, int c) {
   m_nOpenClock = static_cast<int>(g_dwGameClock);
   g_pMessageBoxDraw = &m_Draw;
   CDisplay* d = Display();
-  if (!d || !BackPage()) {
-    // No display: the box still takes part in the answer protocol, it only draws nothing.
-    CFenState::Init(nId, a, b, c);
-    m_Buttons.Init(g_hMainWnd, nullptr);
-    CreateButtons();
-    return true;
-  }
+  if (!d || !BackPage()) return false;
   m_nPageW = BackPage()->GetWidth();
   m_nPageH = BackPage()->GetHeight();
   if (!CGameState::Init(nId, a, b, c)) return false;
@@ -300,14 +290,12 @@ bool CMessageBoxState::DrawBox(bool) {
   return true;
 }
 
+// The buttons go onto the box layer before it fades in, so they come and go with the box.
 void CMessageBoxState::DrawButtons() {
   CreateButtons();
-  FadeBackdrop(true);
-  // The buttons go over the faded-in box, each capturing what lies under it now.
-  g_DialogBackdrop.bRedrawn = true;
   m_Buttons.Draw(true);
   g_DialogBackdrop.bRedrawn = false;
-  m_Draw.Present(true);
+  FadeBackdrop(true);
 }
 
 void CMessageBoxState::ButtonCentres(int nCount, int nLeft, int nWidth, int w1, int w3, int* pX) {
@@ -371,19 +359,40 @@ bool CMessageBoxState::Draw(bool) {
 
 // The back page gets the backdrop (dimmed over black), then the previous box of a cross-fade and
 // this box, each at its transparency (0 opaque, 255 invisible).
-void CMessageBoxState::Compose(int nBoxT, int nDimT, int nPrevT) {
+void CMessageBoxState::Compose(int nBoxT, int nDimT, int nPrevT, const RECT* pRect) {
   CDirSurf* pBack = BackPage();
   CDirSurf** s = g_apMessageBoxStatics;
   if (!pBack || !s[0] || !s[2]) return;
-  if (g_MsgBoxRequest.bDim) {
-    pBack->Fill(0);
-    pBack->BltAlpha(nullptr, s[2], nullptr, nDimT, nullptr);
-  } else {
-    pBack->BltAll(s[2]);
+  RECT rc{0, 0, pBack->GetWidth(), pBack->GetHeight()};
+  if (pRect) {
+    rc = RECT{std::max<LONG>(pRect->left, 0), std::max<LONG>(pRect->top, 0),
+              std::min<LONG>(pRect->right, rc.right), std::min<LONG>(pRect->bottom, rc.bottom)};
+    if (rc.right <= rc.left || rc.bottom <= rc.top) return;
   }
-  if (nPrevT < 255 && s[1]) pBack->BltAlpha(nullptr, s[1], nullptr, nPrevT, nullptr);
-  pBack->BltAlpha(nullptr, s[0], nullptr, nBoxT, nullptr);
+  if (g_MsgBoxRequest.bDim) {
+    pBack->FillRect(&rc, 0);
+    pBack->BltAlpha(&rc, s[2], &rc, nDimT, nullptr);
+  } else {
+    pBack->Blt(&rc, s[2], &rc, DDBLT_WAIT, nullptr);
+  }
+  if (nPrevT < 255 && s[1]) pBack->BltAlpha(&rc, s[1], &rc, nPrevT, nullptr);
+  const RECT rcLayer = LayerRect();
+  RECT rcBox{std::max(rc.left, rcLayer.left), std::max(rc.top, rcLayer.top),
+             std::min(rc.right, rcLayer.right), std::min(rc.bottom, rcLayer.bottom)};
+  if (rcBox.right > rcBox.left && rcBox.bottom > rcBox.top)
+    pBack->BltAlpha(&rcBox, s[0], &rcBox, nBoxT, nullptr);
   m_Draw.Present(true);
+}
+
+// The box layer holds nothing outside the frame and the widgets (which may reach past its edges).
+RECT CMessageBoxState::LayerRect() {
+  RECT rc = m_rcHot;
+  for (CFenGuiElement* p = m_Buttons.First(); p; p = m_Buttons.Next()) {
+    const RECT& r = p->GetRect();  // inclusive
+    rc = RECT{std::min(rc.left, r.left), std::min(rc.top, r.top), std::max<LONG>(rc.right, r.right + 1),
+              std::max<LONG>(rc.bottom, r.bottom + 1)};
+  }
+  return rc;
 }
 
 void CMessageBoxState::FadeBackdrop(bool bIn) {
@@ -410,9 +419,14 @@ void CMessageBoxState::FadeBackdrop(bool bIn) {
 
 bool CMessageBoxState::Update() {
   m_Buttons.Update();
-  m_Buttons.Draw(false);
+  // Faces that changed were drawn on the box layer: the box is put together again over them.
+  if (m_Buttons.Draw(false) > 0 && m_nPageW) {
+    const RECT rc = LayerRect();
+    Compose(0, g_MsgBoxRequest.bDim ? kDimLevel : 0, 255, &rc);
+  } else {
+    m_Draw.Present(true);
+  }
   g_DialogBackdrop.bRedrawn = false;
-  m_Draw.Present(true);
   return true;
 }
 

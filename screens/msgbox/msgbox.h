@@ -5,13 +5,14 @@
 
 #include "engine/gui/fengui.h"
 #include "game/core/gamestate.h"
+#include "game/core/gamestatemgr.h"
 #include "game/text/textdraw.h"
+#include "game/widgets/msgwidgets.h"
 #include "platform/win/windef.h"
 
 class CDirSurf;
 class CImageSet;
 
-constexpr int kStateMessageBox = 5;
 constexpr int kCmdMessageBoxAnswer = 42045;
 constexpr int kCmdOk = 42032, kCmdCancel = 42033, kCmdYes = 42036, kCmdNo = 42037;
 
@@ -32,8 +33,6 @@ struct MsgBoxRequest {
   int nAnswer = 0;  // the command id of the button that closed the last box
 };
 extern MsgBoxRequest g_MsgBoxRequest;
-// The drawing object of the box opened last; the dialog widgets draw through it.
-extern CDrawStatic* g_pMessageBoxDraw;
 
 struct MsgBoxButton {
   int nCommand;
@@ -97,7 +96,9 @@ class CMessageBoxState : public CGameState {
   void DrawButtons();
   // Fades the box in (true) or out; blocks for the fade's length.
   void FadeBackdrop(bool bIn);
-  void Compose(int nBoxT, int nDimT, int nPrevT);
+  // The whole page, or only the rectangle when one is given.
+  void Compose(int nBoxT, int nDimT, int nPrevT, const RECT* pRect = nullptr);
+  RECT LayerRect();
   bool HasButton(int nCommand) const;
 
   char m_szBoxSet[256] = {};

@@ -8,6 +8,7 @@
 #include "platform/video/ddpresent.h"
 #include "platform/video/ddraw.h"
 #include "platform/sys/fenbackend.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -42,7 +43,10 @@ class DDStandInTest : public ::testing::Test {
   static DWORD Px(IDirectDrawSurface* p, int x, int y) {
     DDSURFACEDESC d = {};
     d.dwSize = sizeof(d);
-    if (p->Lock(nullptr, &d, DDLOCK_WAIT, nullptr) != DD_OK) return 0xDEADBEEF;
+    if (p->Lock(nullptr, &d, DDLOCK_WAIT, nullptr) != DD_OK) {
+      ADD_FAILURE() << "cannot lock the surface to read (" << x << ", " << y << ")";
+      return 0;
+    }
     const int nBytes = static_cast<int>(d.ddpfPixelFormat.dwRGBBitCount / 8);
     DWORD v = 0;
     std::memcpy(&v, static_cast<BYTE*>(d.lpSurface) + y * d.lPitch + x * nBytes, static_cast<size_t>(nBytes));
@@ -363,7 +367,9 @@ TEST_F(DDStandInTest, PrimaryPngDump) {
   m_surfaces.push_back(pPrimary);
   RECT r = {0, 0, 32, 32};
   Fill(pPrimary, &r, 0xF800);
-  const std::string path = std::string(FEN_BINARY_DIR) + "/ddprimary.png";
+  fentest::ScopedTempDir tmp("ddraw_test");
+  ASSERT_TRUE(tmp.Ok());
+  const std::string path = tmp.File("primary.png");
   ASSERT_TRUE(fenplat::SavePrimaryAsPng(path.c_str()));
   png_image image;
   std::memset(&image, 0, sizeof(image));
@@ -377,7 +383,59 @@ TEST_F(DDStandInTest, PrimaryPngDump) {
   EXPECT_EQ(rgb[0], 255);
   EXPECT_EQ(rgb[1], 0);
   EXPECT_EQ(rgb[(31 * 64 + 40) * 3], 0);
-  EXPECT_FALSE(fenplat::SavePrimaryAsPng((std::string(FEN_BINARY_DIR) + "/no/such/dir/x.png").c_str()));
+  EXPECT_FALSE(fenplat::SavePrimaryAsPng(tmp.File("no/such/dir/x.png").c_str()));
+}
+
+// Same-size copies at every depth: plain, keyed and mirrored each way, for widths that end in every
+// step of the vector paths, from a sub-rectangle of the source.
+TEST_F(DDStandInTest, CopiesAtEveryDepthWidthMirrorAndKey) {
+  const DWORD kKeys[] = {0, 0x5A, 0x7E0, 0xFF00FF, 0xFF00FF};  // by bytes per pixel
+  for (int nBpp : {8, 16, 24, 32}) {
+    const int nBytes = nBpp / 8;
+    const DWORD dwMask = nBytes == 4 ? 0xFFFFFF : (nBytes == 3 ? 0xFFFFFF : (1u << nBpp) - 1);
+    const DWORD dwKey = kKeys[nBytes];
+    const DWORD dwBytes = nBytes == 4 ? 0xFFFFFFFFu : (1u << (8 * nBytes)) - 1;
+    for (int w : {1, 7, 8, 15, 29, 64, 67}) {
+      const int h = 3, sw = w + 5;  // the copy takes columns 2 .. w + 1 of a wider source
+      IDirectDrawSurface* src = Make(sw, h + 1, nBpp);
+      IDirectDrawSurface* dst = Make(w + 4, h + 2, nBpp);
+      // Keyed pixels alone, in runs and at the ends; the fourth byte of 32-bit pixels varies too.
+      auto keyed = [](int x, int y) { return (x + y) % 5 == 0 || (x >= 10 && x < 27) || x == 2; };
+      auto value = [&](int x, int y) {
+        const DWORD v =
+            keyed(x, y) ? dwKey : (0x10203u * static_cast<DWORD>(x + 1) + 0x9F1u * static_cast<DWORD>(y));
+        return ((v & dwMask) == dwKey && !keyed(x, y) ? v ^ 1 : v) | (nBytes == 4 ? (x & 1u) << 24 : 0);
+      };
+      std::vector<DWORD> s(static_cast<size_t>(sw) * (h + 1));
+      for (int y = 0; y < h + 1; ++y)
+        for (int x = 0; x < sw; ++x)
+          SetPx(src, x, y, s[static_cast<size_t>(y) * sw + x] = value(x, y) & dwBytes);
+      for (DWORD dwFx : {0u, DWORD{DDBLTFX_MIRRORLEFTRIGHT}, DWORD{DDBLTFX_MIRRORUPDOWN},
+                         DWORD{DDBLTFX_MIRRORLEFTRIGHT | DDBLTFX_MIRRORUPDOWN}})
+        for (bool bKey : {false, true}) {
+          Fill(dst, nullptr, 0x33);
+          DDCOLORKEY ck = {dwKey, dwKey};
+          ASSERT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &ck), DD_OK);
+          DDBLTFX fx = {};
+          fx.dwSize = sizeof(fx);
+          fx.dwDDFX = dwFx;
+          RECT rd = {2, 1, 2 + w, 1 + h}, rs = {2, 1, 2 + w, 1 + h};
+          ASSERT_EQ(dst->Blt(&rd, src, &rs, DDBLT_WAIT | DDBLT_DDFX | (bKey ? DDBLT_KEYSRC : 0), &fx), DD_OK);
+          for (int y = 0; y < h + 2; ++y)
+            for (int x = 0; x < w + 4; ++x) {
+              DWORD want = 0x33;
+              if (x >= 2 && x < 2 + w && y >= 1 && y < 1 + h) {
+                const int sx = (dwFx & DDBLTFX_MIRRORLEFTRIGHT) ? 2 + w - 1 - (x - 2) : x;
+                const int sy = (dwFx & DDBLTFX_MIRRORUPDOWN) ? 1 + h - 1 - (y - 1) : y;
+                const DWORD v = s[static_cast<size_t>(sy) * sw + sx];
+                if (!bKey || (v & dwMask) != dwKey) want = v;
+              }
+              ASSERT_EQ(Px(dst, x, y), want) << nBpp << " bits, width " << w << ", fx " << dwFx << ", key "
+                                             << bKey << " at " << x << "," << y;
+            }
+        }
+    }
+  }
 }
 
 }  // namespace

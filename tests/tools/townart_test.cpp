@@ -14,6 +14,8 @@
 
 namespace {
 
+const std::string kArchive = std::string(FEN_SOURCE_DIR) + "/data/archive";
+
 std::string ReadSource(const char* pszPath) {
   std::ifstream in(std::string(FEN_SOURCE_DIR) + "/" + pszPath, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -59,11 +61,11 @@ class TownArt : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     s_files = new std::map<std::string, std::vector<BYTE>>;
-    for (const char* recipe : {"data/archive/townhouses.recipe", "data/archive/townicons.recipe"}) {
+    for (const char* gen : {"data/archive/townhouses.gen", "data/archive/townicons.gen"}) {
       CContentBuilder builder(CContentSettings{});
-      std::vector<CContentFile> files;
-      ASSERT_TRUE(builder.BuildSetRecipe(ReadSource(recipe), files)) << recipe << ": " << builder.GetError();
-      for (CContentFile& f : files) ASSERT_TRUE(s_files->emplace(f.sPath, std::move(f.bytes)).second) << f.sPath;
+      std::vector<CGeneratedFile> files;
+      ASSERT_TRUE(builder.BuildGenerated(ReadSource(gen), kArchive, files)) << gen << ": " << builder.GetError();
+      for (CGeneratedFile& f : files) ASSERT_TRUE(s_files->emplace(f.sPath, std::move(f.bytes)).second) << f.sPath;
     }
   }
   static void TearDownTestSuite() { delete s_files; }
@@ -189,23 +191,22 @@ TEST_F(TownArt, IconsPopAndFontsHaveEveryGlyph) {
 
 TEST_F(TownArt, TheSetsAreRepeatable) {
   CContentBuilder builder(CContentSettings{});
-  std::vector<CContentFile> again;
-  ASSERT_TRUE(builder.BuildSetRecipe(ReadSource("data/archive/townicons.recipe"), again));
-  for (const CContentFile& f : again) EXPECT_EQ(s_files->at(f.sPath), f.bytes) << f.sPath;
+  std::vector<CGeneratedFile> again;
+  ASSERT_TRUE(builder.BuildGenerated(ReadSource("data/archive/townicons.gen"), kArchive, again));
+  for (const CGeneratedFile& f : again) EXPECT_EQ(s_files->at(f.sPath), f.bytes) << f.sPath;
 }
 
-TEST(TownArtRecipes, BadRecipesSayWhy) {
+TEST(TownArtGenerators, BadSpecsSayWhy) {
   const char* const kBad[] = {
-      "[recipe]\nkind=nosuchset\n",
-      "[recipe]\nkind=townhouses\n",                      // no style
-      "[recipe]\nkind=townhouses\nstyle=no_rth\n",        // a separator in the folder name
-      "[recipe]\nkind=townhouses\nstyle=normal\n",        // no boxes
-      "[recipe]\nkind=townhouses\nstyle=normal\nbox0=300,20,0\n",
+      "[generate]\nkind=townhouses\n",                   // no style
+      "[generate]\nkind=townhouses\nstyle=no_rth\n",     // a separator in the folder name
+      "[generate]\nkind=townhouses\nstyle=normal\n",     // no boxes
+      "[generate]\nkind=townhouses\nstyle=normal\nbox0=300,20,0\n",
   };
   for (const char* r : kBad) {
     CContentBuilder builder(CContentSettings{});
-    std::vector<CContentFile> files;
-    EXPECT_FALSE(builder.BuildSetRecipe(r, files)) << r;
+    std::vector<CGeneratedFile> files;
+    EXPECT_FALSE(builder.BuildGenerated(r, kArchive, files)) << r;
     EXPECT_FALSE(builder.GetError().empty()) << r;
   }
 }

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "platform/win/windef.h"
+#include "tools/contentbuild/canvas.h"
 
 // The shared palette of the game's generated pictures.
 namespace housepalette {
-struct Rgb {
-  int r, g, b;
-};
+using contentpic::Mix;
+using contentpic::Rgb;
 
 constexpr Rgb kOutline = {48, 34, 28};
 constexpr Rgb kSkyTop = {118, 184, 232};
@@ -37,11 +37,6 @@ constexpr Rgb kRed = {196, 60, 48};
 constexpr Rgb kBrick = {178, 92, 66};
 
 
-inline Rgb Mix(Rgb a, Rgb b, double t) {
-  return {static_cast<int>(std::lround(a.r + (b.r - a.r) * t)),
-          static_cast<int>(std::lround(a.g + (b.g - a.g) * t)),
-          static_cast<int>(std::lround(a.b + (b.b - a.b) * t))};
-}
 inline Rgb Dark(Rgb c) { return Mix(c, {0, 0, 0}, 0.25); }
 inline Rgb Light(Rgb c) { return Mix(c, {255, 255, 255}, 0.3); }
 }  // namespace housepalette

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "tools/contentbuild/contentbuild.h"
 #include "tools/contentbuild/housepainter.h"
 
 namespace {
@@ -20,19 +21,24 @@ struct PngWriter {
 bool EncodeHousePng(const CHouseRaster& raster, bool bAlpha, std::vector<BYTE>& out) {
   const int w = raster.nWidth, h = raster.nHeight;
   if (w <= 0 || h <= 0 || raster.rgba.size() != static_cast<size_t>(w) * h * 4) return false;
-  // The rows as they are stored: RGB, or RGBA with magenta under empty pixels so that a keyed
-  // load and an alpha load agree; a palette when the colours fit one.
+  if (!bAlpha) {
+    std::vector<BYTE> rgb(static_cast<size_t>(w) * h * 3);
+    for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i)
+      for (int k = 0; k < 3; ++k) rgb[i * 3 + k] = raster.rgba[i * 4 + k];
+    return EncodeRgbPng(rgb.data(), w, h, out);
+  }
+  // RGBA with magenta under empty pixels, so that a keyed load and an alpha load agree; a palette
+  // when the colours fit one.
   std::vector<uint8_t> px(raster.rgba);
   std::map<uint32_t, int> colours;
   for (size_t i = 0; i < px.size(); i += 4) {
-    if (!bAlpha) px[i + 3] = 255;
     if (px[i + 3] == 0) px[i] = 255, px[i + 1] = 0, px[i + 2] = 255;
     if (colours.size() <= 256) {
       uint32_t key = uint32_t{px[i]} << 24 | uint32_t{px[i + 1]} << 16 | uint32_t{px[i + 2]} << 8 | px[i + 3];
       colours.emplace(key, 0);
     }
   }
-  const bool bPalette = bAlpha && colours.size() <= 256;
+  const bool bPalette = colours.size() <= 256;
   PngWriter wr;
   wr.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!wr.png) return false;
@@ -77,13 +83,10 @@ bool EncodeHousePng(const CHouseRaster& raster, bool bAlpha, std::vector<BYTE>& 
           colours[uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]]);
     }
   } else {
-    const int nChannels = bAlpha ? 4 : 3;
-    png_set_IHDR(wr.png, wr.info, w, h, 8, bAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    nStride = w * nChannels;
-    rows.resize(static_cast<size_t>(nStride) * h);
-    for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i)
-      for (int k = 0; k < nChannels; ++k) rows[i * nChannels + k] = px[i * 4 + k];
+    png_set_IHDR(wr.png, wr.info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    nStride = w * 4;
+    rows = px;
   }
   png_write_info(wr.png, wr.info);
   for (int y = 0; y < h; ++y) png_write_row(wr.png, &rows[static_cast<size_t>(y) * nStride]);

@@ -1,7 +1,7 @@
-// kind=townhouses: every picture of the buildings on the town map, drawn by the bar's house
+// kind=townhouses (a .gen file): every picture of the buildings on the town map, drawn by the bar's house
 // painter so that a model looks the same in the bar and in the town.
 //
-//   [recipe]  style (the house style folder, e.g. normal), seed, box0..box44 = width, height,
+//   [generate]  style (the house style folder, e.g. normal), seed, box0..box44 = width, height,
 //             vertical offset of each model's picture box
 //
 // Each model's pictures share one raster: the box's width, and its height with room above for the
@@ -446,19 +446,19 @@ CHouseRaster PaintOverlay(int nModel, const Layout& l, const CHouseRaster& clean
 
 std::string Frame(const std::string& sDir, int n) { return sDir + "/frame" + std::to_string(n) + ".png"; }
 
-bool AddRun(std::vector<CContentFile>& files, const std::string& sDir, const std::vector<CHouseRaster>& run,
+bool AddRun(std::vector<CGeneratedFile>& files, const std::string& sDir, const std::vector<CHouseRaster>& run,
             std::string& sError) {
   for (size_t i = 0; i < run.size(); ++i)
     if (!AddPng(files, Frame(sDir, static_cast<int>(i)), run[i], sError)) return false;
   return true;
 }
 
-bool ReadBox(const CFenInfo& recipe, int nModel, int& w, int& h, int& off, std::string& sError) {
+bool ReadBox(const CFenInfo& spec, int nModel, int& w, int& h, int& off, std::string& sError) {
   std::string key = "box" + std::to_string(nModel);
-  std::string s = recipe.GetStringWhere("recipe", nullptr, nullptr, key.c_str(), "", true);
+  std::string s = spec.GetStringWhere("generate", nullptr, nullptr, key.c_str(), "", true);
   if (std::sscanf(s.c_str(), "%d , %d , %d", &w, &h, &off) != 3 || w < 16 || h < 16 || w > 160 || h > 160 ||
       off < 0 || off > 40) {
-    sError = "the recipe needs " + key + " = width, height, offset (16..160, 16..160, 0..40)";
+    sError = "the generator needs " + key + " = width, height, offset (16..160, 16..160, 0..40)";
     return false;
   }
   return true;
@@ -493,18 +493,19 @@ std::vector<CHouseRaster> FloodPool() {
 
 }  // namespace
 
-bool BuildTownHouses(const CFenInfo& recipe, std::vector<CContentFile>& files, std::string& sError) {
-  std::string sStyle = recipe.GetStringWhere("recipe", nullptr, nullptr, "style", "", true);
+bool BuildTownHouses(const CFenInfo& spec, const std::string&, const CContentSettings&, std::vector<CGeneratedFile>& files,
+                     std::string& sError) {
+  std::string sStyle = spec.GetStringWhere("generate", nullptr, nullptr, "style", "", true);
   if (sStyle.empty() || sStyle.find_first_of("_/\\:. ") != std::string::npos) {
     sError = "a town house set names its style folder (no separators)";
     return false;
   }
   for (char& ch : sStyle) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  const uint32_t uSeed = static_cast<uint32_t>(recipe.GetIntWhere("recipe", nullptr, nullptr, "seed", 1, true));
+  const uint32_t uSeed = static_cast<uint32_t>(spec.GetIntWhere("generate", nullptr, nullptr, "seed", 1, true));
   const std::string sMaps = "maps/houses/" + sStyle, sGame = "game/images/houses";
   for (int m = 0; m < kModels; ++m) {
     int w, h, off;
-    if (!ReadBox(recipe, m, w, h, off, sError)) return false;
+    if (!ReadBox(spec, m, w, h, off, sError)) return false;
     const Layout l = MakeLayout(m, w, h, off);
     const uint32_t uModelSeed = uSeed * 977u + static_cast<uint32_t>(m) * 7919u;
     const std::string sHouse = sMaps + "/house" + std::to_string(m);

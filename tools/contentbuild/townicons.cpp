@@ -1,4 +1,4 @@
-// kind=townicons: the small pictures over the town's lots, written below game/images and
+// kind=townicons (a .gen file): the small pictures over the town's lots, written below game/images and
 // game/anis:
 //   houses/icons/<name>: state and event icons on a round badge; the 20-frame sets pop in over
 //     frames 1..10, swell and settle over 11..20 (frame 12 is the resting one), the harvest
@@ -11,7 +11,7 @@
 //   dummy/maps (0, 1: the two 1024 by 768 pages of the town backdrop), map/title (0, 1).
 //   anis: the reminders, PRIME, CYCLE75, FORWARD125.
 //
-//   [recipe]  seed
+//   [generate]  seed
 #include <functional>
 
 #include "engine/util/feninfo.h"
@@ -213,7 +213,7 @@ CHouseRaster IconFrame(const IconDef& icon, double s, double lift = 0, int nAlph
 
 std::string Frame(const std::string& sDir, int n) { return sDir + "/frame" + std::to_string(n) + ".png"; }
 
-bool Icons(std::vector<CContentFile>& files, std::string& sError) {
+bool Icons(std::vector<CGeneratedFile>& files, std::string& sError) {
   const std::string sDir = "game/images/houses/icons/";
   for (const IconDef& icon : StateIcons())
     for (int f = 1; f <= 20; ++f)
@@ -290,7 +290,7 @@ bool Icons(std::vector<CContentFile>& files, std::string& sError) {
   return true;
 }
 
-bool Meters(std::vector<CContentFile>& files, std::string& sError) {
+bool Meters(std::vector<CGeneratedFile>& files, std::string& sError) {
   struct Meter {
     const char* pszName;
     Colour fill;
@@ -335,14 +335,14 @@ std::vector<CHouseRaster> Burst(int nSize, int nFrames, int nSparks, Colour a, C
   return frames;
 }
 
-bool AddRun(std::vector<CContentFile>& files, const std::string& sDir, const std::vector<CHouseRaster>& run, int nFirst,
+bool AddRun(std::vector<CGeneratedFile>& files, const std::string& sDir, const std::vector<CHouseRaster>& run, int nFirst,
             std::string& sError) {
   for (size_t i = 0; i < run.size(); ++i)
     if (!AddPng(files, Frame(sDir, nFirst + static_cast<int>(i)), run[i], sError)) return false;
   return true;
 }
 
-bool Particles(std::vector<CContentFile>& files, uint32_t uSeed, std::string& sError) {
+bool Particles(std::vector<CGeneratedFile>& files, uint32_t uSeed, std::string& sError) {
   const std::string sP = "game/images/particles/";
   if (!AddRun(files, sP + "fireworks/red", Burst(64, 10, 16, kRed, {255, 160, 120}, uSeed, false), 0, sError) ||
       !AddRun(files, sP + "fireworks/purple", Burst(64, 10, 16, {160, 80, 210}, {230, 170, 250}, uSeed + 1, false), 0, sError) ||
@@ -414,7 +414,7 @@ CHouseRaster DigitGlyph(int nGlyph, int nHeight, Colour fill) {
   return r;
 }
 
-bool Fonts(std::vector<CContentFile>& files, std::string& sError) {
+bool Fonts(std::vector<CGeneratedFile>& files, std::string& sError) {
   struct Font {
     const char* pszDir;
     Colour fill;
@@ -435,7 +435,7 @@ bool Fonts(std::vector<CContentFile>& files, std::string& sError) {
   return true;
 }
 
-bool Backdrops(std::vector<CContentFile>& files, std::string& sError) {
+bool Backdrops(std::vector<CGeneratedFile>& files, std::string& sError) {
   // The town's two backdrop pages are overwritten with the map picture at load; they only need
   // the screen's size.
   CHouseRaster page(1024, 768);
@@ -460,10 +460,10 @@ std::vector<BYTE> Reminder(const std::string& sName) {
                      "[step]\naction=set\nvalue=15\nwait=90\ncontinue=restart\n");
 }
 
-bool Animations(std::vector<CContentFile>& files, std::string& sError) {
+bool Animations(std::vector<CGeneratedFile>& files, std::string& sError) {
   static const char* const kReminders[] = {"DAMAGE", "OFFER",  "TAX",   "MAIL",         "HELPWANTED", "PARKDIRTY",
                                            "SMOKE",  "MEDIC",  "ROWDY", "ROYALTYCHECK", "HARVEST"};
-  std::vector<CContentFile> anis;
+  std::vector<CGeneratedFile> anis;
   for (const char* p : kReminders) {
     std::string lower = p;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -472,7 +472,7 @@ bool Animations(std::vector<CContentFile>& files, std::string& sError) {
   anis.push_back({"game/anis/prime.ani", CycleAnimation("PRIME", 160, false)});
   anis.push_back({"game/anis/cycle75.ani", CycleAnimation("CYCLE75", 75, false)});
   anis.push_back({"game/anis/forward125.ani", CycleAnimation("FORWARD125", 125, true)});
-  for (CContentFile& f : anis) {
+  for (CGeneratedFile& f : anis) {
     if (f.bytes.empty()) {
       sError = "cannot make " + f.sPath;
       return false;
@@ -484,8 +484,9 @@ bool Animations(std::vector<CContentFile>& files, std::string& sError) {
 
 }  // namespace
 
-bool BuildTownIcons(const CFenInfo& recipe, std::vector<CContentFile>& files, std::string& sError) {
-  const uint32_t uSeed = static_cast<uint32_t>(recipe.GetIntWhere("recipe", nullptr, nullptr, "seed", 1, true));
+bool BuildTownIcons(const CFenInfo& spec, const std::string&, const CContentSettings&, std::vector<CGeneratedFile>& files,
+                    std::string& sError) {
+  const uint32_t uSeed = static_cast<uint32_t>(spec.GetIntWhere("generate", nullptr, nullptr, "seed", 1, true));
   return Icons(files, sError) && Meters(files, sError) && Particles(files, uSeed, sError) && Fonts(files, sError) &&
          Backdrops(files, sError) && Animations(files, sError);
 }

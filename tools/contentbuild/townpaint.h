@@ -193,9 +193,9 @@ inline bool Empty(const CHouseRaster& r) {
 }
 
 // Adds the PNG of a raster to the files of a set.
-inline bool AddPng(std::vector<CContentFile>& files, const std::string& sPath, const CHouseRaster& r,
+inline bool AddPng(std::vector<CGeneratedFile>& files, const std::string& sPath, const CHouseRaster& r,
                    std::string& sError, bool bAlpha = true) {
-  CContentFile f{sPath, {}};
+  CGeneratedFile f{sPath, {}};
   if (!EncodeHousePng(r, bAlpha, f.bytes)) {
     sError = "cannot encode " + sPath;
     return false;

@@ -32,7 +32,7 @@ class RecolorTest : public DisplayTest {
   CRecolorTables m_Tables;
 };
 
-TEST_F(RecolorTest, RangeMapsAndSelectsChangePixelsAsTheExamplesSay) {
+TEST_F(RecolorTest, RangeMapsAndSelectsChangeEachPixelByItsEntry) {
   Load(
       "[recolor]\nname=invert\ntype=rangemap_linear\nfromlow=0 0 0\nfromhigh=255 255 255\ntolow=255 255 255\n"
       "tohigh=0 0 0\n"

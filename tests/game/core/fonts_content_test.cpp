@@ -2,23 +2,21 @@
 // the composed pictures build with their texts.
 #include <gtest/gtest.h>
 
-#include "data/builtincontent.h"
 #include "engine/util/feninfo.h"
 #include "engine/text/fenfim.h"
 #include "engine/text/fentext.h"
 #include "engine/kiln/recolor.h"
 #include "engine/rez/rezfileloader.h"
 #include "engine/rez/rezmgr.h"
+#include "tests/game/core/builtinarchive.h"
 
 namespace {
 
 TEST(FontsContent, EveryNamedFaceLoads) {
-  RegisterBuiltInContent();
-  CRezMgr mgr;
-  ASSERT_TRUE(mgr.OpenResource(nullptr, "MAIN"));
-  CFenRezFileLoader loader(&mgr);
-  CFenInfo info;
-  ASSERT_TRUE(info.Load("info\\config.fif", &loader, nullptr));
+  gametest::BuiltInArchive rez;
+  ASSERT_NO_FATAL_FAILURE(rez.Open({"info\\config.fif"}));
+  CFenRezFileLoader& loader = rez.loader;
+  CFenInfo& info = rez.info;
   CFenText text;
   ASSERT_TRUE(text.Init(&info, &loader, nullptr, true));
   ASSERT_NE(text.GetDefaultFont(), nullptr);
@@ -36,12 +34,9 @@ TEST(FontsContent, EveryNamedFaceLoads) {
 }
 
 TEST(RecolorContent, EveryEntryLoads) {
-  RegisterBuiltInContent();
-  CRezMgr mgr;
-  ASSERT_TRUE(mgr.OpenResource(nullptr, "MAIN"));
-  CFenRezFileLoader loader(&mgr);
-  CFenInfo info;
-  ASSERT_TRUE(info.Load("info\\recolor.fif", &loader, nullptr));
+  gametest::BuiltInArchive rez;
+  ASSERT_NO_FATAL_FAILURE(rez.Open({"info\\recolor.fif"}));
+  CFenInfo& info = rez.info;
   CRecolorTables tables;
   ASSERT_TRUE(tables.LoadFromInfo(&info));
   for (const char* pszName : {"grey", "dusk", "sepia", "pale"}) EXPECT_NE(tables.FindEntry(pszName), nullptr) << pszName;
@@ -52,13 +47,10 @@ TEST(RecolorContent, EveryEntryLoads) {
 }
 
 TEST(ComposedPictures, EveryScriptBuildsWithItsText) {
-  RegisterBuiltInContent();
-  CRezMgr mgr;
-  ASSERT_TRUE(mgr.OpenResource(nullptr, "MAIN"));
-  CFenRezFileLoader loader(&mgr);
-  CFenInfo info;
-  ASSERT_TRUE(info.Load("info\\config.fif", &loader, nullptr));
-  ASSERT_TRUE(info.Load("info\\lang-english.fif", &loader, nullptr));
+  gametest::BuiltInArchive rez;
+  ASSERT_NO_FATAL_FAILURE(rez.Open({"info\\config.fif", "info\\lang-english.fif"}));
+  CFenRezFileLoader& loader = rez.loader;
+  CFenInfo& info = rez.info;
   CFenText text;
   ASSERT_TRUE(text.Init(&info, &loader, nullptr, true));
   ASSERT_NE(text.FindTextById("BUTTON_OK"), nullptr);
@@ -66,7 +58,8 @@ TEST(ComposedPictures, EveryScriptBuildsWithItsText) {
        {"GAME\\IMAGES\\GUI\\BUTTONOK\\OK1.FIM", "GAME\\IMAGES\\GUI\\BUTTONOK\\OK2.FIM",
         "GAME\\IMAGES\\GUI\\BUTTONOK\\OK3.FIM", "GAME\\IMAGES\\GUI\\BUTTONOK\\OK4.FIM",
         "GAME\\IMAGES\\SIGNS\\WELCOME1.FIM", "LOADING\\SCREENS\\LOADING.FIM", "LOGO\\SCREENS\\LOGO.FIM",
-        "LOGO\\IMAGES\\URL\\4.FIM"}) {
+        "LOGO\\IMAGES\\URL\\4.FIM", "LOGO2\\SCREENS\\LOGO2.FIM", "LOGO3\\SCREENS\\LOGO3.FIM",
+        "LOGO4\\SCREENS\\LOGO4.FIM", "LOGO5\\SCREENS\\LOGO5.FIM"}) {
     void* pData = nullptr;
     int nSize = -1;
     ASSERT_TRUE(loader.LoadFile(pszName, &pData, &nSize, nullptr, nullptr)) << pszName;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "game/text/gametext.h"
 #include "game/util/gameutil.h"
 #include "game/profile/options.h"
+#include "game/util/soundcues.h"
 #include "tests/game/core/testwindow.h"
 #include "game/profile/user.h"
 #include "platform/win/winmsg.h"
@@ -32,6 +34,7 @@
 #include "platform/sys/winsys.h"
 #include "platform/sys/wintime.h"
 #include "platform/win/winwnd.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -73,8 +76,8 @@ class GameMgrTest : public ::testing::Test {
     g_bDisableLowMemDS = g_bDisableFreqControl = g_bForceAudioDS = false;
     g_bDisableOptiBlits = g_bDisableQuickSwitch = false;
     RegisterBuiltInContent();
-    root_ = fs::temp_directory_path() / ("fenmgr" + std::to_string(::getpid()));
-    fs::remove_all(root_);
+    root_ = fentest::MakeUniqueTempDir("fenmgr");
+    ASSERT_FALSE(root_.empty());
     fs::create_directories(root_ / "prog");
     fs::create_directories(root_ / "xdg");
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -342,6 +345,18 @@ TEST_F(GameMgrTest, ProfilesAcrossRunsAndBuildLabels) {
   EXPECT_STREQ(g_CurrentUser.m_szName, "tester");
   EXPECT_STREQ(g_szVersion, "v1.1.xyz");
   other.Term();
+}
+
+TEST_F(GameMgrTest, LoadingTheOptionsPicksThePlayMusic) {
+  std::set<int> picked;
+  for (int i = 0; i < 40; ++i) {
+    SetMusicNumber(0);
+    mgr_.LoadOptions();
+    picked.insert(GetMusicNumber());
+  }
+  EXPECT_GT(picked.size(), 1u);
+  EXPECT_GE(*picked.begin(), 1);
+  EXPECT_LE(*picked.rbegin(), 5);
 }
 
 TEST_F(GameMgrTest, AMissingDataFolderFallsBackToTheProgramFolder) {

@@ -8,9 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/kiln/kilndisplay.h"
+#include "engine/kiln/kilngame.h"
+#include "engine/rez/rezmgr.h"
 #include "game/core/gamestatemgr.h"
 #include "game/core/gamestatics.h"
 #include "engine/rez/rezmgr.h"
+#include "game/core/kilnseam.h"
+#include "platform/sys/fenbackend.h"
+#include "tests/engine/ddraw/ddtestutil.h"
+#include "tests/game/core/builtinarchive.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -58,7 +66,8 @@ struct FakeHost : CGameStateHost {
 class GameStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() / ("fenstate" + std::to_string(::getpid()));
+    root_ = fentest::MakeUniqueTempDir("fenstate");
+    ASSERT_FALSE(root_.empty());
     for (const char* dir : {"PLAY/IMAGES", "PLAY/SOUNDS", "PLAY/ANIS", "PLAY/SCREENS", "TITLE/SCREENS"}) {
       std::filesystem::create_directories(root_ / dir);
     }
@@ -195,6 +204,43 @@ TEST_F(GameStateTest, UpdatePresentsTheFrame) {
   host_.calls.clear();
   EXPECT_TRUE(play.DrawFps(" x"));
   EXPECT_EQ(host_.calls, (std::vector<std::string>{"fps Fps = 60 x      "}));
+}
+
+}  // namespace
+
+namespace {
+
+// The developer's frame counter: one line at the bottom left of the work page, black with white
+// one pixel up and to the left.
+TEST(FrameCounter, DrawsAtTheBottomLeftOfTheWorkPage) {
+  fenplat::SetBackend(fenplat::Backend::Null);
+  gametest::BuiltInArchive rez;
+  ASSERT_NO_FATAL_FAILURE(rez.Open({"info\\config.fif"}));
+  ASSERT_TRUE(g_KilnSeam.InitEngine(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000)), 1024, 768, 32,
+                                    kKilnWindowed | kKilnNoSound));
+  ASSERT_TRUE(g_KilnSeam.InitText(rez.info, &rez.loader, nullptr));
+  SetGameStateHost(&g_KilnSeam);
+  CDirSurf* work = g_KilnSeam.GetEngine()->GetDisplay()->GetWorkPage()->GetSurface();
+  work->Fill(0x808080);
+  CGameState state;
+  EXPECT_TRUE(state.DrawFps(" x"));
+  int white = 0, dark = 0, elsewhere = 0, leftOf = 0;
+  for (int y = 0; y < 768; ++y)
+    for (int x = 0; x < 1024; ++x) {
+      const DWORD v = GetPx(work, x, y);
+      if (v == 0x808080) continue;
+      if (y < 728 || x > 400) ++elsewhere;
+      if (x < 19) ++leftOf;
+      white += v == 0xFFFFFF;
+      dark += (v & 0xFF) < 0x40 && ((v >> 8) & 0xFF) < 0x40 && (v >> 16) < 0x40;
+    }
+  EXPECT_GT(white, 20);
+  EXPECT_GT(dark, 20);
+  EXPECT_EQ(elsewhere, 0);
+  EXPECT_EQ(leftOf, 0);
+  SetGameStateHost(nullptr);
+  g_KilnSeam.TermText();
+  g_KilnSeam.TermEngine();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/core/gameglobals.h"
 #include "platform/sys/winreg.h"
 #include "platform/sys/winsys.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -153,24 +154,26 @@ TEST(GameUtil, OpenUrlAcceptsOnlyWebAddressesAndNeverAShell) {
                {"https://x.org/\n--flag", false},
                {"-https://x.org", false},
                {"", false}};
-  for (const Case& c : cases) {
-    calls.clear();
-    EXPECT_EQ(OpenUrl(c.url), c.ok) << c.url;
-    if (c.ok) {
-      ASSERT_EQ(calls.size(), 1u);
-      EXPECT_EQ(calls[0], (std::vector<std::string>{"xdg-open", c.url}));
-    } else {
-      EXPECT_TRUE(calls.empty()) << c.url;
+  for (bool (*pfnOpen)(const char*) : {OpenUrl, RunBrowserCommand}) {
+    for (const Case& c : cases) {
+      calls.clear();
+      EXPECT_EQ(pfnOpen(c.url), c.ok) << c.url;
+      if (c.ok) {
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0], (std::vector<std::string>{"xdg-open", c.url}));
+      } else {
+        EXPECT_TRUE(calls.empty()) << c.url;
+      }
     }
+    EXPECT_FALSE(pfnOpen(("https://x.org/" + std::string(250, 'a')).c_str()));
+    EXPECT_FALSE(pfnOpen(nullptr));
   }
-  EXPECT_FALSE(OpenUrl(("https://x.org/" + std::string(250, 'a')).c_str()));
-  EXPECT_FALSE(OpenUrl(nullptr));
   fenplat::SetLaunchHook(nullptr);
 }
 
 TEST(GameUtil, RegistryStringsAndFiles) {
-  auto dir = std::filesystem::temp_directory_path() / ("fenutil" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  auto dir = fentest::MakeUniqueTempDir("fenutil");
+  ASSERT_FALSE(dir.empty());
   fenplat::SetRegistryFile((dir / "registry.ini").c_str());
   ASSERT_TRUE(RegWriteString("ChannelID", "Software\\Fenmoor\\Gablestone5", "abc123"));
   ASSERT_TRUE(RegWriteInt("VersionMajor", "Software\\Fenmoor\\Gablestone5", -7));

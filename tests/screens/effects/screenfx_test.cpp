@@ -17,12 +17,16 @@ struct Wipe {
   int expectMs;  // virtual time a 650 ms wipe takes
 };
 
+// A 650 ms line wipe steps 650 / 512 or 650 / 384 = 1 ms, and each step waits until the clock is
+// past that: two virtual milliseconds per step. The dissolve runs to its clock: 100 ms lead + 650.
+
+
 void Blocks(int ms) { ScreenWipeBlocks(40, 30, ms); }
 
 const Wipe kWipes[] = {
-    {"centre out", ScreenWipeCentreOut, 650},  {"edges in", ScreenWipeEdgesIn, 1301},
-    {"columns out", ScreenWipeColumnsOut, 650}, {"columns in", ScreenWipeColumnsIn, 650},
-    {"rows in", ScreenWipeRowsIn, 650},        {"rows out", ScreenWipeRowsOut, 650},
+    {"centre out", ScreenWipeCentreOut, 513 * 2},  {"edges in", ScreenWipeEdgesIn, 1025 * 2},
+    {"columns out", ScreenWipeColumnsOut, 512 * 2}, {"columns in", ScreenWipeColumnsIn, 512 * 2},
+    {"rows in", ScreenWipeRowsIn, 384 * 2},        {"rows out", ScreenWipeRowsOut, 384 * 2},
     {"blocks", Blocks, 750},
 };
 
@@ -75,6 +79,21 @@ TEST_F(ScreenFxTest, EveryWipeShowsTheWholeBackPageInItsTime) {
     EXPECT_EQ(missing, 0u) << w.name;
     for (int y = 0; y < 768; y += 7)
       for (int x = 0; x < 1024; x += 7) ASSERT_EQ(kilntest::Pixel(Screen(), x, y), 0x00AA55u) << w.name << " " << x << "," << y;
+  }
+}
+
+// A step waits only for what is left of its time since the last one ended; more than 60 ms since
+// then counts as 60, and the wait ends once the clock is past the step.
+TEST_F(ScreenFxTest, PacingWaitsTheRestOfAStep) {
+  struct Case {
+    DWORD gap, step, waited;
+  } cases[] = {{0, 5, 6}, {3, 5, 3}, {5, 5, 0}, {100, 5, 0}, {100, 80, 21}, {0, 0, 0}};
+  for (const Case& c : cases) {
+    ScreenWipePace(0);
+    fenplat::AdvanceVirtualClock(c.gap);
+    const DWORD before = timeGetTime();
+    ScreenWipePace(c.step);
+    EXPECT_EQ(timeGetTime() - before, c.waited) << c.gap << " " << c.step;
   }
 }
 

@@ -4,7 +4,16 @@
 
 #include <vector>
 
+#include "engine/kiln/imageframe.h"
+#include "engine/kiln/kilndisplay.h"
+#include "engine/kiln/kilngame.h"
+#include "engine/kiln/ressets.h"
+#include "engine/sprite/sprite.h"
+#include "engine/sprite/spritemgr.h"
+#include "game/core/kilnseam.h"
 #include "platform/sys/fenbackend.h"
+#include "screens/effects/screenfx.h"
+#include "tests/engine/ddraw/ddtestutil.h"
 #include "game/core/buildsettings.h"
 #include "game/core/gameglobals.h"
 #include "game/core/gamestatemgr.h"
@@ -29,7 +38,7 @@ class LogoTest : public ::testing::Test {
   }
   void TearDown() override {
     g_GameStateMgr.Term();
-    for (int id : {int{kStateLoading}, int{kStateLogo}, kStateLogo2, kStateLogo3, kStateLogo4, kStateLogo5})
+    for (int id : {kStateLoading, kStateLogo, kStateLogo2, kStateLogo3, kStateLogo4, kStateLogo5})
       CGameStateMgr::SetCreator(id, nullptr);
     g_Build = saved_;
     g_dwFrameMs = 0;
@@ -141,6 +150,79 @@ TEST_F(LogoTest, LoadingSwallowsCommandsAndDropsInputMadeMeanwhile) {
   auto left = Posted();
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].message, static_cast<UINT>(WM_COMMAND));
+}
+
+// The same screens over the program's engine on the in-memory display.
+class LogoEngineTest : public LogoTest {
+ protected:
+  void SetUp() override {
+    LogoTest::SetUp();
+    ASSERT_TRUE(g_KilnSeam.InitEngine(g_hMainWnd, 1024, 768, 32, kKilnWindowed | kKilnNoSound));
+    g_KilnSeam.SetupSets(100);
+    engine_ = g_KilnSeam.GetEngine();
+  }
+  void TearDown() override {
+    g_GameStateMgr.Term();
+    SetScreenRectObserver(nullptr);
+    g_dwGameClock = 0;
+    g_KilnSeam.TermEngine();
+    LogoTest::TearDown();
+  }
+  CDirSurf* Page(int n) {
+    CDisplay* d = engine_->GetDisplay();
+    CDisplayPage* p = n == 0 ? static_cast<CDisplayPage*>(d->GetScreenPage()) : d->GetBackPage();
+    return p->GetSurface();
+  }
+  CKilnGame* engine_ = nullptr;
+};
+
+TEST_F(LogoEngineTest, TheAddressStaysOnItsLastFrame) {
+  CResourceSets* sets = engine_->GetImageSets();
+  for (int i = 1; i <= 4; ++i) ASSERT_NE(sets->CreateEmptyFrame(40, 10, "LOGO_URL", i, false), nullptr);
+  g_dwGameClock = 1000;
+  CSprite* p = engine_->GetSpriteMgr()->AddSpriteByLogicName(11003, 0, 0, 100, "LogoUrlLogic", 0);
+  ASSERT_NE(p, nullptr);
+  std::vector<int> frames;
+  for (int t = 0; t <= 1000; t += 10) {
+    g_dwGameClock = 1000 + static_cast<DWORD>(t);
+    engine_->GetSpriteMgr()->Update(false);
+    ASSERT_NE(p->GetFrame(), nullptr) << t;
+    if (frames.empty() || frames.back() != p->GetFrameIndex()) frames.push_back(p->GetFrameIndex());
+  }
+  EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(p->m_nX, 512);
+  EXPECT_EQ(p->m_nY, 366);
+}
+
+TEST_F(LogoEngineTest, LoadingAsksImageSetsForProgress) {
+  EXPECT_FALSE(engine_->HasFlag(kKilnProgress));
+  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateLoading, 0, 0, 0));
+  EXPECT_TRUE(engine_->HasFlag(kKilnProgress));
+  EXPECT_EQ(engine_->GetProgressCallback(), &CLoadingState::ProgressCallback);
+  const int before = CLoadingState::GetItemsLoaded();
+  engine_->GetProgressCallback()(engine_);
+  EXPECT_EQ(CLoadingState::GetItemsLoaded(), before + 1);
+  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateLogo, 0, 0, 0));
+  EXPECT_EQ(engine_->GetProgressCallback(), nullptr);
+}
+
+// The picture logos come in by their wipe: the screen still shows the old picture when the wipe
+// starts and the new one when it ends.
+TEST_F(LogoEngineTest, PictureLogosWipeInFromTheOldScreen) {
+  for (int id : {kStateLogo2, kStateLogo3, kStateLogo4, kStateLogo5}) {
+    Page(0)->Fill(0x112233);
+    Page(1)->Fill(0x00AA55);
+    std::vector<DWORD> corner;
+    SetScreenRectObserver([&](const RECT&) {
+      if (corner.empty()) corner.push_back(GetPx(Page(0), 0, 0));
+    });
+    ASSERT_TRUE(g_GameStateMgr.ChangeState(id, 0, 0, 0)) << id;
+    SetScreenRectObserver(nullptr);
+    ASSERT_EQ(corner.size(), 1u) << id;
+    EXPECT_EQ(corner[0], 0x112233u) << id;
+    EXPECT_EQ(GetPx(Page(0), 0, 0), 0x00AA55u) << id;
+    EXPECT_EQ(GetPx(Page(0), 1023, 767), 0x00AA55u) << id;
+  }
 }
 
 }  // namespace

@@ -6,7 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/kiln/imageframe.h"
+#include "engine/kiln/kilndisplay.h"
+#include "engine/kiln/kilngame.h"
+#include "engine/kiln/ressets.h"
+#include "engine/libs/DDrawMgr/dirsurf.h"
+#include "game/core/kilnseam.h"
+#include "game/text/textdraw.h"
 #include "platform/sys/fenbackend.h"
+#include "tests/engine/ddraw/ddtestutil.h"
 #include "game/core/gameframe.h"
 #include "game/core/gameglobals.h"
 #include "game/core/gamemgr.h"
@@ -19,6 +27,7 @@
 #include "platform/sys/winstrings.h"
 #include "platform/sys/wintime.h"
 #include "platform/win/winwnd.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -30,6 +39,14 @@ class MsgBoxTest : public ::testing::Test {
     fenplat::ResetMessageQueue();
     g_hMainWnd = gametest::OpenTestWindow("MsgBoxTestClass");
     ASSERT_NE(g_hMainWnd, nullptr);
+    // A box draws over the display: its frame and the four buttons the tests press, each face a
+    // colour of its own (normal, pressed, disabled, hovered).
+    ASSERT_TRUE(g_KilnSeam.InitEngine(g_hMainWnd, 1024, 768, 32, kKilnWindowed | kKilnNoSound));
+    g_KilnSeam.SetupSets(100);
+    CResourceSets* sets = g_KilnSeam.GetEngine()->GetImageSets();
+    SolidFrame(sets, "GAME_MESSAGEBOXES", 1, 600, 300, kSheet);
+    for (const char* set : {"GAME_BUTTONS_OK", "GAME_BUTTONS_CANCEL", "GAME_BUTTONS_YES", "GAME_BUTTONS_NO"})
+      for (int i = 1; i <= 4; ++i) SolidFrame(sets, set, i, 100, 40, kFaces[i - 1]);
     InstallMessageBoxState();
     g_MsgBoxRequest = MsgBoxRequest{};
     g_nLastMessageBoxAnswer = 0;
@@ -38,6 +55,7 @@ class MsgBoxTest : public ::testing::Test {
   }
   void TearDown() override {
     g_GameStateMgr.Term();
+    g_KilnSeam.TermEngine();
     CGameStateMgr::SetCreator(kStateMessageBox, nullptr);
     g_MsgBoxRequest = MsgBoxRequest{};
     g_bEnglish = true;
@@ -45,6 +63,14 @@ class MsgBoxTest : public ::testing::Test {
     g_hMainWnd = nullptr;
     fenplat::ResetMessageQueue();
   }
+  static constexpr DWORD kSheet = 0xF6E8C8;
+  static constexpr DWORD kFaces[4] = {0x3050A0, 0xA03030, 0x808080, 0x30A050};
+  static void SolidFrame(CResourceSets* sets, const char* set, int index, int w, int h, DWORD colour) {
+    CImageFrame* f = sets->CreateEmptyFrame(w, h, set, index, false);
+    ASSERT_NE(f, nullptr);
+    f->GetSurface()->Fill(colour);
+  }
+  static CDirSurf* BackPage() { return g_KilnSeam.GetEngine()->GetDisplay()->GetBackPage()->GetSurface(); }
   std::vector<MSG> Posted() { return gametest::TakePostedMessages(); }
   static void Show(int nReply, int b1, int b2 = 0, int b3 = 0, int b4 = 0) {
     CMessageBoxState::ShowMessageBoxText(nReply, "GAME_MESSAGEBOXHEADERS_DEFAULT", "Body", b1, b2, b3, b4,
@@ -85,6 +111,51 @@ TEST_F(MsgBoxTest, EveryButtonOfTheTableClosesTheBoxAndPostsTheReplyId) {
     EXPECT_EQ(g_nLastMessageBoxAnswer, c.id);
   }
   for (int id : {0, -1, 42038, 42045, 40001}) EXPECT_EQ(MsgBoxButtonRow(id), 0) << id;
+}
+
+TEST_F(MsgBoxTest, NoBoxOpensWithoutADisplay) {
+  g_KilnSeam.TermEngine();
+  Show(12, kCmdYes, kCmdNo);
+  EXPECT_EQ(Box(), nullptr);
+  EXPECT_EQ(g_GameStateMgr.GetCurrentState()->GetId(), kStatePlay);
+  EXPECT_EQ(g_GameStateMgr.GetSuspendedState(), nullptr);
+  EXPECT_EQ(g_MsgBoxRequest.nReplyId, 0);  // nothing is left for the next box
+  EXPECT_EQ(g_pMessageBoxDraw, nullptr);
+  EXPECT_TRUE(Posted().empty());
+}
+
+// The buttons are part of the box's own layer: they fade in and out with it, a hovered face shows
+// on the screen at the next update, and a kept box carries its buttons into the cross-fade.
+TEST_F(MsgBoxTest, ButtonsAreDrawnOnTheBoxLayer) {
+  Show(1, kCmdOk);
+  ASSERT_NE(Box(), nullptr);
+  CDirSurf* layer = g_apMessageBoxStatics[0];
+  ASSERT_NE(layer, nullptr);
+  const int x = Box()->GetBoxLeft() + 300, y = Box()->GetBoxTop() + 300 - 55;
+  EXPECT_EQ(GetPx(layer, x, y), kFaces[0]);
+  EXPECT_EQ(GetPx(BackPage(), x, y), kFaces[0]);
+  EXPECT_EQ(GetPx(BackPage(), Box()->GetBoxLeft() + 5, Box()->GetBoxTop() + 5), kSheet);
+  Box()->OnMouseMove(0, x, y);
+  Box()->Update();
+  EXPECT_EQ(GetPx(layer, x, y), kFaces[3]);
+  EXPECT_EQ(GetPx(BackPage(), x, y), kFaces[3]);
+  CMessageBoxState::KeepBackdrop();
+  ASSERT_NE(g_apMessageBoxStatics[1], nullptr);
+  EXPECT_EQ(GetPx(g_apMessageBoxStatics[1], x, y), kFaces[3]);
+  Box()->OnCommand(0, kCmdOk, 0);
+  EXPECT_EQ(g_pMessageBoxDraw, nullptr);
+}
+
+// With four buttons the outer ones stand 16 px from the box's edges, half outside the frame.
+TEST_F(MsgBoxTest, ButtonsPastTheFrameShowAndHover) {
+  Show(1, kCmdOk, kCmdCancel, kCmdYes, kCmdNo);
+  ASSERT_NE(Box(), nullptr);
+  const int x = Box()->GetBoxLeft() - 20, y = Box()->GetBoxTop() + 300 - 55;
+  EXPECT_EQ(GetPx(BackPage(), x, y), kFaces[0]);
+  Box()->OnMouseMove(0, x, y);
+  Box()->Update();
+  EXPECT_EQ(GetPx(BackPage(), x, y), kFaces[3]);
+  Box()->OnCommand(0, kCmdNo, 0);
 }
 
 TEST_F(MsgBoxTest, OtherCommandsPassAndTheAnswerOutlivesTheBox) {
@@ -309,7 +380,9 @@ TEST_F(MsgBoxTest, GameManagerCommandsOpenTheirBoxes) {
 TEST_F(MsgBoxTest, AFailedLoadInEndlessModeShowsTheBox) {
   CGameMgr mgr;
   g_UserList.Clear();
-  std::snprintf(g_szDataFolder, sizeof g_szDataFolder, "%s/", ::testing::TempDir().c_str());
+  fentest::ScopedTempDir data("msgbox_test");
+  ASSERT_TRUE(data.Ok());
+  std::snprintf(g_szDataFolder, sizeof g_szDataFolder, "%s/", data.Path().c_str());
   ASSERT_TRUE(g_UserList.Add("NoSaveHere", true));
   g_nGameMode = 1;
   EXPECT_TRUE(mgr.OnCommand(0, 43042, 0));
