@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/video/imagekit.h"
 #include "tools/contentbuild/contentbuild.h"
 
 namespace {
@@ -187,6 +188,32 @@ TEST_F(TownArt, IconsPopAndFontsHaveEveryGlyph) {
   Picture page = Get("game/images/dummy/maps/frame1.png");
   EXPECT_EQ(page.w, 1024);
   EXPECT_EQ(page.h, 768);
+}
+
+// The pictures are stored with a palette; the game's image kit must read them with their alpha,
+// and with the key colour under the empty pixels for a keyed load.
+TEST_F(TownArt, TheImageKitReadsThePicturesAsDrawn) {
+  for (const std::string& s : {House(5, "", 2), Common(3, "/paintglow", 4), std::string("game/images/houses/icons/taxes/frame12.png")}) {
+    Picture p = Get(s);
+    const std::vector<BYTE>& bytes = s_files->at(s);
+    fenkit::CKitImage kit;
+    ASSERT_TRUE(kit.Decode(bytes.data(), bytes.size(), fenkit::KIT_FORMAT_PNG)) << s << ": " << kit.GetLastError();
+    ASSERT_EQ(kit.GetWidth(), p.w) << s;
+    ASSERT_TRUE(kit.HasAlpha()) << s;
+    int nEmpty = 0;
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) {
+        const uint8_t* q = &p.rgba[(static_cast<size_t>(y) * p.w + x) * 4];
+        const int ky = p.h - 1 - y;  // the kit keeps its rows bottom up
+        ASSERT_EQ(kit.GetAlpha(x, ky), q[3]) << s << " at " << x << "," << y;
+        fenkit::KITRGB c = kit.GetPixel(x, ky);
+        if (q[3] == 0) {
+          ++nEmpty;
+          EXPECT_EQ(c.r * 65536 + c.g * 256 + c.b, 0xFF00FF) << s;
+        }
+      }
+    EXPECT_GT(nEmpty, 0) << s;
+  }
 }
 
 TEST_F(TownArt, TheSetsAreRepeatable) {
