@@ -555,6 +555,19 @@ const ContentKey kContentKeys[] = {
     {Kind::kText, "FIS_COLOR_BLUE"},
     // Player resources: the cue of a delivered purchase.
     {Kind::kFile, "GAME\\SOUNDS\\BAR\\RESGETDONE.WAV"},
+    // Level manager: titles, city names and the agent portraits (the levels' own files are
+    // walked by the level content test).
+    {Kind::kText, "FIS_LEVELMGR_TITLE_CASUAL"},
+    {Kind::kText, "FIS_LEVELMGR_TITLE_TUTORIAL"},
+    {Kind::kText, "FIS_LEVELMGR_TITLE_CAREER"},
+    {Kind::kText, "FIS_LEVELMGR_CASUAL_1"},
+    {Kind::kText, "FIS_LEVELMGR_CASUAL_9"},
+    {Kind::kText, "FIS_LEVELMGR_CITY_1"},
+    {Kind::kText, "FIS_LEVELMGR_CITY_30"},
+    {Kind::kFrames, "GAME_PEOPLE_AGENT01|0"},
+    {Kind::kFrames, "GAME_PEOPLE_AGENT02|0"},
+    {Kind::kFrames, "GAME_PEOPLE_AGENT03|0"},
+    {Kind::kFrames, "GAME_PEOPLE_AGENT04|0"},
 };
 
 // The town's pictures, animations, job sounds and state names: per model and per set, so they are
@@ -835,19 +848,6 @@ const char* const kNotBuiltYet[] = {
     "GAME_FIREWORKS_I",
     "GAME_FIREWORKS_P",
     "GAME_GAMEOVER",                  // the game-over sign
-    "MAPS_TRACKS_TRACK%i_LEVELS_LEVEL%02i",  // the level files
-    "MAPS_TRACKS_TRACK%i_LAYOUTS",           // the layout files
-    "FIS_LEVELMGR_CASUAL_%i",                // level titles and city names
-    "FIS_LEVELMGR_CITY_%i",
-    "FIS_LEVELMGR_TITLE_CASUAL",
-    "FIS_LEVELMGR_TITLE_CAREER",
-    "FIS_LEVELMGR_TITLE_TUTORIAL",
-    "FIS_LEVEL_DESC_%s%02i",                 // the levels' descriptions
-    "FIS_LEVEL_INFO_%s%02i",
-    "GAME_PEOPLE_AGENT01",                   // the agents' portraits
-    "GAME_PEOPLE_AGENT02",
-    "GAME_PEOPLE_AGENT03",
-    "GAME_PEOPLE_AGENT04",
     "GAME_RADIUS_CIRCLE",                    // the radius selection's circle
     "MAPS_IMAGES_CUTOUTS_LEVEL%02i",  // the map covers of the levels
     "TITLE_IMAGES_CUTOUTS_%s",        // the map covers of the title themes
