@@ -1,5 +1,6 @@
 #include "game/goals/goalenv.h"
 #include "game/goals/goalmgr.h"
+#include "ui/bar/bartabs.h"
 #include "game/core/kilnseam.h"
 
 #include "game/core/gameframe.h"
@@ -35,6 +36,7 @@
 #include "engine/sprite/spritemgr.h"
 #include "game/profile/options.h"
 #include "game/text/textdraw.h"
+#include "ui/talk/person.h"
 
 CKilnEngineSeam g_KilnSeam;
 
@@ -107,6 +109,8 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
     RegisterLogoLogics(p->GetLogicRegistry());
     RegisterGoalLogics(p->GetLogicRegistry());
     RegisterRadiusLogics(p->GetLogicRegistry());
+    CPerson::RegisterLogics(p->GetLogicRegistry());
+    RegisterBarLogics(p->GetLogicRegistry());
   }
   if (p) {
     InstallFirstScreens();

@@ -77,28 +77,16 @@ class Canvas {
   }
   // A filled polygon with an outline; the left half lit and the right half shaded.
   void Poly(const std::vector<std::pair<double, double>>& pts, Rgb c) {
-    double top = 1e9, bottom = -1e9, left = 1e9, right = -1e9;
-    for (auto& p : pts) {
-      top = std::min(top, p.second), bottom = std::max(bottom, p.second);
-      left = std::min(left, p.first), right = std::max(right, p.first);
-    }
+    double left = 1e9, right = -1e9;
+    for (auto& p : pts) left = std::min(left, p.first), right = std::max(right, p.first);
     double mid = (left + right) / 2;
-    int yTop = static_cast<int>(std::ceil(top)), yBottom = static_cast<int>(bottom);
-    for (int dy = Y(yTop); dy <= std::max(Y(yBottom + 1) - 1, Y(yTop)); ++dy) {
-      // The scan row in picture coordinates; at scale 1 exactly the picture row.
-      double y = m_dS == 1.0 ? dy - m_dOy : std::max<double>(yTop, (dy + 0.5 - m_dOy) / m_dS - 0.5);
-      std::vector<double> xs;
-      for (size_t i = 0; i < pts.size(); ++i) {
-        auto a = pts[i], b = pts[(i + 1) % pts.size()];
-        if ((a.second <= y && b.second > y) || (b.second <= y && a.second > y))
-          xs.push_back(a.first + (y - a.second) * (b.first - a.first) / (b.second - a.second));
-      }
-      std::sort(xs.begin(), xs.end());
-      for (size_t i = 0; i + 1 < xs.size(); i += 2) {
-        for (int x = static_cast<int>(std::ceil(xs[i])); x <= static_cast<int>(xs[i + 1]); ++x)
-          for (int px = X(x); px < std::max(X(x + 1), X(x) + 1); ++px) Put(px, dy, x > mid + 1 ? Dark(c) : c);
-      }
-    }
+    // Scanned on the raster, so that a scaled picture keeps smooth edges.
+    std::vector<std::pair<double, double>> dev;
+    for (auto& p : pts) dev.push_back({m_dOx + p.first * m_dS, m_dOy + p.second * m_dS});
+    const double devMid = m_dOx + mid * m_dS;
+    contentpic::ForPolygonSpans(dev, [&](int y, int x0, int x1) {
+      for (int x = x0; x <= x1; ++x) Put(x, y, x > devMid + m_dS ? Dark(c) : c);
+    });
     for (size_t i = 0; i < pts.size(); ++i) {
       auto a = pts[i], b = pts[(i + 1) % pts.size()];
       Line(a.first, a.second, b.first, b.second, kOutline);
