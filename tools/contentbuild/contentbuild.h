@@ -66,6 +66,13 @@ const std::vector<CGeneratorKind>& GetGeneratorKinds();
 bool BuildTowns(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
                 std::vector<CGeneratedFile>& out, std::string& sError);
 
+// kind=townhouses (townhouses.cpp): every picture of the town's buildings; kind=townicons
+// (townicons.cpp): the small pictures, fonts and animations over the lots.
+bool BuildTownHouses(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+                     std::vector<CGeneratedFile>& out, std::string& sError);
+bool BuildTownIcons(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+                    std::vector<CGeneratedFile>& out, std::string& sError);
+
 // An RGB picture (3 bytes a pixel, rows top down) as a PNG.
 bool EncodeRgbPng(const BYTE* pRgb, int nWidth, int nHeight, std::vector<BYTE>& out);
 // An RGBA picture (4 bytes a pixel, rows top down) as a PNG.

@@ -4,6 +4,8 @@
 //
 //   [recipe]  model (0..44), owner (1: the player's gold star on the picture), option (an upgrade
 //             option id 1..54: the house with its three upgrade parts, the third one this option)
+#include <png.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -13,8 +15,8 @@
 #include <vector>
 
 #include "engine/util/feninfo.h"
-#include "tools/contentbuild/canvas.h"
 #include "tools/contentbuild/contentbuild.h"
+#include "tools/contentbuild/housepainter.h"
 
 namespace {
 
@@ -22,38 +24,36 @@ constexpr int kWidth = 120;
 constexpr int kHeight = 90;
 constexpr int kGround = 70;  // first row of the grass
 
-using contentpic::Mix;
-using contentpic::Rgb;
+using namespace housepalette;
 
-// The shared palette.
-constexpr Rgb kOutline = {48, 34, 28};
-constexpr Rgb kSkyTop = {118, 184, 232};
-constexpr Rgb kSkyLow = {208, 232, 246};
-constexpr Rgb kGrass = {106, 176, 76};
-constexpr Rgb kGrassDark = {80, 146, 58};
-constexpr Rgb kGlass = {168, 214, 240};
-constexpr Rgb kFrame = {250, 246, 236};
-constexpr Rgb kDoor = {124, 78, 44};
-constexpr Rgb kStone = {168, 164, 156};
-constexpr Rgb kStoneDark = {120, 116, 110};
-constexpr Rgb kGold = {246, 196, 48};
-constexpr Rgb kWhite = {250, 250, 246};
-constexpr Rgb kPath = {212, 190, 150};
-constexpr Rgb kWater = {70, 140, 210};
-constexpr Rgb kLeaf = {58, 140, 62};
-constexpr Rgb kTrunk = {116, 80, 50};
-constexpr Rgb kSoil = {140, 100, 62};
-constexpr Rgb kWheat = {226, 196, 92};
-constexpr Rgb kRed = {196, 60, 48};
-constexpr Rgb kBrick = {178, 92, 66};
 
-Rgb Dark(Rgb c) { return Mix(c, {0, 0, 0}, 0.25); }
-Rgb Light(Rgb c) { return Mix(c, {255, 255, 255}, 0.3); }
-
-class Canvas : public contentpic::RgbCanvas {
+class Canvas {
  public:
-  Canvas() : RgbCanvas(kWidth, kHeight) {}
+  // The drawing code works in the bar picture's 120 by 90 coordinates; a map picture maps them
+  // onto its own raster with a scale and an origin, so a model keeps one shape everywhere.
+  Canvas() : Canvas(kWidth, kHeight, 1.0, 0, 0) {}
+  Canvas(int nWidth, int nHeight, double dScale, double dOriginX, double dOriginY)
+      : m_nW(nWidth), m_nH(nHeight), m_dS(dScale), m_dOx(dOriginX), m_dOy(dOriginY),
+        m_px(static_cast<size_t>(nWidth) * nHeight * 4, 0) {}
 
+  // One picture pixel covers the device pixels from X(x) to X(x + 1) - 1.
+  int X(double x) const { return static_cast<int>(std::floor(m_dOx + x * m_dS + 1e-9)); }
+  int Y(double y) const { return static_cast<int>(std::floor(m_dOy + y * m_dS + 1e-9)); }
+
+  void Put(int x, int y, Rgb c) {
+    if (x < 0 || y < 0 || x >= m_nW || y >= m_nH) return;
+    uint8_t* p = &m_px[(static_cast<size_t>(y) * m_nW + x) * 4];
+    p[0] = static_cast<uint8_t>(std::clamp(c.r, 0, 255));
+    p[1] = static_cast<uint8_t>(std::clamp(c.g, 0, 255));
+    p[2] = static_cast<uint8_t>(std::clamp(c.b, 0, 255));
+    p[3] = 255;
+  }
+  void Set(int x, int y, Rgb c) { Fill(x, y, x, y, c); }
+  void Fill(int x0, int y0, int x1, int y1, Rgb c) {
+    int dx1 = std::max(X(x1 + 1) - 1, X(x0)), dy1 = std::max(Y(y1 + 1) - 1, Y(y0));
+    for (int y = Y(y0); y <= dy1; ++y)
+      for (int x = X(x0); x <= dx1; ++x) Put(x, y, c);
+  }
   // A shaded block: lit top, shadowed right side, dark outline.
   void Block(int x0, int y0, int x1, int y1, Rgb c) {
     Fill(x0, y0, x1, y1, c);
@@ -68,11 +68,11 @@ class Canvas : public contentpic::RgbCanvas {
     Fill(x1, y0, x1, y1, c);
   }
   void Line(double x0, double y0, double x1, double y1, Rgb c) {
-    int n = static_cast<int>(std::max(std::abs(x1 - x0), std::abs(y1 - y0))) + 1;
+    int n = static_cast<int>(std::max(std::abs(x1 - x0), std::abs(y1 - y0)) * std::max(1.0, m_dS)) + 1;
     for (int i = 0; i <= n; ++i) {
       double t = static_cast<double>(i) / n;
-      Set(static_cast<int>(std::lround(x0 + (x1 - x0) * t)),
-          static_cast<int>(std::lround(y0 + (y1 - y0) * t)), c);
+      Set(static_cast<int>(std::lround(x0 + (x1 - x0) * t)), static_cast<int>(std::lround(y0 + (y1 - y0) * t)),
+          c);
     }
   }
   // A filled polygon with an outline; the left half lit and the right half shaded.
@@ -80,8 +80,12 @@ class Canvas : public contentpic::RgbCanvas {
     double left = 1e9, right = -1e9;
     for (auto& p : pts) left = std::min(left, p.first), right = std::max(right, p.first);
     double mid = (left + right) / 2;
-    contentpic::ForPolygonSpans(pts, [&](int y, int x0, int x1) {
-      for (int x = x0; x <= x1; ++x) Set(x, y, x > mid + 1 ? Dark(c) : c);
+    // Scanned on the raster, so that a scaled picture keeps smooth edges.
+    std::vector<std::pair<double, double>> dev;
+    for (auto& p : pts) dev.push_back({m_dOx + p.first * m_dS, m_dOy + p.second * m_dS});
+    const double devMid = m_dOx + mid * m_dS;
+    contentpic::ForPolygonSpans(dev, [&](int y, int x0, int x1) {
+      for (int x = x0; x <= x1; ++x) Put(x, y, x > devMid + m_dS ? Dark(c) : c);
     });
     for (size_t i = 0; i < pts.size(); ++i) {
       auto a = pts[i], b = pts[(i + 1) % pts.size()];
@@ -89,14 +93,25 @@ class Canvas : public contentpic::RgbCanvas {
     }
   }
   void Ellipse(double cx, double cy, double rx, double ry, Rgb c) {
-    for (int y = static_cast<int>(cy - ry) - 1; y <= static_cast<int>(cy + ry) + 1; ++y) {
-      for (int x = static_cast<int>(cx - rx) - 1; x <= static_cast<int>(cx + rx) + 1; ++x) {
+    for (int py = Y(cy - ry - 1); py <= Y(cy + ry + 2); ++py) {
+      for (int px = X(cx - rx - 1); px <= X(cx + rx + 2); ++px) {
+        double x = (px - m_dOx) / m_dS, y = (py - m_dOy) / m_dS;
+        if (m_dS != 1.0) x = std::round(x * 2) / 2, y = std::round(y * 2) / 2;
         double dx = (x - cx) / rx, dy = (y - cy) / ry, d = dx * dx + dy * dy;
         if (d <= 1.0)
-          Set(x, y, d > 0.7 ? kOutline : (dx + dy > 0.35 ? Dark(c) : (dx + dy < -0.6 ? Light(c) : c)));
+          Put(px, py, d > 0.7 ? kOutline : (dx + dy > 0.35 ? Dark(c) : (dx + dy < -0.6 ? Light(c) : c)));
       }
     }
   }
+  int Width() const { return m_nW; }
+  int Height() const { return m_nH; }
+  std::vector<uint8_t>& Pixels() { return m_px; }
+  const std::vector<uint8_t>& Pixels() const { return m_px; }
+
+ private:
+  int m_nW, m_nH;
+  double m_dS, m_dOx, m_dOy;
+  std::vector<uint8_t> m_px;  // RGBA; alpha 0 where nothing was drawn
 };
 
 void Window(Canvas& c, int x, int y, int w, int h) {
@@ -275,29 +290,42 @@ void Scene(Canvas& c) {
   c.Frame(0, 0, kWidth - 1, kHeight - 1, kOutline);
 }
 
+// One upgrade part of a rental house: 0 a front fence with flowers, 1 a porch roof over the door,
+// 2 a side wing (or a roof dormer where the picture has no room), in the part's colour.
+void UpgradePart(Canvas& c, const Building& b, int nLevel, Rgb color) {
+  int mid = (b.x0 + b.x1) / 2;
+  switch (nLevel) {
+    case 0:
+      Fence(c, 3, mid - 8, kGround + 14, color);
+      Fence(c, mid + 8, kWidth - 4, kGround + 14, color);
+      Bush(c, b.x0 + 6, kGround + 5, kRed);
+      break;
+    case 1:
+      c.Poly({{mid - 10.0, kGround - 15.0}, {mid + 0.0, kGround - 21.0}, {mid + 10.0, kGround - 15.0}}, color);
+      break;
+    default: {
+      int wx0 = b.x1 + 2, wx1 = std::min(kWidth - 4, b.x1 + 22);
+      if (wx1 - wx0 >= 10) {
+        int top = kGround - 22;
+        c.Block(wx0, top, wx1, kGround - 1, b.wall);
+        c.Poly({{wx0 - 2.0, top + 0.0}, {wx0 + 0.0, top - 8.0}, {wx1 + 0.0, top - 8.0}, {wx1 + 2.0, top + 0.0}},
+               color);
+        Window(c, (wx0 + wx1) / 2 - 4, top + 6, 8, 9);
+      } else {
+        c.Block(b.x1 - 14, kGround - b.storeys * b.storeyH - b.roofH, b.x1 - 6, kGround - b.storeys * b.storeyH,
+                color);
+      }
+    }
+  }
+}
+
+constexpr Rgb kUpgradeVariant[3] = {{90, 130, 200}, {196, 80, 60}, {90, 160, 90}};
+
 // The three upgrade parts of a rental house, the third one in the option's variant.
 void Upgrades(Canvas& c, const Building& b, int nOption) {
-  int variant = (nOption - 1) % 3;
-  static const Rgb kVariant[3] = {{90, 130, 200}, {196, 80, 60}, {90, 160, 90}};
-  int mid = (b.x0 + b.x1) / 2;
-  // Part 1: a front fence either side of the path, with flowers.
-  Fence(c, 3, mid - 8, kGround + 14, kWhite);
-  Fence(c, mid + 8, kWidth - 4, kGround + 14, kWhite);
-  Bush(c, b.x0 + 6, kGround + 5, kRed);
-  // Part 2: a porch roof over the door.
-  c.Poly({{mid - 10.0, kGround - 15.0}, {mid + 0.0, kGround - 21.0}, {mid + 10.0, kGround - 15.0}}, b.roof);
-  // Part 3: a side wing.
-  int wx0 = b.x1 + 2, wx1 = std::min(kWidth - 4, b.x1 + 22);
-  if (wx1 - wx0 >= 10) {
-    int top = kGround - 22;
-    c.Block(wx0, top, wx1, kGround - 1, b.wall);
-    c.Poly({{wx0 - 2.0, top + 0.0}, {wx0 + 0.0, top - 8.0}, {wx1 + 0.0, top - 8.0}, {wx1 + 2.0, top + 0.0}},
-           kVariant[variant]);
-    Window(c, (wx0 + wx1) / 2 - 4, top + 6, 8, 9);
-  } else {
-    c.Block(b.x1 - 14, kGround - b.storeys * b.storeyH - b.roofH, b.x1 - 6, kGround - b.storeys * b.storeyH,
-            kVariant[variant]);
-  }
+  UpgradePart(c, b, 0, kWhite);
+  UpgradePart(c, b, 1, b.roof);
+  UpgradePart(c, b, 2, kUpgradeVariant[(nOption - 1) % 3]);
 }
 
 struct Look {
@@ -535,8 +563,18 @@ void DrawFarm(Canvas& c, const Look& look) {
   }
 }
 
-void DrawModel(Canvas& c, int nModel, int nOption) {
-  const Look& look = kLooks[nModel];
+// The main building of a house, office or shop model; the bar moves it left to show the upgrades.
+Building ModelBuilding(const Look& look, int nOption) {
+  int w = look.width;
+  int x0 = nOption ? 46 - w / 2 : 60 - w / 2;
+  x0 = std::max(x0, 6);
+  Building b{x0, x0 + w, look.storeys, look.wall, look.roof, look.roofKind};
+  b.chimney = look.kind == 'h' && look.roofKind != kFlat;
+  if (look.storeys >= 4) b.storeyH = 14;
+  return b;
+}
+
+void DrawModel(Canvas& c, const Look& look, int nOption) {
   switch (look.kind) {
     case 'l':
       DrawLot(c);
@@ -551,12 +589,7 @@ void DrawModel(Canvas& c, int nModel, int nOption) {
       DrawFarm(c, look);
       return;
   }
-  int w = look.width;
-  int x0 = nOption ? 46 - w / 2 : 60 - w / 2;
-  x0 = std::max(x0, 6);
-  Building b{x0, x0 + w, look.storeys, look.wall, look.roof, look.roofKind};
-  b.chimney = look.kind == 'h' && look.roofKind != kFlat;
-  if (look.storeys >= 4) b.storeyH = 14;
+  Building b = ModelBuilding(look, nOption);
   if (look.kind == 'o' && look.glyph && std::strchr("$?b", look.glyph)) {  // a stone front with columns
     Columns(c, b.x0, b.x1, kGround - 34, look.wall);
     Door(c, (b.x0 + b.x1) / 2 - 4, 9, 14);
@@ -621,12 +654,62 @@ bool BuildHouseBarPicture(const CFenInfo& recipe, const CContentSettings&, std::
   }
   Canvas c;
   Scene(c);
-  DrawModel(c, nModel, nOption);
+  DrawModel(c, kLooks[nModel], nOption);
   if (nOwner == 1) Star(c, 11, 11);
   c.Frame(0, 0, kWidth - 1, kHeight - 1, kOutline);
-  if (!c.EncodePng(out)) {
+  CHouseRaster raster(kWidth, kHeight);
+  raster.rgba = c.Pixels();
+  if (!EncodeHousePng(raster, false, out)) {
     sError = "cannot encode the picture";
     return false;
   }
+  return true;
+}
+
+char GetHouseModelKind(int nModel) { return nModel >= 0 && nModel < 45 ? kLooks[nModel].kind : 0; }
+
+namespace {
+
+Look ViewLook(int nModel, const CHouseView& view) {
+  Look look = kLooks[nModel];
+  auto unpack = [](int v) { return Rgb{(v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF}; };
+  if (view.nWall >= 0) look.wall = unpack(view.nWall);
+  if (view.nRoof >= 0) look.roof = unpack(view.nRoof);
+  return look;
+}
+
+Canvas ViewCanvas(const CHouseView& view, const CHouseRaster& raster) {
+  Canvas c(raster.nWidth, raster.nHeight, view.dScale, view.dOriginX, view.dOriginY);
+  c.Pixels() = raster.rgba;
+  return c;
+}
+
+}  // namespace
+
+void PaintHouseModel(int nModel, const CHouseView& view, CHouseRaster& raster) {
+  if (nModel < 0 || nModel >= 45) return;
+  Canvas c = ViewCanvas(view, raster);
+  DrawModel(c, ViewLook(nModel, view), 0);
+  raster.rgba = std::move(c.Pixels());
+}
+
+bool PaintHouseUpgradePart(int nModel, int nLevel, int nVariant, const CHouseView& view, CHouseRaster& raster) {
+  if (nModel < 1 || nModel > 6 || nLevel < 0 || nLevel > 2 || nVariant < 0 || nVariant > 2) return false;
+  Canvas c = ViewCanvas(view, raster);
+  Look look = ViewLook(nModel, view);
+  static const Rgb kFences[3] = {kWhite, {236, 222, 160}, {170, 120, 80}};
+  UpgradePart(c, ModelBuilding(look, 0), nLevel, nLevel == 0 ? kFences[nVariant] : kUpgradeVariant[nVariant]);
+  raster.rgba = std::move(c.Pixels());
+  return true;
+}
+
+bool GetHouseChimney(int nModel, double* pX, double* pY) {
+  if (nModel < 0 || nModel >= 45) return false;
+  const Look& look = kLooks[nModel];
+  if (look.kind != 'h' && look.kind != 's' && look.kind != 'o') return false;
+  Building b = ModelBuilding(look, 0);
+  if (!b.chimney) return false;
+  *pX = b.x1 - 9;
+  *pY = kGround - b.storeys * b.storeyH - b.roofH + 2;
   return true;
 }

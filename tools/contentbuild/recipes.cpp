@@ -50,6 +50,8 @@ const std::vector<CRecipeKind>& GetRecipeKinds() {
 const std::vector<CGeneratorKind>& GetGeneratorKinds() {
   static const std::vector<CGeneratorKind> kinds = {
       {"towns", BuildTowns},
+      {"townhouses", BuildTownHouses},
+      {"townicons", BuildTownIcons},
   };
   return kinds;
 }

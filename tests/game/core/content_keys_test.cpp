@@ -21,6 +21,7 @@
 #include "engine/util/feninfo.h"
 #include "engine/rez/rezfileloader.h"
 #include "engine/rez/rezmgr.h"
+#include "game/town/housemodel.h"
 #include "game/town/upgradeoption.h"
 #include "tests/support/sourcekeys.h"
 
@@ -675,6 +676,77 @@ const ContentKey kContentKeys[] = {
     {Kind::kFrames, "GAME_PEOPLE_AGENT04|0"},
 };
 
+// The town's pictures, animations, job sounds and state names: per model and per set, so they are
+// listed by rule. Global image sets are GAME\\IMAGES\\..., the house art MAPS_HOUSES_NORMAL_HOUSE%i...
+std::vector<std::pair<Kind, std::string>> TownKeys() {
+  std::vector<std::pair<Kind, std::string>> keys;
+  auto frames = [&](const std::string& dir, int first, int last) {
+    std::string list;
+    for (int f = first; f <= last; ++f) list += (f > first ? "," : "") + std::to_string(f);
+    keys.push_back({Kind::kFrames, dir + "|" + list});
+  };
+  for (int m = 0; m < 45; ++m) {
+    const std::string house = "MAPS_HOUSES_NORMAL_HOUSE" + std::to_string(m);
+    const std::string common = "GAME\\IMAGES\\HOUSES\\MODELS\\COMMON\\HOUSE" + std::to_string(m);
+    frames(house, 0, 3);
+    for (const char* sub : {"_CONSTRUCT", "_DEMOLISH", "_RESTORE", "_LANDSCAPE", "_LANDSCAPE_NONE"}) frames(house + sub, 0, 7);
+    frames(house + "_LANDSCAPEGLOW", 0, 0);
+    frames(house + "_ANI", 0, 3);
+    frames(common + "\\PAINT", 1, 8);
+    frames(common + "\\PAINTGLOW", 1, 8);
+    frames(common + "\\UPGRADE", 0, 0);
+    frames("GAME\\IMAGES\\HOUSES\\MOUSE\\SELECTED\\HOUSE" + std::to_string(m), 0, 3);
+    frames("GAME\\IMAGES\\HOUSES\\MOUSE\\HOVER\\HOUSE" + std::to_string(m), 0, 3);
+    keys.push_back({Kind::kItem, "GAME_ANIS_HOUSES_HOUSE" + std::to_string(m) + "|ANI"});
+    if (m >= 1 && m <= 6) {
+      frames(house + "_UPGRADEPART", (m - 1) * 9 + 1, m * 9);
+      frames(house + "_UPGRADEPART_NONE", (m - 1) * 9 + 1, m * 9);
+    }
+    if (m == 42 || m == 43) {
+      frames(house + "_UPGRADEPART", 55, 64);
+      frames(house + "_UPGRADEPART_NONE", 55, 64);
+    }
+  }
+  const std::string images = "GAME\\IMAGES\\";
+  frames(images + "HOUSES\\MODELS\\COMMON\\SMOKE", 0, 7);
+  for (const char* icon : {"DAMAGED", "FORSALE\\GOLD", "FORSALE\\BLUE", "FORSALE\\RED", "BUYOFFER", "TAXES", "CHANCE",
+                           "HELPWANTED", "PARKDIRTY", "COMMUNITYCHEST", "SMOKE", "MEDIC", "ROWDY", "ROYALTYCHECK",
+                           "HARVEST", "COLLECTRENT", "COLLECTRENT\\GOLD", "SOLD", "REJECTOFFER", "COMPOUND"})
+    frames(images + "HOUSES\\ICONS\\" + icon, 1, 20);
+  frames(images + "HOUSES\\ICONS\\HARVESTMONEY", 1, 50);
+  frames(images + "HOUSES\\ICONS\\HARVESTMATERIALS", 1, 50);
+  frames(images + "HOUSES\\ICONS\\UPGRADES", 0, 5);
+  for (const char* crew : {"WORKERS", "FARMERS", "WORKERS\\LIGHTNING", "FARMERS\\LIGHTNING"})
+    frames(images + "HOUSES\\ICONS\\" + crew, 0, 4);
+  frames(images + "HOUSES\\ICONS\\DRIVE", 1, 7);
+  for (const char* one : {"PRIME", "INSPECTED", "DONATE", "APPEAL\\POS", "APPEAL\\NEG", "LIGHTNING", "PERMIT"})
+    frames(images + "HOUSES\\ICONS\\" + one, 0, 0);
+  for (const char* meter : {"REPAIR", "UPGRADE", "CONSTRUCT", "DEMOLISH", "INSPECT", "PAINT", "LANDSCAPE", "CLEAN",
+                            "ASSIGN", "RESTORE", "WATER", "UTILITYCO", "MEDIC", "HARVEST"})
+    frames(images + "HOUSES\\METERS\\" + meter, 1, 2);
+  for (const char* burst : {"HOUSES\\EXPLO", "HOUSES\\SPLASH", "PARTICLES\\SPARKLE", "PARTICLES\\FIREWORKS\\RED",
+                            "PARTICLES\\FIREWORKS\\PURPLE", "PARTICLES\\FIREWORKS\\YELLOW", "PARTICLES\\STARS\\STAR01",
+                            "PARTICLES\\STARS\\STAR02", "PARTICLES\\FLOWERS\\FLOWER1", "PARTICLES\\FLOWERS\\FLOWER2",
+                            "PARTICLES\\FLOWERS\\FLOWER3", "PARTICLES\\FLOWERS\\FLOWER4"})
+    frames(images + burst, 0, 1);
+  for (const char* font : {"NUMBERS\\GOLD", "NUMBERS\\BLUE", "NUMBERS\\RED", "EARNINGS\\NUMBERS", "BAR\\NUMBERS\\OFFER"})
+    frames(images + font, 0, 13);
+  frames(images + "TOPBAR\\NUMBERS", 0, 15);
+  frames(images + "DUMMY\\MAPS", 0, 1);
+  frames(images + "MAP\\TITLE", 0, 1);
+  for (const char* ani : {"DAMAGEREMINDER", "OFFERREMINDER", "TAXREMINDER", "MAILREMINDER", "HELPWANTEDREMINDER",
+                          "PARKDIRTYREMINDER", "SMOKEREMINDER", "MEDICREMINDER", "ROWDYREMINDER", "ROYALTYCHECKREMINDER",
+                          "HARVESTREMINDER", "PRIME", "CYCLE75", "FORWARD125"})
+    keys.push_back({Kind::kItem, std::string("GAME_ANIS_") + ani + "|ANI"});
+  for (const char* loop : {"REPAIR", "UPGRADE", "CONSTRUCT", "DEMOLISH", "INSPECT", "PAINT", "LANDSCAPE", "ASSIGN",
+                           "RESTORE", "WATERRESPONDLOOP", "UTILITYCORESPONDLOOP", "MEDICRESPONDLOOP", "HARVESTLOOP"})
+    keys.push_back({Kind::kFile, std::string("GAME\\SOUNDS\\HOUSE\\") + loop + ".OGG"});
+  for (const char* state : {"NORMAL", "DAMAGED", "REPAIRING", "FORSALE", "UPGRADING", "DEMOLISHING", "CONSTRUCTING",
+                            "OFFERTOBUY", "SMOKING", "EMERGENCY", "ROWDY", "HARVESTING"})
+    keys.push_back({Kind::kText, std::string("FIS_STATENAME_") + state});
+  return keys;
+}
+
 class ContentKeys : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -757,6 +829,30 @@ CFenInfo* ContentKeys::s_texts = nullptr;
 
 TEST_F(ContentKeys, EveryKeyTheCodeNamesIsInTheBuiltInArchive) {
   for (const ContentKey& k : kContentKeys) EXPECT_TRUE(Has(k)) << k.key;
+}
+
+TEST_F(ContentKeys, EveryTownPictureKeyIsInTheBuiltInArchive) {
+  for (const auto& [kind, key] : TownKeys()) EXPECT_TRUE(Has({kind, key.c_str()})) << key;
+}
+
+// The house pictures are centred on the lot's anchor, so each model's raster is its picture box
+// (GetModelBox) across, and the box's height with room for its offset above (cut to the area the
+// town redraws around a lot).
+TEST_F(ContentKeys, HousePicturesFitTheirModelBoxes) {
+  for (int m = 0; m < 45; ++m) {
+    int w = 0, h = 0, off = 0;
+    ASSERT_TRUE(GetModelBox(m, &w, &h, &off));
+    std::string key = "MAPS_HOUSES_NORMAL_HOUSE" + std::to_string(m);
+    CRezDir* dir = s_mgr->GetDirByPath(key.c_str());
+    ASSERT_NE(dir, nullptr) << key;
+    CRezItem* item = dir->GetFirstItem(dir->FindType(RezExtToType("PNG")));
+    ASSERT_NE(item, nullptr) << key;
+    const unsigned char* p = item->Load();
+    ASSERT_NE(p, nullptr) << key;
+    auto be32 = [p](int at) { return int{p[at]} << 24 | int{p[at + 1]} << 16 | int{p[at + 2]} << 8 | p[at + 3]; };
+    EXPECT_EQ(be32(16), std::min(w, 146)) << key;
+    EXPECT_EQ(be32(20), std::min(h + 2 * off, 148) & ~1) << key;
+  }
 }
 
 TEST_F(ContentKeys, EveryUpgradeOptionHasItsName) {
@@ -893,8 +989,6 @@ const char* const kNotBuiltYet[] = {
     "GAME_FIREWORKS_P",
     "GAME_GAMEOVER",                  // the game-over sign
     "GAME_RADIUS_CIRCLE",                    // the radius selection's circle
-    "MAPS_HOUSES_%s_HOUSE%i",         // house pictures by style and model
-    "MAPS_HOUSES_%s",                 // the folder of a house style
     "MAPS_IMAGES_CUTOUTS_LEVEL%02i",  // the map covers of the levels
     "TITLE_IMAGES_CUTOUTS_%s",        // the map covers of the title themes
 };
