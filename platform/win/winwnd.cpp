@@ -407,12 +407,16 @@ int GetSystemMetrics(int nIndex) {
 // as the system keeps a program's resource icons.
 HICON LoadIconA(HINSTANCE, LPCSTR pszName) {
   HMODULE hModule = GetModuleHandleA(nullptr);  // the program holds every resource
-  static std::map<std::string, SDL_Surface*> s_icons;
+  // Icons are shared for the program's life, as the system's are; freed at exit.
+  struct FreeSurface {
+    void operator()(SDL_Surface* p) const { SDL_FreeSurface(p); }
+  };
+  static std::map<std::string, std::unique_ptr<SDL_Surface, FreeSurface>> s_icons;
   if (!pszName || IS_INTRESOURCE(pszName)) return nullptr;
   std::string sKey = pszName;  // resource names do not heed case
   for (char& c : sKey) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   auto it = s_icons.find(sKey);
-  if (it != s_icons.end()) return reinterpret_cast<HICON>(it->second);
+  if (it != s_icons.end()) return reinterpret_cast<HICON>(it->second.get());
   HRSRC hRes = FindResourceA(hModule, pszName, "ICON");
   const DWORD nSize = hRes ? SizeofResource(hModule, hRes) : 0;
   const void* pData = hRes ? LockResource(LoadResource(hModule, hRes)) : nullptr;
@@ -437,7 +441,7 @@ HICON LoadIconA(HINSTANCE, LPCSTR pszName) {
     SDL_FreeSurface(pIcon);
     return nullptr;
   }
-  s_icons[sKey] = pIcon;
+  s_icons[sKey].reset(pIcon);
   return reinterpret_cast<HICON>(pIcon);
 }
 

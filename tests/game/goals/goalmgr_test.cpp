@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/util/feninfo.h"
@@ -59,7 +60,10 @@ TEST(GoalMgr, FormsReportThePlainTypeAndKeepTheirValueInTheWords) {
   EXPECT_EQ(appeal->GetWord(1), 5);
   EXPECT_EQ(appeal->GetWord(2), 40);
   // Every form is accepted for a trigger goal too.
-  for (int t = 101; t <= 105; ++t) EXPECT_TRUE(CGoalMgr::SetGoalData(CGoalMgr::CreateGoal(t), t, 0, 0, 0, 0));
+  for (int t = 101; t <= 105; ++t) {
+    std::unique_ptr<CGoalBase> p(CGoalMgr::CreateGoal(t));
+    EXPECT_TRUE(CGoalMgr::SetGoalData(p.get(), t, 0, 0, 0, 0)) << t;
+  }
   std::vector<int> forms;
   for (int t = 201; t <= 208; ++t) forms.push_back(t);
   for (int t = 301; t <= 306; ++t) forms.push_back(t);
