@@ -1,6 +1,7 @@
 #include "game/goals/goalenv.h"
 #include "game/goals/goalmgr.h"
 #include "game/core/kilnseam.h"
+#include "game/core/gamelogics.h"
 
 #include "game/core/gameframe.h"
 #include "game/core/startup.h"
@@ -100,12 +101,8 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
   SetScreenEffectsEngine(p);
   g_GoalEnv.pImages = p ? p->GetImageSets() : nullptr;
   CKilnGame::SetRestoreHandler(p ? RestorationHandler : nullptr);
-  if (p && p->GetLogicRegistry()) {
-    RegisterScreenEffectLogics(p->GetLogicRegistry());
-    CSpriteSet::RegisterLogics(p->GetLogicRegistry());
-    RegisterLogoLogics(p->GetLogicRegistry());
-    RegisterGoalLogics(p->GetLogicRegistry());
-  }
+  // The sets are wired again after a display change; the behaviours stay registered.
+  if (p && !AreGameLogicsRegistered(p->GetLogicRegistry())) RegisterGameLogics(p);
   if (p) {
     InstallFirstScreens();
     InstallMessageBoxState();
