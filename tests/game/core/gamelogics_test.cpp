@@ -14,17 +14,14 @@
 #include "game/town/timedjob.h"
 #include "platform/sys/fenbackend.h"
 #include "platform/win/winmsg.h"
+#include "tests/support/seamengine.h"
 
 namespace {
 
-class GameLogicsTest : public ::testing::Test {
+class GameLogicsTest : public SeamEngineTest {
  protected:
   void SetUp() override {
-    fenplat::SetBackend(fenplat::Backend::Null);
-    fenplat::UseVirtualClock(true);
-    ASSERT_TRUE(g_KilnSeam.InitEngine(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000)), 1024, 768, 32,
-                                      kKilnWindowed | kKilnNoSound));
-    engine_ = g_KilnSeam.GetEngine();
+    SeamEngineTest::SetUp();
     g_dwGameClock = 10000;
     g_LogicInput = {};
   }
@@ -33,7 +30,7 @@ class GameLogicsTest : public ::testing::Test {
     g_dwGameClock = 0;
     g_LogicInput = {};
     SetPlayQueries(nullptr);
-    fenplat::UseVirtualClock(false);
+    SeamEngineTest::TearDown();
   }
   CLogicRegistry* Reg() { return engine_->GetLogicRegistry(); }
   CSprite* Add(const char* logic) {
@@ -43,7 +40,6 @@ class GameLogicsTest : public ::testing::Test {
     for (int i = 0; i < nTimes; ++i) p->CallLogic();
   }
   static int& W(CSprite* p, int i) { return p->GetLogic()->m_anWords[i]; }
-  CKilnGame* engine_ = nullptr;
 };
 
 TEST_F(GameLogicsTest, EveryListedNameRegistersOnceAndAliasesShareTheirCallback) {

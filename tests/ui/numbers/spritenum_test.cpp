@@ -11,6 +11,7 @@
 #include "engine/sprite/spritemgr.h"
 #include "game/core/kilnseam.h"
 #include "platform/sys/fenbackend.h"
+#include "tests/support/seamengine.h"
 
 namespace {
 
@@ -54,19 +55,12 @@ const Case kCases[] = {
      "111111111111111111"},
 };
 
-class SpriteNumTest : public ::testing::Test {
+class SpriteNumTest : public SeamEngineTest {
  protected:
   void SetUp() override {
-    fenplat::SetBackend(fenplat::Backend::Null);
-    fenplat::UseVirtualClock(true);
-    ASSERT_TRUE(g_KilnSeam.InitEngine(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000)), 1024, 768, 32,
-                                      kKilnWindowed | kKilnNoSound));
+    SeamEngineTest::SetUp();
     CResourceSets* sets = g_KilnSeam.GetEngine()->GetImageSets();
     for (int i = 0; i <= 14; ++i) ASSERT_NE(sets->CreateEmptyFrame(i == 11 ? 10 : 20, 24, "TEST_DIGITS", i, true), nullptr);
-  }
-  void TearDown() override {
-    g_KilnSeam.TermEngine();
-    fenplat::UseVirtualClock(false);
   }
   CSpriteMgr* Mgr() { return g_KilnSeam.GetEngine()->GetSpriteMgr(); }
   static CSpriteNumBase* Make(const Case& c) {

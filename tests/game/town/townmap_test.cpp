@@ -1,0 +1,166 @@
+#include "game/town/townmap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/kiln/imageframe.h"
+#include "engine/kiln/imageset.h"
+#include "engine/kiln/kilngame.h"
+#include "engine/kiln/ressets.h"
+#include "engine/rez/rezmgr.h"
+#include "game/core/kilnseam.h"
+#include "game/town/houseart.h"
+#include "platform/sys/fenbackend.h"
+#include "tests/engine/ddraw/ddtestutil.h"
+#include "tests/engine/text/texttestutil.h"
+#include "tests/support/seamengine.h"
+
+namespace {
+
+constexpr int kW = 64, kH = 48;
+constexpr DWORD kGrass = 0x336633;
+
+class TownMapTest : public SeamEngineTest {
+ protected:
+  void SetUp() override {
+    SeamEngineTest::SetUp();
+    sets_ = g_KilnSeam.GetEngine()->GetImageSets();
+    dir_ = std::filesystem::temp_directory_path() / ("townmap-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_ / "maps" / "images" / "bkgnds");
+    fenkit::CKitImage img;
+    ASSERT_TRUE(img.Create(kW, kH));
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) img.SetPixel(x, y, {0x33, 0x66, 0x33});
+    ASSERT_TRUE(WritePng(img, (dir_ / "maps" / "images" / "bkgnds" / "meadow.png").string()));
+    ASSERT_TRUE(rez_.Open(dir_.string().c_str()));
+    CTownMap::SetSources(sets_, g_KilnSeam.GetEngine()->GetAniSets(), &rez_);
+    CHouseArt::SetImageManager(sets_, &rez_);
+  }
+  void TearDown() override {
+    CHouseArt::SetImageManager(nullptr, nullptr);
+    CTownMap::SetSources(nullptr, nullptr, nullptr);
+    rez_.Close();
+    std::filesystem::remove_all(dir_);
+    SeamEngineTest::TearDown();
+  }
+  void Frames(const char* set, std::vector<DWORD> colours, int w, int h) {
+    for (size_t i = 0; i < colours.size(); ++i) {
+      CImageFrame* f = sets_->CreateEmptyFrame(w, h, set, static_cast<int>(i), false);
+      ASSERT_NE(f, nullptr);
+      f->GetSurface()->Fill(colours[i]);
+    }
+  }
+  // A backdrop and title of two frames each, and model 5's four house frames in distinct colours.
+  void Town() {
+    Frames("GAME_DUMMY_MAPS", {0, 0}, kW, kH);
+    Frames("GAME_MAP_TITLE", {1, 1}, 8, 8);
+    Frames("MAPS_HOUSES_NORMAL_HOUSE5", {0x100000, 0x200000, 0x300000, 0x400000}, 4, 4);
+    ASSERT_TRUE(map_.Load("Meadow", "Normal"));
+  }
+  DWORD At(int frame, int x, int y) { return GetPx(map_.GetFrame(frame)->GetSurface(), x, y) & 0xFFFFFF; }
+  CResourceSets* sets_ = nullptr;
+  std::filesystem::path dir_;
+  CRezMgr rez_;
+  CTownMap map_;
+};
+
+TEST(TownMapAreas, ClippedToTheScreenAndThePlayArea) {
+  struct Row {
+    int x, y;
+    RECT house, display;
+  } rows[] = {
+      {60, 90, {0, 35, 133, 165}, {0, 35, 133, 165}},
+      {500, 600, {427, 526, 573, 675}, {427, 526, 573, 632}},
+      {1000, 720, {927, 646, 1023, 767}, {927, 646, 1024, 632}},
+      {300, 109, {227, 35, 373, 184}, {227, 35, 373, 184}},
+  };
+  for (const Row& r : rows) {
+    const RECT h = CTownMap::HouseArea(r.x, r.y), d = CTownMap::DisplayArea(r.x, r.y);
+    EXPECT_EQ(std::memcmp(&h, &r.house, sizeof h), 0) << r.x << "," << r.y;
+    EXPECT_EQ(std::memcmp(&d, &r.display, sizeof d), 0) << r.x << "," << r.y;
+  }
+}
+
+TEST_F(TownMapTest, LoadsTheMapIntoBothCopiesAndBuildsTheKeys) {
+  Town();
+  EXPECT_EQ(At(0, 10, 10), kGrass);
+  EXPECT_EQ(At(1, 63, 47), kGrass);
+  EXPECT_STREQ(map_.GetPrefix(), "MAPS_HOUSES_NORMAL");
+  EXPECT_STREQ(map_.GetModelsKey(), "GAME_HOUSES_MODELS_COMMON");
+  EXPECT_STRCASEEQ(g_HouseArt.GetStyle(), "Normal");
+}
+
+TEST_F(TownMapTest, LoadFailsWithoutTwoBackdropFramesOrAPicture) {
+  EXPECT_FALSE(map_.Load(nullptr, "Normal"));
+  EXPECT_FALSE(map_.Load("Meadow", "Normal"));  // no backdrop set
+  Frames("GAME_DUMMY_MAPS", {0}, kW, kH);
+  EXPECT_FALSE(map_.Load("Meadow", "Normal"));
+  ASSERT_NE(sets_->CreateEmptyFrame(kW, kH, "GAME_DUMMY_MAPS", 1, false), nullptr);
+  EXPECT_FALSE(map_.Load("Marsh", "Normal"));
+  EXPECT_TRUE(map_.Load("Meadow", "Normal"));
+}
+
+TEST_F(TownMapTest, HouseFrameFollowsOwnerAndWearAndSitesAreLeftToSprites) {
+  Town();
+  struct Row {
+    int owner;
+    bool rundown;
+    int job;
+    DWORD want;
+  } rows[] = {
+      {0, false, 0, 0x100000}, {1, false, 0, 0x200000}, {0, true, 0, 0x300000}, {1, true, 0, 0x400000},
+      {1, false, kJobConstruct, kGrass}, {1, false, kJobDemolish, kGrass}, {0, true, kJobRestore, kGrass},
+  };
+  for (const Row& r : rows) {
+    ASSERT_TRUE(map_.DrawAllHouses(nullptr, 0));
+    CHouseLook lot;
+    lot.x = 30;
+    lot.y = 20;
+    lot.nModel = 5;
+    lot.nOwner = r.owner;
+    lot.bRundown = r.rundown;
+    lot.nJob = r.job;
+    EXPECT_TRUE(map_.DrawPlotHouse(&lot));
+    EXPECT_EQ(At(1, 30, 20), r.want) << r.owner << r.rundown << r.job;
+    EXPECT_EQ(At(0, 30, 20), kGrass);
+  }
+}
+
+TEST_F(TownMapTest, MissingPictureFailsOnlyThatLotAndLeftLotsRaiseTheTopBar) {
+  Town();
+  CHouseLook lots[2];
+  lots[0].nModel = 7;  // no pictures
+  lots[0].x = 300;
+  lots[1].nModel = 5;
+  lots[1].x = 10;
+  lots[1].y = 10;
+  EXPECT_FALSE(map_.DrawPlotHouse(&lots[0]));
+  EXPECT_FALSE(map_.m_bTopBarRedraw);
+  EXPECT_TRUE(map_.DrawAllHouses(lots, 2));
+  EXPECT_EQ(At(1, 10, 10), 0x100000u);
+  EXPECT_TRUE(map_.m_bTopBarRedraw);
+}
+
+TEST_F(TownMapTest, SavedNamesRoundTripAndAreTerminated) {
+  Town();
+  uint8_t buf[CTownMap::kSaveBytes];
+  ASSERT_EQ(map_.SaveState(buf, buf + sizeof buf), buf + sizeof buf);
+  EXPECT_EQ(map_.SaveState(buf, buf + sizeof buf - 1), nullptr);
+  CTownMap other;
+  ASSERT_EQ(other.LoadState(buf, buf + sizeof buf), buf + sizeof buf);
+  EXPECT_STREQ(other.GetMapName(), "Meadow");
+  EXPECT_STREQ(other.GetHouseStyle(), "Normal");
+  EXPECT_STREQ(other.GetPrefix(), "MAPS_HOUSES_NORMAL");
+  EXPECT_EQ(GetPx(other.GetFrame(1)->GetSurface(), 5, 5) & 0xFFFFFF, kGrass);
+
+  std::memset(buf, 'A', sizeof buf);
+  EXPECT_EQ(other.LoadState(buf, buf + sizeof buf), nullptr);  // no such map picture
+  EXPECT_EQ(std::strlen(other.GetMapName()), 63u);
+  EXPECT_EQ(std::strlen(other.GetModelsKey()), 63u);
+}
+
+}  // namespace
