@@ -31,7 +31,7 @@ cp build-fuzz/seed-sound-out/noise.ogg build-fuzz/seeds/ogg/
 img=build-fuzz/seeds
 mkdir -p "$img/png" "$img/bmp" "$img/pcx" "$img/tga" "$img/jpeg" "$img/jp2" "$img/pid"
 for f in basn2c08 basn3p04 basn6a08 basi0g16 tbrn2c08 s09n3p02; do
-  cp "../shared/testdata/pngsuite/png/$f.png" "$img/png/" 2>/dev/null || true
+  cp "tests/fixtures/pngsuite/png/$f.png" "$img/png/"
 done
 if command -v convert >/dev/null; then
   convert -size 14x7 gradient:red-blue "$img/bmp/g24.bmp" || true

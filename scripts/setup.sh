@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need.
-# Safe to run again: it only calls apt-get when something is missing.
+# Installs the Debian packages the build, the tests and the benchmarks need, with apt-get as root
+# or through sudo. Safe to run again: it only calls apt-get when something is missing.
 set -euo pipefail
 
 packages=(
@@ -22,8 +22,19 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-echo "Installing: ${missing[*]}"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "setup.sh: these Debian packages are missing: ${missing[*]}" >&2
+    echo "Installing them needs root, and this user is not root and has no sudo. Either run" >&2
+    echo "  su -c 'bash scripts/setup.sh'" >&2
+    echo "or ask the machine's administrator to run" >&2
+    echo "  apt-get install --no-install-recommends ${missing[*]}" >&2
+    echo "then run this command again." >&2
+    exit 1
+  fi
+  SUDO="sudo"
+fi
+echo "Installing (with ${SUDO:-root}): ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,6 +1,7 @@
-# Display tests in a real X window, each run by xvfb-run on a screen of the given size and skipped
-# (77) without an X server. The X and GL libraries keep allocations to the end of the process;
-# leaks of our own code are checked by the unit suites.
+# Display tests in a real X window, each run by xvfb-run on a screen of the given size; without an X
+# server (or ImageMagick's import where a test needs it) skipped (77), failed on CI. The X and GL
+# libraries keep allocations to the end of the process; leaks of our own code are checked by the unit
+# suites.
 find_program(FEN_XVFB_RUN xvfb-run)
 function(fen_xvfb_display_test name target screen)
   target_link_libraries(${target} PRIVATE fen_engine)
@@ -8,12 +9,11 @@ function(fen_xvfb_display_test name target screen)
   target_compile_definitions(${target} PRIVATE FEN_BINARY_DIR="${PROJECT_BINARY_DIR}")
   if(FEN_XVFB_RUN)
     add_test(NAME ${name} COMMAND ${FEN_XVFB_RUN} -a -s "-screen 0 ${screen}" $<TARGET_FILE:${target}>)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60
+                         ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
   else()
-    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "xvfb-run not found")
-    set_tests_properties(${name} PROPERTIES DISABLED TRUE)
+    fen_missing_tool_test(${name} xvfb-run)
   endif()
-  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60
-                       ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
 endfunction()
 
 # The presenter: draws a test pattern through the display manager, shows it and compares a

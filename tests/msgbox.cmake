@@ -6,4 +6,6 @@ if(FEN_IM_CONVERT)
            COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:gablestone5> -DCONVERT=${FEN_IM_CONVERT}
                    -DWORK=${CMAKE_CURRENT_BINARY_DIR}/msgbox-run -P ${CMAKE_CURRENT_SOURCE_DIR}/support/msgbox_run.cmake)
   set_tests_properties(HeadlessMessageBoxFrames PROPERTIES TIMEOUT 60)
+else()
+  fen_missing_tool_test(HeadlessMessageBoxFrames "ImageMagick's convert")
 endif()

@@ -2,7 +2,8 @@
 # Runs the game in a virtual X server for a second, starts a second copy (which must end at once
 # with 0), then asks the first to close (SDL turns SIGTERM into a quit) and expects 0 from it too.
 exe=$1
-command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run not found"; exit 77; }
+# Without xvfb-run: skipped (77), failed on CI.
+command -v xvfb-run >/dev/null 2>&1 || exec sh "$(dirname "$0")/support/missing.sh" xvfb-run
 exec xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
   "$0" & pid=$!
   sleep 1

@@ -4,6 +4,7 @@
 
 #include "engine/kiln/kilngame.h"
 #include "game/goals/goalmgr.h"
+#include "game/town/radiussel.h"
 #include "screens/effects/screenfx.h"
 #include "screens/logos/logostates.h"
 
@@ -144,7 +145,7 @@ const CGameLogicName kNames[] = {
     {"TopBarGoalCheckLogic", nullptr, kLogicPending},
     {"TopBarSmileyLogic", nullptr, kLogicPending},
     {"TopBarAppealFlowLogic", nullptr, kLogicPending},
-    {"RadiusCircleLogic", nullptr, kLogicPending},
+    {"RadiusCircleLogic", nullptr, kLogicByOwner},
     {"SpotlightLogic", nullptr, kLogicPending},
     {"EffectRainDropLogic", nullptr, kLogicPending},
     {"EffectSnowFlakeLogic", nullptr, kLogicPending},
@@ -152,7 +153,7 @@ const CGameLogicName kNames[] = {
 
 // The features that register their own behaviours; their callbacks are taken over by name.
 bool RegisterOwnersInto(CLogicRegistry* pScratch) {
-  return RegisterLogoLogics(pScratch) && RegisterScreenEffectLogics(pScratch);
+  return RegisterLogoLogics(pScratch) && RegisterScreenEffectLogics(pScratch) && RegisterRadiusLogics(pScratch);
 }
 
 }  // namespace

@@ -189,6 +189,7 @@ void CGameMgr::ShowMapCover(int nTheme, int nLevel) {
   if (nLevel > 0) {
     std::snprintf(szFolder, sizeof szFolder, "maps/images/cutouts");
     std::snprintf(szList, sizeof szList, "level%02i", nLevel);
+    // content-keys: dir "MAPS_IMAGES_CUTOUTS_LEVEL%02i" 1..50
     std::snprintf(szArchive, sizeof szArchive, "MAPS_IMAGES_CUTOUTS_LEVEL%02i", nLevel);
   } else {
     static const char* const kThemes[] = {"Normal01", "Snow02", "Night03"};
@@ -196,6 +197,7 @@ void CGameMgr::ShowMapCover(int nTheme, int nLevel) {
     const int i = -nLevel - 1;
     std::snprintf(szFolder, sizeof szFolder, "title/images/cutouts");
     std::snprintf(szList, sizeof szList, "%s", i < 3 ? kThemes[i] : "Unknown");
+    // content-keys: dir "TITLE_IMAGES_CUTOUTS_%s" NORMAL01,SNOW02,NIGHT03
     std::snprintf(szArchive, sizeof szArchive, "TITLE_IMAGES_CUTOUTS_%s", i < 3 ? kFolders[i] : "UNKNOWN");
   }
   CRezDir* pDir = g_RezMgr.GetDirByPath(szArchive);

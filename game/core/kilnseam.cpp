@@ -8,6 +8,7 @@
 #include "game/core/gamestatics.h"
 #include "game/town/houseart.h"
 #include "game/town/housemodel.h"
+#include "game/town/radiussel.h"
 #include "game/util/soundcues.h"
 #include "game/util/spriteset.h"
 #include "screens/logos/logostates.h"

@@ -299,6 +299,7 @@ int CGoalSickness::Sick() const {
   return (g != 1 ? GoalRes().GetSickWorkers() : 0) + (g != 0 ? GoalRes().GetSickFarmers() : 0);
 }
 
+// content-keys: text "FIS_GOAL_SICKNESS_%i" 1..6
 namespace {
 int SicknessKey(int nGroup) { return nGroup == 0 ? 1 : nGroup == 1 ? 2 : 3; }
 }  // namespace

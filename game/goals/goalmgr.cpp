@@ -25,11 +25,15 @@ CGoalMgr g_GoalMgr;
 
 bool SetKindData(CGoalBase* pGoal, int nType, const int anData[4], bool bTrigger);
 
-void CGoalMgr::Clear() {
+void CGoalMgr::FreeGoals() {
   for (CGoalBase*& p : m_apGoals) {
     delete p;
     p = nullptr;
   }
+}
+
+void CGoalMgr::Clear() {
+  FreeGoals();
   RemoveSpriteGroup(kGoalMiniGroup, false);
   RemoveSpriteGroup(kGoalMiniBarGroup, false);
   m_nCount = 0;
@@ -147,28 +151,16 @@ bool CGoalMgr::LoadTriggers() {
     m_bDevReload = false;
     return LoadTriggersFromFile();
   }
-  char path[96];
-  std::snprintf(path, sizeof path, "MAPS_TRACKS_TRACK%i_LEVELS_LEVEL%02i", GoalTrack(), GoalLevelNumber());
-  CRezItem* pItem = g_RezMgr.GetItemByPath(path, RezExtToType("FIF"));
-  if (!pItem) return false;
-  const BYTE* pData = pItem->Load();
   CFenInfo info;
-  bool bRead = pData && info.Load(reinterpret_cast<const char*>(pData), static_cast<int>(pItem->GetSize()), nullptr);
-  pItem->Unload();
-  if (!bRead) return false;
+  if (!LoadArchiveLevelFile(info, GoalTrack(), GoalLevelNumber())) return false;
   for (int i = 0; i < m_nCount; ++i) LoadTrigger(info, i);
   return true;
 }
 
 bool CGoalMgr::LoadTriggersFromFile() {
   if (GoalGameMode() == 1) return false;
-  char path[MAX_PATH];
-  if (!GetDevLevelFilePath(path, sizeof path, GoalTrack(), GoalLevelNumber())) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::vector<char> text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   CFenInfo info;
-  if (text.empty() || !info.Load(text.data(), static_cast<int>(text.size()), nullptr)) return false;
+  if (!LoadDevLevelFile(info, GoalTrack(), GoalLevelNumber())) return false;
   for (int i = 0; i < m_nCount; ++i) LoadTrigger(info, i);
   return true;
 }

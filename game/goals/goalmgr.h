@@ -25,7 +25,8 @@ class CGoalMgr {
   static constexpr int kMaxGoals = 4;
   static constexpr int kMiniTextSize = 256;
 
-  ~CGoalMgr() { Clear(); }
+  // The manager lives to the program's end, after the engine: it frees its goals only.
+  ~CGoalMgr() { FreeGoals(); }
 
   void Clear();
   void Reset();
@@ -67,6 +68,7 @@ class CGoalMgr {
   bool m_bDevReload = false;
 
  private:
+  void FreeGoals();
   void RebuildPanel();
   bool AllCompleteSkipping(int nSkipType, bool bHiddenMet) const;
 };

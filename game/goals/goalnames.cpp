@@ -58,7 +58,12 @@ const char* GoalCategoryName(int nCategory, bool bPlural) {
   s_szName[0] = 0;
   if (nCategory < 0 || nCategory > 7) return s_szName;
   char key[48];
-  std::snprintf(key, sizeof key, "FIS_TYPE_NAME_%s%s", kNames[nCategory], bPlural ? "_PLURAL" : "");
+  // content-keys: text "FIS_TYPE_NAME_%s" LOT,HOUSE,BUILDING,SHOP,PARK,SERVICE,HOTEL,FARM
+  // content-keys: text "FIS_TYPE_NAME_%s_PLURAL" LOT,HOUSE,BUILDING,SHOP,PARK,SERVICE,HOTEL,FARM
+  if (bPlural)
+    std::snprintf(key, sizeof key, "FIS_TYPE_NAME_%s_PLURAL", kNames[nCategory]);
+  else
+    std::snprintf(key, sizeof key, "FIS_TYPE_NAME_%s", kNames[nCategory]);
   GetText(key, s_szName, sizeof s_szName, "");
   return s_szName;
 }

@@ -247,8 +247,15 @@ bool CHouse::GetBarImageName(char* pszBuffer, size_t nSize, int* pFrame) const {
   const CUpgradeOption& third = m_aParts[2];
   bool bUpgraded = GetCategory() == kCategoryHouse && third.m_bDone;
   if (bUpgraded) nFrame = third.m_nType;
-  std::snprintf(pszBuffer, nSize, "GAME_BAR_HOUSES_MODELS_HOUSE%i%s%s", m_nModel,
-                bUpgraded ? "_UPGRADES" : "", bUpgraded && m_nOwner == kOwnerTown ? "_NONE" : "");
+  // content-keys: image "GAME_BAR_HOUSES_MODELS_HOUSE%i" 0..44
+  // content-keys: image "GAME_BAR_HOUSES_MODELS_HOUSE%i_UPGRADES" 1..6
+  // content-keys: image "GAME_BAR_HOUSES_MODELS_HOUSE%i_UPGRADES_NONE" 1..6
+  if (!bUpgraded)
+    std::snprintf(pszBuffer, nSize, "GAME_BAR_HOUSES_MODELS_HOUSE%i", m_nModel);
+  else if (m_nOwner == kOwnerTown)
+    std::snprintf(pszBuffer, nSize, "GAME_BAR_HOUSES_MODELS_HOUSE%i_UPGRADES_NONE", m_nModel);
+  else
+    std::snprintf(pszBuffer, nSize, "GAME_BAR_HOUSES_MODELS_HOUSE%i_UPGRADES", m_nModel);
   if (pFrame) *pFrame = nFrame;
   return true;
 }

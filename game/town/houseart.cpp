@@ -64,6 +64,7 @@ bool CHouseArt::SetStyle(const char* pszStyle) {
 
 const char* CHouseArt::GetImageName(int nModel) {
   if (!m_szStyle[0]) return nullptr;
+  // content-keys: image "MAPS_HOUSES_%s_HOUSE%i" NORMAL 0..44
   std::snprintf(m_szImageName, sizeof m_szImageName, "MAPS_HOUSES_%s_HOUSE%i", m_szStyle, nModel);
   return m_szImageName;
 }
@@ -119,6 +120,7 @@ bool CHouseArt::WalkFolder(bool bRecreate) {
   if (!m_szStyle[0]) return true;
   if (!g_pHouseSets) return false;
   char szFolder[96];
+  // content-keys: dir "MAPS_HOUSES_%s" NORMAL
   std::snprintf(szFolder, sizeof szFolder, "MAPS_HOUSES_%s", m_szStyle);
   CRezDir* pDir = Archives()->GetDirByPath(szFolder);
   if (!pDir) return true;  // nothing of the style was ever loaded

@@ -36,3 +36,9 @@ class CLevelInfo {
 // Written by the level-goals editor and read back by the development reload; false when it does
 // not fit the buffer.
 bool GetDevLevelFilePath(char* pszBuffer, size_t nSize, int nTrack, int nLevel);
+
+class CFenInfo;
+// The level file "MAPS_TRACKS_TRACK%i_LEVELS_LEVEL%02i" of the archives / the development file,
+// parsed; false when it is missing or cannot be parsed.
+bool LoadArchiveLevelFile(CFenInfo& info, int nTrack, int nLevel);
+bool LoadDevLevelFile(CFenInfo& info, int nTrack, int nLevel);

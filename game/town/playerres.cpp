@@ -48,13 +48,7 @@ constexpr int kModelRecycling = 19;
 constexpr int kModelTaxOffice = 40;
 constexpr int kCategoryRental = 1;
 
-// Raises a counter of the level's and of the game's record.
-void Count(int32_t CGoalCounters::*pCounter, int nAmount) {
-  for (CGoalCounters* pCounters : {&g_LevelCounters, &g_GameCounters}) {
-    int32_t& n = pCounters->*pCounter;
-    n = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(n) + nAmount, INT32_MIN, INT32_MAX));
-  }
-}
+void Count(int32_t CGoalCounters::*pCounter, int nAmount) { CountAction(pCounter, nAmount); }
 
 bool Owns(int nModel) {
   CTownQueries* pTown = GetTownQueries();
@@ -86,6 +80,13 @@ bool TierCost(const CPurchaseTier* pTier, bool bHalved, int* pCost, int* pAmount
 }
 
 }  // namespace
+
+void CountAction(int32_t CGoalCounters::*pCounter, int nAmount) {
+  for (CGoalCounters* pCounters : {&g_LevelCounters, &g_GameCounters}) {
+    int32_t& n = pCounters->*pCounter;
+    n = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(n) + nAmount, INT32_MIN, INT32_MAX));
+  }
+}
 
 void CPlayerRes::Reset() {
   for (CTimedJob* pJob : {&m_IncomeJob, &m_HireWorkersJob, &m_HealWorkersJob, &m_MaterialsJob,

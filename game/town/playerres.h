@@ -91,6 +91,9 @@ class CPlayerRes {
 extern CPlayerRes g_PlayerRes;
 
 class CPlayerResCounts;
+class CGoalCounters;
+// Raises a counter of the level's and of the game's action record, saturating.
+void CountAction(int32_t CGoalCounters::*pCounter, int nAmount = 1);
 // What the goals read of g_PlayerRes.
 CPlayerResCounts* GetPlayerResCounts();
 

@@ -34,6 +34,9 @@ const uint8_t* CUpgradeOption::Load(const uint8_t* p, const uint8_t* pEnd) {
 void CUpgradeOption::GetTextKey(int nId, char* pszKey, int nSize) {
   if (!pszKey || nSize <= 0) return;
   size_t nCap = static_cast<size_t>(nSize);
+  // content-keys: text "FIS_HOUSE_UPGRADE_%iBR_LEVEL%i_OPTION%i" 1..6 1..3 1..3
+  // content-keys: text "FIS_FARM_CROPS_UPGRADE_OPTION%i" 1..5
+  // content-keys: text "FIS_FARM_LIVESTOCK_UPGRADE_OPTION%i" 1..5
   if (nId >= 1 && nId <= 54) {
     int n = nId - 1;
     snprintf(pszKey, nCap, "FIS_HOUSE_UPGRADE_%iBR_LEVEL%i_OPTION%i", n / 9 + 1, n % 9 / 3 + 1, n % 3 + 1);

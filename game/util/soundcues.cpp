@@ -86,6 +86,7 @@ void GetMusicKey(int nNumber, char* pszKey, int nSize) {
   } else if (nNumber == kMusicShire) {
     std::snprintf(pszKey, static_cast<size_t>(nSize), "MUSIC_SHIRE");
   } else {
+    // content-keys: sound "MUSIC_PLAY%i" 1..30
     std::snprintf(pszKey, static_cast<size_t>(nSize), "MUSIC_PLAY%i", nNumber);
   }
 }
@@ -207,6 +208,7 @@ void CSoundCache::Clear() {
 
 // ---- cues ----
 
+// content-keys: sound "GAME_HOUSE_FIREWORKEXPLODE%i" 1..3
 void PlayHouseSoundFireworkExplode() { PlaySoundKeyRandom("GAME_HOUSE_FIREWORKEXPLODE", 3); }
 
 void PlayLevelEndSignDismiss(bool bWithStars) {
@@ -247,6 +249,7 @@ void FadeOutSignRatings() {
   if (IsPlaying(p)) FadeAll(p, 0, 750, true);
 }
 
+// content-keys: sound "GAME_STARRATING%i" 0..4
 void PlayStarRating(int n) { PlaySoundKeyNumbered("GAME_STARRATING", n); }
 
 void PlayAppealFlow(int nChange) {

@@ -10,6 +10,7 @@
 #include "game/core/gameglobals.h"
 #include "game/core/gamemgr.h"
 #include "game/util/iniutil.h"
+#include "platform/sys/atomicfile.h"
 #include "platform/ui/windlg.h"
 #include "platform/win/windows_shim.h"
 #include "platform/win/winres.h"
@@ -190,6 +191,7 @@ void LoadStartupOptions(CStartupOptions& opts, const char* pszIniPath) {
 }
 
 void SaveStartupOptions(const CStartupOptions& opts, const char* pszIniPath) {
+  fenplat::CDeferredWrites batch;  // the switches go to the file in one write
   for (const OptionKey& k : kKeys) WriteIniInt(k.pszSection, k.pszKey, opts.*k.pValue ? 1 : 0, pszIniPath);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/video/ddpresent.h"
 #include "platform/video/ddraw.h"
 #include "platform/sys/fenbackend.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -42,7 +43,10 @@ class DDStandInTest : public ::testing::Test {
   static DWORD Px(IDirectDrawSurface* p, int x, int y) {
     DDSURFACEDESC d = {};
     d.dwSize = sizeof(d);
-    if (p->Lock(nullptr, &d, DDLOCK_WAIT, nullptr) != DD_OK) return 0xDEADBEEF;
+    if (p->Lock(nullptr, &d, DDLOCK_WAIT, nullptr) != DD_OK) {
+      ADD_FAILURE() << "cannot lock the surface to read (" << x << ", " << y << ")";
+      return 0;
+    }
     const int nBytes = static_cast<int>(d.ddpfPixelFormat.dwRGBBitCount / 8);
     DWORD v = 0;
     std::memcpy(&v, static_cast<BYTE*>(d.lpSurface) + y * d.lPitch + x * nBytes, static_cast<size_t>(nBytes));
@@ -363,7 +367,9 @@ TEST_F(DDStandInTest, PrimaryPngDump) {
   m_surfaces.push_back(pPrimary);
   RECT r = {0, 0, 32, 32};
   Fill(pPrimary, &r, 0xF800);
-  const std::string path = std::string(FEN_BINARY_DIR) + "/ddprimary.png";
+  fentest::ScopedTempDir tmp("ddraw_test");
+  ASSERT_TRUE(tmp.Ok());
+  const std::string path = tmp.File("primary.png");
   ASSERT_TRUE(fenplat::SavePrimaryAsPng(path.c_str()));
   png_image image;
   std::memset(&image, 0, sizeof(image));
@@ -377,7 +383,7 @@ TEST_F(DDStandInTest, PrimaryPngDump) {
   EXPECT_EQ(rgb[0], 255);
   EXPECT_EQ(rgb[1], 0);
   EXPECT_EQ(rgb[(31 * 64 + 40) * 3], 0);
-  EXPECT_FALSE(fenplat::SavePrimaryAsPng((std::string(FEN_BINARY_DIR) + "/no/such/dir/x.png").c_str()));
+  EXPECT_FALSE(fenplat::SavePrimaryAsPng(tmp.File("no/such/dir/x.png").c_str()));
 }
 
 // Same-size copies at every depth: plain, keyed and mirrored each way, for widths that end in every

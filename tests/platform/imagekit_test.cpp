@@ -46,7 +46,7 @@ bool ReadRefBmp(const Bytes& f, RefImage& out) {
   return true;
 }
 
-std::filesystem::path Suite() { return std::filesystem::path(FEN_SHARED_DIR) / "testdata" / "pngsuite"; }
+std::filesystem::path Suite() { return std::filesystem::path(FEN_PNGSUITE_DIR); }
 
 struct OpjOut {
   Bytes data;
@@ -126,7 +126,7 @@ Bytes Pattern(int w, int h) {
 
 TEST(ImageKitPng, SuiteMatchesReferencePixels) {
   auto dir = Suite();
-  if (!std::filesystem::exists(dir / "png")) GTEST_SKIP() << "no PngSuite at " << dir;
+  ASSERT_TRUE(std::filesystem::is_directory(dir / "png")) << "no PNG suite at " << dir;
   int checked = 0;
   for (auto& e : std::filesystem::directory_iterator(dir / "png")) {
     std::string name = e.path().stem().string();
@@ -169,7 +169,7 @@ TEST(ImageKitPng, SuiteMatchesReferencePixels) {
 
 TEST(ImageKitPng, TruncatedAndLyingHeadersFail) {
   auto path = Suite() / "png" / "basn6a08.png";
-  if (!std::filesystem::exists(path)) GTEST_SKIP();
+  ASSERT_TRUE(std::filesystem::exists(path)) << path;
   Bytes png = ReadAll(path);
   for (size_t cut : {size_t(8), size_t(20), size_t(33), png.size() / 2, png.size() - 13}) {
     CKitImage img;

@@ -7,14 +7,16 @@
 #include <fstream>
 
 #include "platform/sys/winver.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(WinFile, BackslashesAndCaselessLookup) {
-  fs::path dir = fs::path(FEN_BINARY_DIR) / "winfile-test";
-  fs::remove_all(dir);
+  fentest::ScopedTempDir tmp("winfile_test");
+  ASSERT_TRUE(tmp.Ok());
+  const fs::path& dir = tmp.Path();
   fs::create_directories(dir / "Info");
   std::ofstream(dir / "Info" / "Game.fif") << "x";
   std::string sBase = dir.string();

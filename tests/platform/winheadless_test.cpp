@@ -12,6 +12,7 @@
 
 #include "platform/win/windows_shim.h"
 #include "platform/win/wininstance.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -121,8 +122,11 @@ TEST(HeadlessDriver, EventsArriveBeforeTheirFrameAndTheLastFrameCloses) {
   ASSERT_NE(RegisterClassA(&wc), 0);
   HWND h = CreateWindowExA(0, "DriverTestClass", "d", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
                            nullptr, nullptr);
-  std::string path = ::testing::TempDir() + "driver_script.txt";
+  fentest::ScopedTempDir tmp("headless_test");
+  ASSERT_TRUE(tmp.Ok());
+  const std::string path = tmp.File("driver_script.txt");
   FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
   std::fputs("2 key down A\n2 command 42\n3 answer IDNO\n", f);
   std::fclose(f);
   fenplat::HeadlessOptions opt;
@@ -180,6 +184,7 @@ TEST(SingleInstance, SecondHolderIsToldAndTheFirstIsRaised) {
                            nullptr, nullptr);
   ShowWindow(h, SW_MINIMIZE);
   FILE* f = std::fopen((lock + ".raise").c_str(), "w");
+  ASSERT_NE(f, nullptr);
   std::fclose(f);
   fenplat::AdvanceVirtualClock(1000);
   MSG m;

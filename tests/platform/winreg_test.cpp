@@ -9,14 +9,15 @@
 #include <string>
 
 #include "platform/sys/atomicfile.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("fenreg" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
+    dir_ = fentest::MakeUniqueTempDir("fenreg");
+    ASSERT_FALSE(dir_.empty());
     file_ = (dir_ / "registry.ini").string();
     std::filesystem::remove(file_);
     fenplat::SetRegistryFile(file_.c_str());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ui/winmsgbox.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ TEST(WinSys, GuidsDiffer) {
 }
 
 TEST(WinSys, SpecialFolderFollowsXdgAndCreates) {
-  auto base = std::filesystem::temp_directory_path() / ("fenxdg" + std::to_string(::getpid()));
+  auto base = fentest::MakeUniqueTempDir("fenxdg");
+  ASSERT_FALSE(base.empty());
   std::string old = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
   setenv("XDG_DATA_HOME", (base / "deep" / "share/").c_str(), 1);
   char path[MAX_PATH];

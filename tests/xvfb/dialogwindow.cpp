@@ -1,6 +1,6 @@
 // Opens the start-up options and go-to-level dialogs in real windows, feeds them mouse, key and
 // text events through SDL's queue and checks what the settings file and the game values hold
-// afterwards. Exits 77 (skipped) when there is no X server.
+// afterwards. Without an X server it exits 77 (skipped), or fails on CI.
 #include <SDL.h>
 
 #include <cstdio>
@@ -9,9 +9,13 @@
 #include <string>
 
 #include "game/core/gameglobals.h"
+#include "game/goals/goalmgr.h"
+#include "game/goals/levelgoalsdlg.h"
 #include "game/util/iniutil.h"
 #include "screens/dialogs/windialogs.h"
 #include "platform/win/windows_shim.h"
+#include "tests/game/goals/goalfakes.h"
+#include "tests/support/require.h"
 
 namespace {
 
@@ -88,7 +92,7 @@ std::string g_sShot;
 int main(int argc, char** argv) {
   if (!fenplat::EnsureVideo()) {
     std::fprintf(stderr, "no X server: skipped\n");
-    return 77;
+    return fentest::MissingExitCode();
   }
   std::filesystem::path dir = argc > 1 ? argv[1] : "dialog-window";
   std::filesystem::remove_all(dir);
@@ -145,6 +149,28 @@ int main(int argc, char** argv) {
   fenplat::SetDialogWindowHook([](HWND, unsigned id) { Key(id, SDLK_ESCAPE); });
   Check(!ShowGotoLevelDialog(), "Escape cancels");
   fenplat::SetDialogWindowHook(nullptr);
+
+  // The level-goals editor: a number typed into a goal's field reaches the goal and the level file.
+  {
+    CGoalWorld world;
+    std::snprintf(g_szDataFolder, sizeof g_szDataFolder, "%s", folder.c_str());
+    g_GoalMgr.AddGoal(22, 5, 0, 0, 0);
+    g_LevelGoalsDlg = CLevelGoalsDlg();
+    g_sShot = (dir / "level_goals.bmp").string();
+    fenplat::SetDialogWindowHook([](HWND h, unsigned id) {
+      Shot(id, g_sShot);
+      Click(h, id, LevelGoalsCtrlId(1, 2103, false));
+      Key(id, SDLK_BACKSPACE);
+      Type(id, "12");
+      Click(h, id, kLgOkContinue);
+    });
+    Check(g_LevelGoalsDlg.DoModal() == kLgOkContinue, "OK-Continue ends the level-goals editor");
+    fenplat::SetDialogWindowHook(nullptr);
+    Check(g_GoalMgr.GetCount() == 1 && g_GoalMgr.GetGoal(0)->GetWord(0) == 12, "the typed number is the goal's");
+    char path[MAX_PATH];
+    Check(GetDevLevelFilePath(path, sizeof path, 2, 4) && std::filesystem::exists(path), "the level file written");
+    g_szDataFolder[0] = 0;
+  }
 
   SDL_Quit();
   std::fprintf(stderr, "%s\n", g_nFailures ? "dialog window test FAILED" : "dialog window test passed");

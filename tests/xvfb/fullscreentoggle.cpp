@@ -21,11 +21,11 @@
 #include "platform/win/winmsg.h"
 #include "platform/win/winwnd.h"
 #include "platform/win/winwndpos.h"
+#include "tests/support/require.h"
 #include "tests/xvfb/screenshot.h"
 
 namespace {
 
-constexpr int kSkip = 77;
 constexpr int kW = 1024, kH = 768, kBlock = 64;
 
 using Shot = XScreenShot;
@@ -127,7 +127,7 @@ int Run() {
   const int nOuterH = kH + 2 * fenplat::kFixedFrame + fenplat::kCaption + fenplat::kMenuStripHeight;
   HWND hWnd = CreateWindowExA(WS_EX_APPWINDOW, "ToggleTest", "toggle", dwStyle, 90, 70, nOuterW, nOuterH, nullptr,
                               hBar, nullptr, nullptr);
-  if (!hWnd) return kSkip;
+  if (!hWnd) return fentest::MissingExitCode();
   ShowWindow(hWnd, SW_SHOW);
   CKilnGame engine;
   if (!engine.Init(hWnd, kW, kH, 32, kKilnWindowed | kKilnNoSound)) {
@@ -144,7 +144,7 @@ int Run() {
   GetWindowRect(hWnd, &rcBefore);
   const std::string dir = FEN_BINARY_DIR;
   Shot before;
-  if (!TakeXScreenShot(dir + "/toggle-window.png", &before)) return kSkip;
+  if (!TakeXScreenShot(dir + "/toggle-window.png", &before)) return fentest::MissingExitCode();
   CheckWindowed(before, wx, wy + fenplat::kMenuStripHeight, "first window");
 
   for (const bool bKeep : {true, false}) {
@@ -152,7 +152,7 @@ int Run() {
     Check(bKeep ? engine.SetFullScreenKeepDD() : engine.SetFullScreen(), "to full screen, " + how);
     RunFrames(&engine, 10);
     Shot full;
-    if (!TakeXScreenShot(dir + "/toggle-full.png", &full)) return kSkip;
+    if (!TakeXScreenShot(dir + "/toggle-full.png", &full)) return fentest::MissingExitCode();
     CheckFullScreen(full);
     Check(fenplat::GetPresentStripHeight() == 0, "no strip rows in full screen");
 
@@ -166,7 +166,7 @@ int Run() {
           "the window is back at " + std::to_string(wx) + "," + std::to_string(wy) + ", not " + std::to_string(x) +
               "," + std::to_string(y));
     Shot after;
-    if (!TakeXScreenShot(dir + "/toggle-back.png", &after)) return kSkip;
+    if (!TakeXScreenShot(dir + "/toggle-back.png", &after)) return fentest::MissingExitCode();
     int nDiffer = 0;
     for (size_t i = 0; i < before.rgb.size() && after.rgb.size() == before.rgb.size(); ++i)
       nDiffer += before.rgb[i] != after.rgb[i];
@@ -183,10 +183,10 @@ int Run() {
 }  // namespace
 
 int main() {
-  if (!std::getenv("DISPLAY")) return kSkip;
+  if (!std::getenv("DISPLAY")) return fentest::MissingExitCode();
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   fenplat::SetBackend(fenplat::Backend::Sdl);
-  if (!fenplat::EnsureVideo()) return kSkip;
+  if (!fenplat::EnsureVideo()) return fentest::MissingExitCode();
   const int rc = Run();
   SDL_Quit();
   if (rc == 0) std::fprintf(stderr, "full screen and back twice: picture, centring and place as expected\n");

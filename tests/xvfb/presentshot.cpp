@@ -1,7 +1,7 @@
 // Draws a test pattern through the display manager onto the screen surface of a real window,
 // takes a screenshot of the X screen and checks it against the surface's pixels, windowed at
-// 32 bits and full screen at 16 bits in both layouts. Exits 77 (skipped) when there is no X
-// server or screenshot tool.
+// 32 bits and full screen at 16 bits in both layouts. Without an X server or screenshot tool it
+// exits 77 (skipped), or fails on CI.
 #include <SDL.h>
 #include <png.h>
 #include <spawn.h>
@@ -17,11 +17,11 @@
 #include "engine/libs/DDrawMgr/ddrawmgr.h"
 #include "engine/libs/DDrawMgr/dirsurf.h"
 #include "platform/sys/fenbackend.h"
+#include "tests/support/require.h"
 #include "tests/xvfb/screenshot.h"
 
 namespace {
 
-constexpr int kSkip = 77;
 constexpr int kW = 1024, kH = 768;
 
 bool g_b565 = true;
@@ -126,7 +126,7 @@ int Run(int nDepth, bool b565) {
   const std::string name = std::to_string(nDepth) + (nDepth == 16 ? (b565 ? "-565" : "-555") : "");
   const std::string path = std::string(FEN_BINARY_DIR) + "/present-" + name + ".png";
   std::vector<uint8_t> shot;
-  if (!Screenshot(path, &shot)) return kSkip;
+  if (!Screenshot(path, &shot)) return fentest::MissingExitCode();
   fenplat::SavePrimaryAsPng((std::string(FEN_BINARY_DIR) + "/present-" + name + "-surface.png").c_str());
   return Compare(bFull ? (b565 ? "16-bit 565 full screen" : "16-bit 555 full screen") : "32-bit window", shot);
 }
@@ -148,7 +148,7 @@ int RunStrip() {
   if (!pScreen || !pScreen->Fill(0x0000FF)) return 1;
   Settle();
   std::vector<uint8_t> shot;
-  if (!Screenshot(std::string(FEN_BINARY_DIR) + "/present-strip.png", &shot)) return kSkip;
+  if (!Screenshot(std::string(FEN_BINARY_DIR) + "/present-strip.png", &shot)) return fentest::MissingExitCode();
   fenplat::SetPresentOverlay(nullptr, 0);
   auto at = [&](int x, int y) { return shot.data() + (static_cast<size_t>(y) * kW + x) * 3; };
   // 1024 x 800 shown in 1024 x 768: scale 0.96, strip rows 0..30, frame below.
@@ -179,18 +179,18 @@ int RunStrip() {
 }  // namespace
 
 int main() {
-  if (!std::getenv("DISPLAY")) return kSkip;
+  if (!std::getenv("DISPLAY")) return fentest::MissingExitCode();
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
-    return kSkip;
+    return fentest::MissingExitCode();
   }
   fenplat::SetBackend(fenplat::Backend::Sdl);
   SDL_Window* pWindow = SDL_CreateWindow("present", 0, 0, kW, kH, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
   if (!pWindow) {
     std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
     SDL_Quit();
-    return kSkip;
+    return fentest::MissingExitCode();
   }
   fenplat::SetMainSdlWindow(pWindow);
   int rc = Run(32, true);

@@ -16,6 +16,7 @@
 namespace {
 
 const char kRecipeSuffix[] = ".recipe";
+const char kGeneratorSuffix[] = ".gen";
 
 bool ReadAll(const std::string& sPath, std::vector<BYTE>& out) {
   std::string s;
@@ -63,7 +64,62 @@ void RemoveStale(const std::string& sDir, const std::vector<std::string>& made) 
   }
 }
 
+// A generated path: relative, no empty, "." or ".." parts.
+bool IsSafeRelativePath(const std::string& sPath) {
+  if (sPath.empty() || sPath[0] == '/') return false;
+  size_t start = 0;
+  for (;;) {
+    size_t end = sPath.find('/', start);
+    std::string part = sPath.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (part.empty() || part == "." || part == ".." || part.find('\\') != std::string::npos) return false;
+    if (end == std::string::npos) return true;
+    start = end + 1;
+  }
+}
+
+void MakeParents(const std::string& sPath) {
+  for (size_t i = sPath.find('/', 1); i != std::string::npos; i = sPath.find('/', i + 1))
+    mkdir(sPath.substr(0, i).c_str(), 0755);
+}
+
 }  // namespace
+
+bool CContentBuilder::BuildGenerated(const std::string& sGenText, const std::string& sSourceDir,
+                                     std::vector<CGeneratedFile>& out) {
+  CFenInfo spec;
+  if (!spec.Load(sGenText.data(), static_cast<int>(sGenText.size()), nullptr)) {
+    m_sError = "empty generator file";
+    return false;
+  }
+  std::string sKind = spec.GetStringWhere("generate", nullptr, nullptr, "kind", "", true);
+  for (const CGeneratorKind& kind : GetGeneratorKinds()) {
+    if (strcasecmp(kind.pszName, sKind.c_str()) != 0) continue;
+    out.clear();
+    if (!kind.pfnBuild(spec, sSourceDir, m_Settings, out, m_sError)) return false;
+    for (const CGeneratedFile& f : out) {
+      if (!IsSafeRelativePath(f.sPath)) {
+        m_sError = "a generated file has the path \"" + f.sPath + "\"";
+        return false;
+      }
+    }
+    return true;
+  }
+  m_sError = "unknown generator kind \"" + sKind + "\"";
+  return false;
+}
+
+bool CContentBuilder::Emit(const std::string& sOut, const std::vector<BYTE>& bytes, std::vector<std::string>& made) {
+  if (std::find(made.begin(), made.end(), sOut) != made.end()) {
+    m_sError = sOut + " is made twice";
+    return false;
+  }
+  if (!WriteIfChanged(sOut, bytes)) {
+    m_sError = "cannot write " + sOut;
+    return false;
+  }
+  made.push_back(sOut);
+  return true;
+}
 
 bool CContentBuilder::BuildRecipe(const std::string& sRecipeText, std::vector<BYTE>& out) {
   CFenInfo recipe;
@@ -96,6 +152,19 @@ bool CContentBuilder::BuildDir(const std::string& sSource, const std::string& sO
       m_sError = "cannot read " + sIn;
       return false;
     }
+    if (EndsWith(sName, kGeneratorSuffix)) {
+      std::vector<CGeneratedFile> files;
+      if (!BuildGenerated(std::string(bytes.begin(), bytes.end()), sSource, files)) {
+        m_sError = sIn + ": " + m_sError;
+        return false;
+      }
+      for (const CGeneratedFile& f : files) {
+        std::string sPath = sOutput + "/" + f.sPath;
+        MakeParents(sPath);
+        if (!Emit(sPath, f.bytes, made)) return false;
+      }
+      continue;
+    }
     if (EndsWith(sName, kRecipeSuffix)) {
       sOut.resize(sOut.size() - strlen(kRecipeSuffix));
       std::vector<BYTE> recipeBytes = std::move(bytes);
@@ -104,15 +173,7 @@ bool CContentBuilder::BuildDir(const std::string& sSource, const std::string& sO
         return false;
       }
     }
-    if (std::find(made.begin(), made.end(), sOut) != made.end()) {
-      m_sError = sOut + " is made twice";
-      return false;
-    }
-    if (!WriteIfChanged(sOut, bytes)) {
-      m_sError = "cannot write " + sOut;
-      return false;
-    }
-    made.push_back(sOut);
+    if (!Emit(sOut, bytes, made)) return false;
   }
   return true;
 }

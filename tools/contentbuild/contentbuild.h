@@ -36,6 +36,32 @@ bool BuildAniRecipe(const CFenInfo& recipe, const CContentSettings& settings, st
 bool BuildHouseBarPicture(const CFenInfo& recipe, const CContentSettings& settings, std::vector<BYTE>& out,
                           std::string& sError);
 
+// kind=portrait (portrait.cpp).
+bool BuildPortrait(const CFenInfo& recipe, const CContentSettings& settings, std::vector<BYTE>& out,
+                   std::string& sError);
+
+// A generator: a file NAME.gen (an info file with one [generate] section and a `kind`) makes
+// several files, named by paths relative to the folder of the .gen file; it may read further
+// description files of that folder (dot-files, which are not packed themselves).
+struct CGeneratedFile {
+  std::string sPath;
+  std::vector<BYTE> bytes;
+};
+struct CGeneratorKind {
+  const char* pszName;
+  bool (*pfnBuild)(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+                   std::vector<CGeneratedFile>& out, std::string& sError);
+};
+const std::vector<CGeneratorKind>& GetGeneratorKinds();
+
+// kind=towns (towngen.cpp): the lot files, layout files, level files and map pictures of the
+// levels, from the map and level descriptions it names.
+bool BuildTowns(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+                std::vector<CGeneratedFile>& out, std::string& sError);
+
+// An RGB picture (3 bytes a pixel, rows top down) as a PNG.
+bool EncodeRgbPng(const BYTE* pRgb, int nWidth, int nHeight, std::vector<BYTE>& out);
+
 class CContentBuilder {
  public:
   explicit CContentBuilder(CContentSettings settings) : m_Settings(std::move(settings)) {}
@@ -45,11 +71,14 @@ class CContentBuilder {
   bool Build(const std::string& sSourceDir, const std::string& sOutputDir);
   // Makes the bytes of one recipe text.
   bool BuildRecipe(const std::string& sRecipeText, std::vector<BYTE>& out);
+  // Runs the generator of a .gen text whose description files lie in sSourceDir.
+  bool BuildGenerated(const std::string& sGenText, const std::string& sSourceDir, std::vector<CGeneratedFile>& out);
 
   const std::string& GetError() const { return m_sError; }
 
  private:
   bool BuildDir(const std::string& sSource, const std::string& sOutput, std::vector<std::string>& made);
+  bool Emit(const std::string& sOut, const std::vector<BYTE>& bytes, std::vector<std::string>& made);
 
   CContentSettings m_Settings;
   std::string m_sError;

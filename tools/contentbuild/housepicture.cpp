@@ -4,8 +4,6 @@
 //
 //   [recipe]  model (0..44), owner (1: the player's gold star on the picture), option (an upgrade
 //             option id 1..54: the house with its three upgrade parts, the third one this option)
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "engine/util/feninfo.h"
+#include "tools/contentbuild/canvas.h"
 #include "tools/contentbuild/contentbuild.h"
 
 namespace {
@@ -23,9 +22,8 @@ constexpr int kWidth = 120;
 constexpr int kHeight = 90;
 constexpr int kGround = 70;  // first row of the grass
 
-struct Rgb {
-  int r, g, b;
-};
+using contentpic::Mix;
+using contentpic::Rgb;
 
 // The shared palette.
 constexpr Rgb kOutline = {48, 34, 28};
@@ -49,29 +47,13 @@ constexpr Rgb kWheat = {226, 196, 92};
 constexpr Rgb kRed = {196, 60, 48};
 constexpr Rgb kBrick = {178, 92, 66};
 
-Rgb Mix(Rgb a, Rgb b, double t) {
-  return {static_cast<int>(std::lround(a.r + (b.r - a.r) * t)),
-          static_cast<int>(std::lround(a.g + (b.g - a.g) * t)),
-          static_cast<int>(std::lround(a.b + (b.b - a.b) * t))};
-}
 Rgb Dark(Rgb c) { return Mix(c, {0, 0, 0}, 0.25); }
 Rgb Light(Rgb c) { return Mix(c, {255, 255, 255}, 0.3); }
 
-class Canvas {
+class Canvas : public contentpic::RgbCanvas {
  public:
-  Canvas() : m_px(kWidth * kHeight * 3, 0) {}
+  Canvas() : RgbCanvas(kWidth, kHeight) {}
 
-  void Set(int x, int y, Rgb c) {
-    if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
-    uint8_t* p = &m_px[(y * kWidth + x) * 3];
-    p[0] = static_cast<uint8_t>(std::clamp(c.r, 0, 255));
-    p[1] = static_cast<uint8_t>(std::clamp(c.g, 0, 255));
-    p[2] = static_cast<uint8_t>(std::clamp(c.b, 0, 255));
-  }
-  void Fill(int x0, int y0, int x1, int y1, Rgb c) {
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) Set(x, y, c);
-  }
   // A shaded block: lit top, shadowed right side, dark outline.
   void Block(int x0, int y0, int x1, int y1, Rgb c) {
     Fill(x0, y0, x1, y1, c);
@@ -128,10 +110,6 @@ class Canvas {
       }
     }
   }
-  const std::vector<uint8_t>& Pixels() const { return m_px; }
-
- private:
-  std::vector<uint8_t> m_px;
 };
 
 void Window(Canvas& c, int x, int y, int w, int h) {
@@ -634,31 +612,6 @@ void DrawModel(Canvas& c, int nModel, int nOption) {
   }
 }
 
-bool EncodePng(const Canvas& c, std::vector<BYTE>& out) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return false;
-  }
-  out.clear();
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t n) {
-        auto* v = static_cast<std::vector<BYTE>*>(png_get_io_ptr(p));
-        v->insert(v->end(), data, data + n);
-      },
-      nullptr);
-  png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < kHeight; ++y) png_write_row(png, const_cast<png_bytep>(&c.Pixels()[y * kWidth * 3]));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
 int Number(const CFenInfo& recipe, const char* pszKey, int nDefault) {
   std::string s = recipe.GetStringWhere("recipe", nullptr, nullptr, pszKey, "", true);
   return s.empty() ? nDefault : std::atoi(s.c_str());
@@ -684,7 +637,7 @@ bool BuildHouseBarPicture(const CFenInfo& recipe, const CContentSettings&, std::
   DrawModel(c, nModel, nOption);
   if (nOwner == 1) Star(c, 11, 11);
   c.Frame(0, 0, kWidth - 1, kHeight - 1, kOutline);
-  if (!EncodePng(c, out)) {
+  if (!c.EncodePng(out)) {
     sError = "cannot encode the picture";
     return false;
   }

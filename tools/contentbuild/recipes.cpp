@@ -39,6 +39,14 @@ const std::vector<CRecipeKind>& GetRecipeKinds() {
       {"sound", BuildSoundRecipe},
       {"anim", BuildAniRecipe},
       {"housebar", BuildHouseBarPicture},
+      {"portrait", BuildPortrait},
+  };
+  return kinds;
+}
+
+const std::vector<CGeneratorKind>& GetGeneratorKinds() {
+  static const std::vector<CGeneratorKind> kinds = {
+      {"towns", BuildTowns},
   };
   return kinds;
 }

@@ -2,6 +2,7 @@
 
 #include "tests/engine/ddraw/ddtestutil.h"
 #include "engine/libs/DDrawMgr/dirpal.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -288,7 +289,9 @@ TEST_F(DDrawMgrTest, Palettes) {
 
 TEST_F(DDrawMgrTest, PaletteFilesByExtension) {
   CDDrawMgr* pMgr = Open(32);
-  const std::string dir = std::string(FEN_BINARY_DIR) + "/ddpal-";
+  fentest::ScopedTempDir tmp("ddpal_test");
+  ASSERT_TRUE(tmp.Ok());
+  const std::string dir = tmp.File("");
   std::vector<BYTE> pal(768), pcx(900, 0), bmp(54 + 1024, 0);
   for (int i = 0; i < 768; ++i) pal[i] = static_cast<BYTE>(i / 3);
   for (int i = 0; i < 768; ++i) pcx[900 - 768 + i] = static_cast<BYTE>(255 - i / 3);
@@ -317,6 +320,7 @@ TEST_F(DDrawMgrTest, PaletteFilesByExtension) {
   // Too short, unknown extension, no such file.
   const std::string shortPal = dir + "short.pal";
   FILE* f = std::fopen(shortPal.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
   std::fwrite(pal.data(), 1, 767, f);
   std::fclose(f);
   EXPECT_EQ(pMgr->CreatePaletteFromFile(shortPal.c_str(), kDirPalCaps), nullptr);

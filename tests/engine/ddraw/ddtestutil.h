@@ -42,14 +42,17 @@ class DisplayTest : public ::testing::Test {
   std::unique_ptr<CDDrawMgr> m_pMgr;
 };
 
-// Pixel access over a surface's drawing memory.
+// Pixel access over a surface's drawing memory; a surface that cannot be locked fails the test
+// (its 0 would pass for black).
 inline DWORD GetPx(CDirSurf* p, int x, int y) {
-  BYTE* pBits = p->LockSurface(p->GetDrawSurface(), nullptr);
-  DWORD v = 0;
-  if (pBits) {
-    std::memcpy(&v, pBits + y * p->GetLockPitch() + x * p->GetBytesPerPixel(), p->GetBytesPerPixel());
-    p->GetDrawSurface()->Unlock(nullptr);
+  BYTE* pBits = p ? p->LockSurface(p->GetDrawSurface(), nullptr) : nullptr;
+  if (!pBits) {
+    ADD_FAILURE() << "cannot lock the surface to read (" << x << ", " << y << ")";
+    return 0;
   }
+  DWORD v = 0;
+  std::memcpy(&v, pBits + y * p->GetLockPitch() + x * p->GetBytesPerPixel(), p->GetBytesPerPixel());
+  p->GetDrawSurface()->Unlock(nullptr);
   return v;
 }
 
@@ -57,7 +60,10 @@ inline void SetPx(CDirSurf* p, int x, int y, DWORD v) {
   for (IDirectDrawSurface3* s : {p->GetSurface(), p->GetSecondary()}) {
     if (!s) continue;
     BYTE* pBits = p->LockSurface(s, nullptr);
-    if (!pBits) continue;
+    if (!pBits) {
+      ADD_FAILURE() << "cannot lock the surface to write (" << x << ", " << y << ")";
+      continue;
+    }
     std::memcpy(pBits + y * p->GetLockPitch() + x * p->GetBytesPerPixel(), &v, p->GetBytesPerPixel());
     s->Unlock(nullptr);
   }

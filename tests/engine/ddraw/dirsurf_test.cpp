@@ -85,9 +85,11 @@ TEST_F(SurfaceTest, BlitsOntoBothCopiesAndChooseTheirSources) {
   ASSERT_NE(pVid->GetSecondary(), nullptr);
   // Different content in the two copies shows which one a blit read.
   BYTE* b = pVid->Lock(nullptr);
+  ASSERT_NE(b, nullptr);
   std::memset(b, 0x11, 4);
   pVid->GetSurface()->Unlock(nullptr);
   b = pVid->LockSecondary(nullptr);
+  ASSERT_NE(b, nullptr);
   std::memset(b, 0x22, 4);
   pVid->GetSecondary()->Unlock(nullptr);
   ASSERT_EQ(pSys->BltFast(0, 0, pVid, nullptr, DDBLTFAST_WAIT), DD_OK);
@@ -97,6 +99,7 @@ TEST_F(SurfaceTest, BlitsOntoBothCopiesAndChooseTheirSources) {
   ASSERT_EQ(pVid2->BltFastSecondary(0, 0, pVid, nullptr, DDBLTFAST_WAIT), DD_OK);
   EXPECT_EQ(GetPx(pVid2, 0, 0), 0x22222222u);  // the secondary from the source's secondary
   b = pVid2->Lock(nullptr);
+  ASSERT_NE(b, nullptr);
   DWORD v;
   std::memcpy(&v, b, 4);
   pVid2->GetSurface()->Unlock(nullptr);

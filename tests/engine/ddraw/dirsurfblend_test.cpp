@@ -339,7 +339,11 @@ TEST_F(BlendTest, SecondaryCopyReceivesTheBlendThenTheMainSurface) {
   ASSERT_TRUE(pDst->BltAlpha(nullptr, pSrc, nullptr, 128, nullptr));
   auto mainPx = [&](CDirSurf* p) {
     BYTE* b = p->Lock(nullptr);
-    DWORD v;
+    DWORD v = 0;
+    if (!b) {
+      ADD_FAILURE() << "cannot lock the main surface";
+      return v;
+    }
     std::memcpy(&v, b, 4);
     p->GetSurface()->Unlock(nullptr);
     return v & 0xFFFFFF;

@@ -9,6 +9,7 @@
 
 #include "tests/engine/ddraw/ddtestutil.h"
 #include "platform/video/imagekit.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -371,8 +372,9 @@ TEST_F(ImageLoadTest, LoadFormNeedsTheSizeAndIgnoresAnOldStride) {
 
 TEST_F(ImageLoadTest, FileForms) {
   Open(32);
-  auto dir = std::filesystem::path(::testing::TempDir()) / "imgload_files";
-  std::filesystem::create_directories(dir);
+  fentest::ScopedTempDir tmp("imgload_test");
+  ASSERT_TRUE(tmp.Ok());
+  const std::filesystem::path& dir = tmp.Path();
   Bytes bmp = MakeBmp(1, 1, 24, {1, 2, 3});
   std::string path = (dir / "pic.bmp").string();
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));

@@ -1,16 +1,13 @@
 // A small scene on the headless display: sprites made by behaviour name, ordered by depth,
 // animated from an archive animation, moving along straight lines, clipped at the page edges,
-// mirrored, blended, drawn and removed. Chosen frames are written as PNG and must match the golden
-// images the test wrote on its first run (kept in the build folder).
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
+// mirrored, blended, drawn and removed. Chosen frames must match the golden images in
+// tests/golden/demoscene.
 #include "platform/video/ddpresent.h"
 #include "engine/sprite/fenpath.h"
 #include "tests/engine/kiln/kilnfixture.h"
 #include "engine/rez/rezmgr.h"
 #include "tools/rezwriter/rezwriter.h"
+#include "tests/support/golden.h"
 
 using namespace kilntest;
 
@@ -78,11 +75,6 @@ int DemoMoverLogic(CSprite* p) {
       break;
   }
   return 1;
-}
-
-std::vector<char> ReadFile(const std::string& sPath) {
-  std::ifstream in(sPath, std::ios::binary);
-  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class DemoSceneTest : public KilnTest {
@@ -163,18 +155,16 @@ TEST_F(DemoSceneTest, FramesMatchTheGoldenImages) {
   Add(25, 20, 230, 300, 230, 1400, 0, 0, 0, kPathArc);             // thrown over the scene
   EXPECT_EQ(Mgr()->GetCount(), 8u);
 
-  const std::string sDir = std::string(FEN_BINARY_DIR) + "/tests/demoscene";
-  std::filesystem::create_directories(sDir + "/golden");
   for (int nFrame = 1; nFrame <= 34; ++nFrame) {
     RunFrame();
     if (nFrame % 8 != 0 && nFrame != 1 && nFrame != 15) continue;
     char szName[32];
-    std::snprintf(szName, sizeof(szName), "frame-%02d.png", nFrame);
-    const std::string sOut = sDir + "/" + szName;
-    const std::string sGolden = sDir + "/golden/" + szName;
-    ASSERT_TRUE(fenplat::SavePrimaryAsPng(sOut.c_str()));
-    if (!std::filesystem::exists(sGolden)) std::filesystem::copy_file(sOut, sGolden);
-    EXPECT_EQ(ReadFile(sOut), ReadFile(sGolden)) << szName << " differs from its golden image";
+    std::snprintf(szName, sizeof(szName), "frame-%02d", nFrame);
+    ddstub::PixelView view;
+    ASSERT_TRUE(ddstub::GetPrimaryView(&view));
+    fentest::RgbImage img;
+    ASSERT_TRUE(fentest::ImageOfView(view, &img));
+    EXPECT_TRUE(fentest::MatchesGoldenImage("demoscene", szName, img));
   }
   // Every sprite reached the end of its line and removed itself.
   EXPECT_EQ(Mgr()->GetCount(), 0u);

@@ -13,7 +13,7 @@ using namespace kilntest;
 namespace {
 
 std::vector<BYTE> Png() {
-  std::ifstream in(std::string(FEN_SHARED_DIR) + "/testdata/pngsuite/png/basn2c08.png", std::ios::binary);
+  std::ifstream in(std::string(FEN_PNGSUITE_DIR) + "/png/basn2c08.png", std::ios::binary);
   return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -29,10 +29,13 @@ std::vector<BYTE> RunLengthPid() {
 class ImageDirTest : public KilnTest {
  protected:
   void Open(std::initializer_list<const char*> paths) {
+    const bool bPictures = std::any_of(paths.begin(), paths.end(), [](const char* p) { return std::string(p).ends_with(".PNG"); });
+    const std::vector<BYTE> png = bPictures ? Png() : std::vector<BYTE>();
+    ASSERT_TRUE(!bPictures || !png.empty()) << "no " << FEN_PNGSUITE_DIR << "/png/basn2c08.png";
     CRezWriter writer;
     for (const char* p : paths) {
       const std::string s = p;
-      EXPECT_TRUE(writer.AddItem(s, s.ends_with(".PID") ? RunLengthPid() : s.ends_with(".TXT") ? std::vector<BYTE>{'x'} : Png()));
+      EXPECT_TRUE(writer.AddItem(s, s.ends_with(".PID") ? RunLengthPid() : s.ends_with(".TXT") ? std::vector<BYTE>{'x'} : png));
     }
     m_archives.push_back(std::make_unique<std::vector<BYTE>>(writer.Build()));
     m_rez = std::make_unique<CRezMgr>();
@@ -46,13 +49,14 @@ class ImageDirTest : public KilnTest {
 TEST_F(ImageDirTest, FolderWithSubFolder) {
   ASSERT_TRUE(Start());
   ASSERT_FALSE(Png().empty());
-  Open({"GAME\\A1.PNG", "GAME\\A02.PNG", "GAME\\B.PNG", "GAME\\NOTE.TXT", "GAME\\ICONS\\I1.PNG", "GAME\\ICONS\\I5.PNG",
-        "GAME\\EMPTY\\README.TXT", "GAME\\LATER\\TREE_IL3.PNG"});
+  ASSERT_NO_FATAL_FAILURE(Open({"GAME\\A1.PNG", "GAME\\A02.PNG", "GAME\\B.PNG", "GAME\\NOTE.TXT", "GAME\\ICONS\\I1.PNG", "GAME\\ICONS\\I5.PNG",
+        "GAME\\EMPTY\\README.TXT", "GAME\\LATER\\TREE_IL3.PNG"}));
   EXPECT_EQ(Sets()->AddDirectory(Dir("GAME"), "GAME", "_"), 3);
   CImageSet* game = Sets()->Find("GAME");
   ASSERT_NE(game, nullptr);
   EXPECT_EQ(game->CountFrames(), 3);  // the text item is no picture
   EXPECT_NE(game->GetFrame(0), nullptr);
+  ASSERT_NE(game->GetFrame(1), nullptr);
   EXPECT_EQ(game->GetFrame(1)->GetWidth(), 32);
   EXPECT_NE(game->GetFrame(2), nullptr);
   CImageSet* icons = Sets()->Find("GAME_ICONS");
@@ -84,13 +88,15 @@ TEST_F(ImageDirTest, LoadingHints) {
   } cases[] = {{0, 2, true}, {kKilnPreload, 3, false}, {kKilnFirstFrameOnly, 1, true}};
   for (const auto& c : cases) {
     ASSERT_TRUE(Start(kKilnWindowed | kKilnNoSound | c.dwFlags));
-    Open({"D\\CLOUD-SM01.PNG", "D\\TREE_IL3.PNG", "D\\X_NT4.PNG"});
+    ASSERT_NO_FATAL_FAILURE(Open({"D\\CLOUD-SM01.PNG", "D\\TREE_IL3.PNG", "D\\X_NT4.PNG"}));
     Sets()->AddSet(Dir("D"), "D");
     CImageSet* set = Sets()->Find("D");
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->CountFrames(), c.nFrames) << c.dwFlags;
     if (!(c.dwFlags & kKilnFirstFrameOnly)) {
       EXPECT_EQ(set->IsDeferred(), c.bDeferred);
+      ASSERT_NE(set->GetFrame(1), nullptr);
+      ASSERT_NE(set->GetFrame(4), nullptr);
       EXPECT_TRUE(set->GetFrame(1)->GetSurface()->IsSystemMemory());
       EXPECT_TRUE(set->GetFrame(4)->GetSurface()->HasColorKey());  // -nt counts only on demand
     }
@@ -98,7 +104,7 @@ TEST_F(ImageDirTest, LoadingHints) {
   }
   // On demand, -nt loads without a key.
   ASSERT_TRUE(Start());
-  Open({"D\\BUSH-IL-NT5.PNG"});
+  ASSERT_NO_FATAL_FAILURE(Open({"D\\BUSH-IL-NT5.PNG"}));
   Sets()->AddSet(Dir("D"), "D");
   CImageFrame* bush = Sets()->LoadFrameOnDemand("D", 5, m_rez.get(), "D");
   ASSERT_NE(bush, nullptr);
@@ -107,22 +113,26 @@ TEST_F(ImageDirTest, LoadingHints) {
 
 TEST_F(ImageDirTest, ReloadAfterLossAndRecreateAfterModeSwitch) {
   ASSERT_TRUE(Start());
-  Open({"GAME\\A1.PNG", "GAME\\A2.PNG"});
+  ASSERT_NO_FATAL_FAILURE(Open({"GAME\\A1.PNG", "GAME\\A2.PNG"}));
   ASSERT_EQ(Sets()->AddDirectory(Dir("GAME"), "GAME", "_"), 1);
   CImageFrame* f = Sets()->GetImage("GAME", 1);
+  ASSERT_NE(f, nullptr);
   ddstub::LoseAllSurfaces();
   EXPECT_EQ(Sets()->ReloadDirectory(Dir("GAME"), "GAME", "_"), 1);
   EXPECT_FALSE(f->GetSurface()->IsLost());
   // Fewer pictures come back than the set holds: -1.
   auto full = std::move(m_rez);
-  Open({"GAME\\A1.PNG"});
+  ASSERT_NO_FATAL_FAILURE(Open({"GAME\\A1.PNG"}));
+  ASSERT_NE(Sets()->Find("GAME"), nullptr);
   EXPECT_EQ(Sets()->Find("GAME")->ReloadDirectory(Dir("GAME")), -1);
   m_rez = std::move(full);
   // After a switch the surfaces are empty shells; the directory is made again on the new display.
   Register("L");
   CSprite* p = Mgr()->AddSpriteByLogicName(1, 100, 100, 0, "L", 0);
+  ASSERT_NE(p, nullptr);
   p->SetImageSet("GAME", 2);
   ASSERT_TRUE(m_engine.SetFullScreen());
+  ASSERT_NE(Sets()->GetImage("GAME", 2), nullptr);
   EXPECT_FALSE(Sets()->GetImage("GAME", 2)->GetSurface()->IsValid());
   EXPECT_EQ(Sets()->RecreateDirectory(Dir("GAME"), "GAME", "_"), 1);
   EXPECT_TRUE(Sets()->GetImage("GAME", 2)->GetSurface()->IsValid());
@@ -133,7 +143,7 @@ TEST_F(ImageDirTest, ReloadAfterLossAndRecreateAfterModeSwitch) {
 TEST_F(ImageDirTest, RunLengthPictures) {
   // At 16 bits a run-length PID stays compact and draws its runs, with the header's offsets.
   ASSERT_TRUE(m_engine.Init(FakeWindow(), 1024, 768, 16, kKilnNoSound));
-  Open({"R\\P1.PID"});
+  ASSERT_NO_FATAL_FAILURE(Open({"R\\P1.PID"}));
   EXPECT_EQ(Sets()->AddSet(Dir("R"), "R"), 1);
   CImageFrame* f = Sets()->GetImage("R", 1);
   ASSERT_NE(f, nullptr);
@@ -154,7 +164,7 @@ TEST_F(ImageDirTest, RunLengthPictures) {
   m_engine.Term();
   // At 32 bits they are refused.
   ASSERT_TRUE(Start());
-  Open({"R\\P1.PID"});
+  ASSERT_NO_FATAL_FAILURE(Open({"R\\P1.PID"}));
   EXPECT_EQ(Sets()->AddSet(Dir("R"), "R"), 0);
   EXPECT_EQ(Sets()->Find("R"), nullptr);
 }
@@ -162,7 +172,7 @@ TEST_F(ImageDirTest, RunLengthPictures) {
 TEST_F(ImageDirTest, BackgroundPicturesIntoPages) {
   // A background picture has the page's size: the suite's picture is 32 x 32.
   ASSERT_TRUE(Start(kKilnWindowed | kKilnNoSound, 32, 32));
-  Open({"BG\\PIC.PNG", "BG\\NOTE.TXT"});
+  ASSERT_NO_FATAL_FAILURE(Open({"BG\\PIC.PNG", "BG\\NOTE.TXT"}));
   CDisplay* d = m_engine.GetDisplay();
   CRezItem* pic = m_rez->GetItemByPath("BG_PIC", RezExtToType("PNG"));
   ASSERT_NE(pic, nullptr);
@@ -194,7 +204,7 @@ TEST_F(ImageDirTest, ProgressPerFrameAndPerSet) {
   for (DWORD dwFlags : {0u, static_cast<DWORD>(kKilnProgress)}) {
     ASSERT_TRUE(Start(kKilnWindowed | kKilnNoSound | dwFlags));
     m_engine.SetProgressCallback(RecordProgress);
-    Open({"G\\A1.PNG", "G\\A2.PNG"});
+    ASSERT_NO_FATAL_FAILURE(Open({"G\\A1.PNG", "G\\A2.PNG"}));
     Progress().clear();
     Sets()->AddDirectory(Dir("G"), "G", "_");
     // Frames in the archive's order, then the set's end.

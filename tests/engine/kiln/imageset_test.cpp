@@ -203,7 +203,10 @@ TEST_F(KilnTest, PageAlphaFlagKeepsTheDrawOutOfThePageCopy) {
   s->SetImageSet("SOLID", 0);
   auto at = [](IDirectDrawSurface3* surf) {
     ddstub::PixelView v;
-    if (!ddstub::GetView(surf, &v)) return DWORD(0xDEAD);
+    if (!ddstub::GetView(surf, &v)) {
+      ADD_FAILURE() << "cannot read the surface";
+      return DWORD(0);
+    }
     DWORD px = 0;
     std::memcpy(&px, v.pBits + 50 * v.nPitch + 50 * 4, 4);
     return px & 0xFFFFFF;

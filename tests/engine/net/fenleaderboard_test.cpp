@@ -10,6 +10,7 @@
 #include "engine/util/fencrypt.h"
 #include "engine/net/fenserverpost.h"
 #include "platform/sys/winprofile.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -234,10 +235,10 @@ TEST_F(LeaderBoardTest, AddFieldLimits) {
 }
 
 TEST_F(LeaderBoardTest, SavedScoresRoundTrip) {
-  char path[] = "/tmp/fenscores.XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
+  fentest::ScopedTempDir tmp("fenscores_test");
+  ASSERT_TRUE(tmp.Ok());
+  const std::string file = tmp.File("scores.ini");
+  const char* path = file.c_str();
   CFenLeaderBoard board;
   ASSERT_TRUE(board.Init(&m_Server, "s", kPath, "gst5", "1.0", "deutsch", nullptr, 0, nullptr, nullptr));
   ASSERT_TRUE(board.AddField(1, "name", "first"));
@@ -269,7 +270,6 @@ TEST_F(LeaderBoardTest, SavedScoresRoundTrip) {
   ASSERT_TRUE(WritePrivateProfileStringA("Scores", "casual_3", stored, path));
   EXPECT_FALSE(board.LoadSaved("casual_3", path, "Scores"));
   EXPECT_FALSE(board.GetResultString(1, "name", name, sizeof name));
-  unlink(path);
 }
 
 }  // namespace

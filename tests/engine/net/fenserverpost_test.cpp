@@ -19,6 +19,7 @@
 #include "engine/util/fenlog.h"
 #include "engine/net/fennetclock.h"
 #include "tests/support/loopserver.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -279,10 +280,10 @@ TEST_F(ServerPostTest, BodiesScrambledAndRaw) {
 }
 
 TEST_F(ServerPostTest, NothingPersonalInTheLog) {
-  char path[] = "/tmp/fenlog.XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
+  fentest::ScopedTempDir tmp("fenpost_test");
+  ASSERT_TRUE(tmp.Ok());
+  const std::string file = tmp.File("post.log");
+  const char* path = file.c_str();
   CLog log;
   ASSERT_TRUE(log.Open(path, true, false));
   m_Post.SetLog(&log);
@@ -299,7 +300,6 @@ TEST_F(ServerPostTest, NothingPersonalInTheLog) {
   std::string text(1 << 16, '\0');
   text.resize(fread(text.data(), 1, text.size(), f));
   fclose(f);
-  unlink(path);
   EXPECT_NE(text.find("CFenServerPost::Post"), std::string::npos);
   EXPECT_NE(text.find("Failed response check"), std::string::npos);
   EXPECT_EQ(text.find("bob@"), std::string::npos);

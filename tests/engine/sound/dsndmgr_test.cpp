@@ -12,6 +12,7 @@
 #include "engine/libs/DSndMgr/riffwave.h"
 #include "tests/platform/wavfixture.h"
 #include "platform/sys/wintime.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -365,8 +366,9 @@ TEST(DSndErrors, NamesOfResultCodes) {
 // With the disk driver the device output lands in a file: a square wave played at 50 % must be
 // there at -10 dB.
 TEST(DSndDevice, DiskDriverRecordsACueAtItsLevel) {
-  std::string path = ::testing::TempDir() + "dsnd_disk.raw";
-  std::remove(path.c_str());
+  fentest::ScopedTempDir tmp("dsnd_test");
+  ASSERT_TRUE(tmp.Ok());
+  const std::string path = tmp.File("disk.raw");
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
   fenplat::SetBackend(fenplat::Backend::Sdl);

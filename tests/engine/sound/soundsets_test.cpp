@@ -11,6 +11,7 @@
 #include "tests/platform/wavfixture.h"
 #include "engine/rez/rezmgr.h"
 #include "platform/sys/wintime.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -38,8 +39,11 @@ class SoundSetsTest : public ::testing::Test {
   }
   // SOUNDS/CLICK.WAV, SOUNDS/HOUSE/{DOORBELL.WAV, TUNE.OGG, BROKEN.WAV, NOTES.TXT} mounted as an archive.
   CRezDir* MountSounds() {
-    m_root = fs::path(::testing::TempDir()) / ("soundsets_" + std::to_string(getpid()));
-    fs::remove_all(m_root);
+    m_root = fentest::MakeUniqueTempDir("soundsets_");
+    if (m_root.empty()) {
+      ADD_FAILURE() << "no temporary folder";
+      return nullptr;
+    }
     WriteFile(m_root / "SOUNDS/CLICK.WAV", wavfixture::MonoWav(std::vector<int16_t>(100, 1000)));
     WriteFile(m_root / "SOUNDS/HOUSE/DOORBELL.WAV", wavfixture::MonoWav(std::vector<int16_t>(300, 2000)));
     WriteFile(m_root / "SOUNDS/HOUSE/BROKEN.WAV", {'R', 'I', 'F', 'F', 1, 2, 3});

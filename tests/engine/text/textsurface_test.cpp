@@ -1,11 +1,9 @@
-// Text drawn on 16- and 32-bit surfaces, and golden images of a few layouts: written on the first
-// run into the build folder, compared exactly on every later run.
+// Text drawn on 16- and 32-bit surfaces, and golden images of a few layouts (tests/golden/text).
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 #include "tests/engine/ddraw/ddtestutil.h"
 #include "tests/engine/text/texttestutil.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -66,29 +64,6 @@ TEST_F(TextSurfaceTest, OtherDepthsDrawNothing) {
     for (int x = 0; x < 60; ++x) ASSERT_EQ(GetPx(pSurf, x, y), 0u);
 }
 
-// Same pixels as the kept golden image, or the golden image is written when there is none yet.
-void CheckGolden(const fenkit::CKitImage& img, const std::string& sName) {
-  const std::filesystem::path dir = std::filesystem::path(FEN_BINARY_DIR) / "golden";
-  std::filesystem::create_directories(dir);
-  const std::filesystem::path file = dir / ("text_" + sName + ".png");
-  if (!std::filesystem::exists(file)) {
-    ASSERT_TRUE(WritePng(img, file.string()));
-    return;
-  }
-  std::vector<char> data = ReadWholeFile(file.string());
-  fenkit::CKitImage golden;
-  ASSERT_TRUE(golden.Decode(data.data(), data.size(), fenkit::KIT_FORMAT_PNG)) << golden.GetLastError();
-  ASSERT_EQ(golden.GetWidth(), img.GetWidth());
-  ASSERT_EQ(golden.GetHeight(), img.GetHeight());
-  int nDiff = 0;
-  for (int y = 0; y < img.GetHeight(); ++y)
-    for (int x = 0; x < img.GetWidth(); ++x) {
-      const fenkit::KITRGB a = img.GetPixel(x, y), b = golden.GetPixel(x, y);
-      nDiff += a.r != b.r || a.g != b.g || a.b != b.b;
-    }
-  EXPECT_EQ(nDiff, 0) << file << " differs; delete it to take the new drawing as golden";
-}
-
 TEST_F(TextSurfaceTest, GoldenLayouts) {
   struct Case {
     const char* pszName;
@@ -110,7 +85,7 @@ TEST_F(TextSurfaceTest, GoldenLayouts) {
     int l = 8, t = 8, r = 192, b = 92;
     ASSERT_TRUE(m_Text.DrawString(&img, nullptr, nullptr, c.pszText, l, t, r, b, c.pszFont, c.nSize, c.nSize,
                                   0x40E0FF, 255, c.nShadow, c.nShadow, 0x000000, 160, 0, c.dwFlags, 0));
-    CheckGolden(img, c.pszName);
+    EXPECT_TRUE(fentest::MatchesGoldenImage("text", c.pszName, fentest::ImageOfKit(img)));
   }
 }
 

@@ -1,9 +1,8 @@
 // Fonts for the text tests: faces of the distribution's free font package, handed out through a
-// file loader as if they came from the archives, and a PNG writer for golden images.
+// file loader as if they came from the archives.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -109,36 +108,6 @@ class TextTest : public ::testing::Test {
   CFenInfo m_Info;
   CFenText m_Text;
 };
-
-// Writes a kit image as an 8-bit RGB PNG, top row first.
-inline bool WritePng(const fenkit::CKitImage& img, const std::string& sPath) {
-  FILE* f = std::fopen(sPath.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  const int w = img.GetWidth(), h = img.GetHeight();
-  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(static_cast<size_t>(w) * 3);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      fenkit::KITRGB c = img.GetPixel(x, h - 1 - y);
-      row[x * 3] = c.r, row[x * 3 + 1] = c.g, row[x * 3 + 2] = c.b;
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(f);
-  return true;
-}
 
 inline int CountInk(const fenkit::CKitImage& img) {
   int n = 0;

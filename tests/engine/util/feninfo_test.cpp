@@ -11,6 +11,7 @@
 
 #include "engine/util/fenlog.h"
 #include "platform/win/winres.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -27,9 +28,9 @@ const char* Get(const CFenInfo& info, const char* pszType, const char* pszKey) {
 // A log written to a file in the build tree, read back whole.
 class LogFile {
  public:
-  explicit LogFile(const char* pszName) : m_path(fs::path(FEN_BINARY_DIR) / pszName) {
-    fs::remove(m_path);
-    m_log.Open(m_path.c_str(), false, false);
+  explicit LogFile(const char* pszName) : m_tmp("feninfo_test"), m_path(m_tmp.Path() / pszName) {
+    EXPECT_TRUE(m_tmp.Ok());
+    EXPECT_TRUE(m_log.Open(m_path.c_str(), false, false)) << m_path;
   }
   CLog* Get() { return &m_log; }
   std::string Text() {
@@ -41,6 +42,7 @@ class LogFile {
   }
 
  private:
+  fentest::ScopedTempDir m_tmp;
   fs::path m_path;
   CLog m_log;
 };
@@ -260,8 +262,9 @@ TEST(InfoLog, LinesDumpAndLoadTexts) {
 }
 
 TEST(InfoSources, DiskFileAndMetaFile) {
-  fs::path dir = fs::path(FEN_BINARY_DIR) / "feninfo-disk";
-  fs::remove_all(dir);
+  fentest::ScopedTempDir tmp("feninfo_test");
+  ASSERT_TRUE(tmp.Ok());
+  const fs::path& dir = tmp.Path();
   fs::create_directories(dir / "info");
   std::ofstream(dir / "info" / "startup.fif") << "[startup]\nnowindowmenu=true\n";
   std::ofstream(dir / "info" / "meta-english.fif") << "[[info\\\\lang-english.fif]]\n[string]\nID=A\nval=B\n";

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include "tests/support/tempdir.h"
 
 TEST(CLog, OpenTwiceRefusedAndClosedPrintFails) {
   CLog log;
@@ -19,8 +20,9 @@ TEST(CLog, OpenTwiceRefusedAndClosedPrintFails) {
 }
 
 TEST(CLog, ThreadsWriteWholeLines) {
-  std::string path = ::testing::TempDir() + "fenlog_threads.log";
-  std::remove(path.c_str());
+  fentest::ScopedTempDir tmp("fenlog_test");
+  ASSERT_TRUE(tmp.Ok());
+  const std::string path = tmp.File("threads.log");
   CLog log;
   ASSERT_TRUE(log.Open(path.c_str(), true, false));
   auto writer = [&](char c) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/world/worldrecord.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -208,7 +209,9 @@ TEST(WorldLoad, CompressedBodiesMustInflateToTheAnnouncedSize) {
 
 TEST(WorldLoad, ItemsAndFilesAreReadWhole) {
   const Bytes rec = worldrec::Compress(worldrec::Build(TwoPlanes()));
-  const std::string path = std::string(FEN_BINARY_DIR) + "/world_test.wld";
+  fentest::ScopedTempDir tmp("world_test");
+  ASSERT_TRUE(tmp.Ok());
+  const std::string path = tmp.File("world.wld");
   FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   std::fwrite(rec.data(), 1, rec.size(), f);

@@ -1,8 +1,17 @@
-// Every archive key and text key the code names must be in the built-in archive. Add the keys of
-// new code to the table below.
+// Every archive key and text key the code names must be in the built-in archive. The keys are
+// found in the sources themselves (SourcesNameOnlyKeysTheArchiveHolds below): literals passed to
+// the calls that take keys, every literal shaped like a key, and the ranges declared beside code
+// that formats keys. The table below adds what the scan cannot see: info files, their settings,
+// fonts and the frame numbers of image sets.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -11,6 +20,7 @@
 #include "engine/rez/rezfileloader.h"
 #include "engine/rez/rezmgr.h"
 #include "game/town/upgradeoption.h"
+#include "tests/support/sourcekeys.h"
 
 namespace {
 
@@ -650,6 +660,237 @@ TEST_F(ContentKeys, TheBuiltInArchiveIsWhatTheBuildWrote) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(p), 4), std::string("\0\1\0\0", 4));  // TrueType
   EXPECT_STREQ(s_texts->GetStringWhere("string", "ID", "GAME_TITLE", "val", "", true),
                "Gablestone: The Lantern Years");
+}
+
+
+// --- Keys found in the sources ---------------------------------------------------------------
+
+// Where the game's code lives; a folder that does not exist yet is passed over.
+const char* const kSourceRoots[] = {"game", "screens", "ui"};
+
+enum class KeyKind { kText, kSound, kImage, kAnim, kDir, kAny, kSoundStem, kNone };
+
+// The calls that take a key, and which argument holds it. Extend this table with each new call
+// that names content. A "stem" is a key that the callee completes with a number: its numbers
+// must be declared beside the call (see tests/support/sourcekeys.h). kNone marks calls whose
+// literals name settings or resources, not content (argument -1: every argument).
+struct KeyCall {
+  const char* pszCall;
+  int nArg;
+  KeyKind kind;
+};
+const KeyCall kKeyCalls[] = {
+    {"GetText", 0, KeyKind::kText},
+    {"FormatText", 0, KeyKind::kText},
+    {"ShowGameMessageBoxKey", 0, KeyKind::kText},
+    {"SysMessageBoxLocalised", 0, KeyKind::kText},
+    {"SysMessageBoxLocalised", 1, KeyKind::kText},
+    {"ShowMessageBox", 2, KeyKind::kText},
+    {"StartWork", 1, KeyKind::kText},
+    {"AppendRemark", 1, KeyKind::kText},
+    {"ShowMessageBox", 1, KeyKind::kImage},
+    {"ShowMessageBoxText", 1, KeyKind::kImage},
+    {"ShowMessageBoxRes", 1, KeyKind::kImage},
+    {"SetImageSet", 0, KeyKind::kImage},
+    {"FindSet", 0, KeyKind::kImage},
+    {"GetImage", 0, KeyKind::kImage},
+    {"PlaySoundKey", 0, KeyKind::kSound},
+    {"PlaySoundKeyEx", 0, KeyKind::kSound},
+    {"BufferOf", 0, KeyKind::kSound},
+    {"SetSoundGap", 0, KeyKind::kSound},
+    {"PlaySoundKeyNumbered", 0, KeyKind::kSoundStem},
+    {"PlaySoundKeyRandom", 0, KeyKind::kSoundStem},
+    {"SetAnimation", 0, KeyKind::kAnim},
+    {"GetDirByPath", 0, KeyKind::kDir},
+    {"AddGlobalSets", 1, KeyKind::kDir},
+    {"Bool", -1, KeyKind::kNone},
+    {"Int", -1, KeyKind::kNone},
+    {"Text", -1, KeyKind::kNone},
+    {"GetInfoText", -1, KeyKind::kNone},
+    {"GetIntWhere", -1, KeyKind::kNone},
+    {"GetBoolWhere", -1, KeyKind::kNone},
+    {"GetStringWhere", -1, KeyKind::kNone},
+    {"RegisterResource", -1, KeyKind::kNone},
+    {"LoadFromResource", -1, KeyKind::kNone},
+    {"OpenResource", -1, KeyKind::kNone},
+    {"DialogBoxParamA", -1, KeyKind::kNone},
+};
+
+// The kinds a range declaration may name.
+const std::map<std::string, KeyKind> kDeclaredKinds = {
+    {"text", KeyKind::kText}, {"sound", KeyKind::kSound}, {"image", KeyKind::kImage},
+    {"anim", KeyKind::kAnim}, {"dir", KeyKind::kDir},
+};
+
+// Literals shaped like keys (capitals, digits and "_") that name no content and are passed to no
+// call above, each with its reason; everything else shaped like a key must be in the archive.
+const std::set<std::string> kNotContent = {
+    "HOUSEAPPEAL_1BR", "HOUSEAPPEAL_2BR", "HOUSEAPPEAL_3BR",  // goal type names of the level files
+    "HOUSEAPPEAL_4BR", "HOUSEAPPEAL_5BR", "HOUSEAPPEAL_6BR",
+    "FIS_GOAL_%i_LEVEL_%i",  // a level's own wording of a goal, used where the language file has it
+};
+
+// Keys and patterns the code names whose content is not built yet. The test fails on each until it
+// is listed here, and again once the archive holds it, so the list only shrinks.
+const char* const kNotBuiltYet[] = {
+    "GAME_FIREWORKS_F",  // the fireworks effect's letter sets
+    "GAME_FIREWORKS_L",
+    "GAME_FIREWORKS_I",
+    "GAME_FIREWORKS_P",
+    "GAME_GAMEOVER",                  // the game-over sign
+    "MAPS_TRACKS_TRACK%i_LEVELS_LEVEL%02i",  // the level files
+    "MAPS_TRACKS_TRACK%i_LAYOUTS",           // the layout files
+    "FIS_LEVELMGR_CASUAL_%i",                // level titles and city names
+    "FIS_LEVELMGR_CITY_%i",
+    "FIS_LEVELMGR_TITLE_CASUAL",
+    "FIS_LEVELMGR_TITLE_CAREER",
+    "FIS_LEVELMGR_TITLE_TUTORIAL",
+    "FIS_LEVEL_DESC_%s%02i",                 // the levels' descriptions
+    "FIS_LEVEL_INFO_%s%02i",
+    "GAME_PEOPLE_AGENT01",                   // the agents' portraits
+    "GAME_PEOPLE_AGENT02",
+    "GAME_PEOPLE_AGENT03",
+    "GAME_PEOPLE_AGENT04",
+    "GAME_RADIUS_CIRCLE",                    // the radius selection's circle
+    "MAPS_HOUSES_%s_HOUSE%i",         // house pictures by style and model
+    "MAPS_HOUSES_%s",                 // the folder of a house style
+    "MAPS_IMAGES_CUTOUTS_LEVEL%02i",  // the map covers of the levels
+    "TITLE_IMAGES_CUTOUTS_%s",        // the map covers of the title themes
+    "GAME_DUMMY_MAPS",                // the town backdrop's two copies and the map title
+    "GAME_MAP_TITLE",
+    "GAME_HOUSES_MODELS_COMMON",      // the style-independent house overlays
+    "GAME_HOUSES_HOUSE%i",            // the houses' own animations
+};
+
+std::string ReadSource(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// AREA_REST as AREA_<sub>_REST: the folder a state or the global sets load a kind from.
+std::string InFolder(const std::string& key, const char* pszSub) {
+  const size_t bar = key.find_first_of("_\\");
+  return bar == std::string::npos ? std::string() : key.substr(0, bar) + "_" + pszSub + "_" + key.substr(bar + 1);
+}
+
+class SourceKeysInArchive : public ContentKeys {
+ protected:
+  static bool HasItem(const std::string& path, std::initializer_list<const char*> exts) {
+    for (const char* e : exts)
+      if (!path.empty() && s_mgr->GetItemByPath(path.c_str(), RezExtToType(e))) return true;
+    return false;
+  }
+  static bool HasPictures(const std::string& path) {
+    CRezDir* dir = path.empty() ? nullptr : s_mgr->GetDirByPath(path.c_str());
+    if (!dir) return false;
+    for (const char* ext : {"PNG", "JPG", "JP2", "TGA", "BMP", "PCX", "PID", "FIM"})
+      if (CRezType* type = dir->FindType(RezExtToType(ext)); type && dir->GetFirstItem(type)) return true;
+    return false;
+  }
+  static bool Resolves(const std::string& key, KeyKind kind) {
+    switch (kind) {
+      case KeyKind::kText:
+        return s_texts->GetStringWhere("string", "ID", key.c_str(), "val", nullptr, true) != nullptr;
+      case KeyKind::kSound:
+        return HasItem(key, {"WAV", "OGG"}) || HasItem(InFolder(key, "SOUNDS"), {"WAV", "OGG"});
+      case KeyKind::kImage:
+        return HasPictures(InFolder(key, "IMAGES")) || HasPictures(key);
+      case KeyKind::kAnim:
+        return HasItem(key, {"ANI"}) || HasItem(InFolder(key, "ANIS"), {"ANI"});
+      case KeyKind::kDir:
+        return s_mgr->GetDirByPath(key.c_str()) != nullptr;
+      case KeyKind::kAny: {
+        int size = 0;
+        for (KeyKind k : {KeyKind::kText, KeyKind::kSound, KeyKind::kImage, KeyKind::kAnim, KeyKind::kDir})
+          if (Resolves(key, k)) return true;
+        return s_loader->LoadFile(key.c_str(), nullptr, &size, nullptr, nullptr);
+      }
+      case KeyKind::kSoundStem:  // checked through its declared range
+      case KeyKind::kNone:
+        return false;
+    }
+    return false;
+  }
+};
+
+TEST_F(SourceKeysInArchive, SourcesNameOnlyKeysTheArchiveHolds) {
+  const std::regex keyShape("[A-Z][A-Z0-9]*(_[A-Z0-9]+)+");
+  // A key pattern starts with its area and "_"; "SCREENS\\%s" and such are paths inside a state.
+  const std::regex patternShape(R"([A-Z][A-Z0-9]*_(?:[A-Z0-9_\\]|%0?[0-9]*[idus])*)");
+  const std::set<std::string> notBuilt(std::begin(kNotBuiltYet), std::end(kNotBuiltYet));
+  int nFiles = 0, nChecked = 0;
+  for (const char* root : kSourceRoots) {
+    const std::filesystem::path dir = std::filesystem::path(FEN_SOURCE_DIR) / root;
+    if (!std::filesystem::is_directory(dir)) continue;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+      const std::string ext = e.path().extension().string();
+      if (ext != ".cpp" && ext != ".h") continue;
+      ++nFiles;
+      const std::string where = std::filesystem::relative(e.path(), FEN_SOURCE_DIR).string();
+      const fentest::SourceKeys keys = fentest::ScanSource(ReadSource(e.path()));
+      std::set<std::string> declared;
+      for (const fentest::KeyRange& r : keys.ranges) {
+        const auto kind = kDeclaredKinds.find(r.sKind);
+        EXPECT_TRUE(r.sError.empty()) << where << ":" << r.nLine << ": " << r.sError;
+        EXPECT_NE(kind, kDeclaredKinds.end()) << where << ":" << r.nLine << ": no key kind \"" << r.sKind << "\"";
+        if (kind == kDeclaredKinds.end()) continue;
+        declared.insert(r.sPattern);
+        if (notBuilt.count(r.sPattern)) {
+          bool bAll = !r.keys.empty();
+          for (const std::string& k : r.keys) bAll = bAll && Resolves(k, kind->second);
+          EXPECT_FALSE(bAll) << where << ":" << r.nLine << ": \"" << r.sPattern
+                             << "\" is built now: take it off kNotBuiltYet";
+          continue;
+        }
+        for (const std::string& k : r.keys) {
+          ++nChecked;
+          EXPECT_TRUE(Resolves(k, kind->second)) << where << ":" << r.nLine << ": no " << r.sKind << " " << k;
+        }
+      }
+      for (const fentest::SourceLiteral& lit : keys.literals) {
+        const std::string& t = lit.sText;
+        bool bClaimed = false, bNone = false;
+        for (const KeyCall& c : kKeyCalls) {
+          if (lit.sCall != c.pszCall || (c.nArg != lit.nArg && c.nArg != -1) || t.empty()) continue;
+          bClaimed = true;
+          bNone = c.kind == KeyKind::kNone;
+          if (bNone || t.find('%') != std::string::npos) break;  // patterns: checked below
+          if (notBuilt.count(t)) {
+            EXPECT_FALSE(Resolves(t, c.kind)) << where << ":" << lit.nLine << ": \"" << t
+                                              << "\" is built now: take it off kNotBuiltYet";
+            break;
+          }
+          ++nChecked;
+          if (c.kind == KeyKind::kSoundStem) {
+            EXPECT_TRUE(declared.count(t + "%i")) << where << ":" << lit.nLine << ": \"" << t << "\" is completed by "
+                                                  << c.pszCall << ": declare its numbers beside it";
+          } else {
+            EXPECT_TRUE(Resolves(t, c.kind)) << where << ":" << lit.nLine << ": " << c.pszCall << " names \"" << t
+                                             << "\", which the archive does not hold";
+          }
+        }
+        if (t.find('%') != std::string::npos) {
+          if (!bNone && !notBuilt.count(t) && !kNotContent.count(t) &&
+              std::regex_match(t, patternShape)) {
+            EXPECT_TRUE(declared.count(t)) << where << ":" << lit.nLine << ": the key pattern \"" << t
+                                           << "\" needs its values declared beside it";
+          }
+          continue;
+        }
+        if (bClaimed || !std::regex_match(t, keyShape) || kNotContent.count(t)) continue;
+        if (notBuilt.count(t)) {
+          EXPECT_FALSE(Resolves(t, KeyKind::kAny)) << where << ":" << lit.nLine << ": \"" << t
+                                                   << "\" is built now: take it off kNotBuiltYet";
+          continue;
+        }
+        ++nChecked;
+        EXPECT_TRUE(Resolves(t, KeyKind::kAny)) << where << ":" << lit.nLine << ": \"" << t
+                                                << "\" looks like a key but names nothing in the archive";
+      }
+    }
+  }
+  EXPECT_GT(nFiles, 20);
+  EXPECT_GT(nChecked, 100);
 }
 
 }  // namespace

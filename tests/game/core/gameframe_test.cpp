@@ -17,6 +17,7 @@
 #include "platform/win/winmsg.h"
 #include "platform/sys/wintime.h"
 #include "platform/win/winwnd.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -173,8 +174,9 @@ TEST_F(FrameTest, CommandTable) {
 
 TEST_F(FrameTest, AFailedLoadInCareerModeGoesToTheGlobe) {
   g_UserList.Clear();
-  g_szDataFolder[0] = 0;
-  std::snprintf(g_szDataFolder, sizeof g_szDataFolder, "%s/", ::testing::TempDir().c_str());
+  fentest::ScopedTempDir data("gameframe_test");
+  ASSERT_TRUE(data.Ok());
+  std::snprintf(g_szDataFolder, sizeof g_szDataFolder, "%s/", data.Path().c_str());
   ASSERT_TRUE(g_UserList.Add("NoSave", true));
   g_nGameMode = 0;
   Posted();

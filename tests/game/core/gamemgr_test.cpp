@@ -34,6 +34,7 @@
 #include "platform/sys/winsys.h"
 #include "platform/sys/wintime.h"
 #include "platform/win/winwnd.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -75,8 +76,8 @@ class GameMgrTest : public ::testing::Test {
     g_bDisableLowMemDS = g_bDisableFreqControl = g_bForceAudioDS = false;
     g_bDisableOptiBlits = g_bDisableQuickSwitch = false;
     RegisterBuiltInContent();
-    root_ = fs::temp_directory_path() / ("fenmgr" + std::to_string(::getpid()));
-    fs::remove_all(root_);
+    root_ = fentest::MakeUniqueTempDir("fenmgr");
+    ASSERT_FALSE(root_.empty());
     fs::create_directories(root_ / "prog");
     fs::create_directories(root_ / "xdg");
     const char* xdg = std::getenv("XDG_DATA_HOME");

@@ -13,10 +13,12 @@
 #include "engine/rez/rezmgr.h"
 #include "game/core/gamestatemgr.h"
 #include "game/core/gamestatics.h"
+#include "engine/rez/rezmgr.h"
 #include "game/core/kilnseam.h"
 #include "platform/sys/fenbackend.h"
-#include "tests/game/core/builtinarchive.h"
 #include "tests/engine/ddraw/ddtestutil.h"
+#include "tests/game/core/builtinarchive.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -64,7 +66,8 @@ struct FakeHost : CGameStateHost {
 class GameStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() / ("fenstate" + std::to_string(::getpid()));
+    root_ = fentest::MakeUniqueTempDir("fenstate");
+    ASSERT_FALSE(root_.empty());
     for (const char* dir : {"PLAY/IMAGES", "PLAY/SOUNDS", "PLAY/ANIS", "PLAY/SCREENS", "TITLE/SCREENS"}) {
       std::filesystem::create_directories(root_ / dir);
     }

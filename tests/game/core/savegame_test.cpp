@@ -19,6 +19,7 @@
 #include "game/core/gameglobals.h"
 #include "game/core/gamemgr.h"
 #include "game/profile/user.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ std::vector<uint8_t> Pattern(size_t n, uint32_t seed) {
 class SaveGameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("fensave" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
+    dir_ = fentest::MakeUniqueTempDir("fensave");
+    ASSERT_FALSE(dir_.empty());
     fs::create_directories(dir_);
     std::snprintf(g_szDataFolder, sizeof g_szDataFolder, "%s/", dir_.c_str());
     SetEngineSeam(&engine_);

@@ -12,6 +12,7 @@
 #include "game/core/gameglobals.h"
 #include "platform/win/winheadless.h"
 #include "platform/win/wininstance.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ class StartupTest : public ::testing::Test {
     fenplat::ResetMessageQueue();
     RegisterGameResources();
     old = fs::current_path();
-    dir = fs::path(::testing::TempDir()) / ("startup_test" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    dir = fentest::MakeUniqueTempDir("startup_test");
+    ASSERT_FALSE(dir.empty());
     fs::create_directories(dir);
     fs::current_path(dir);
     g_bNoWindowMenu = false;

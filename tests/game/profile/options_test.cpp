@@ -15,14 +15,15 @@
 #include "game/util/gameutil.h"
 #include "platform/sys/winreg.h"
 #include "platform/sys/winsys.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
 class OptionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("fenopt" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
+    dir_ = fentest::MakeUniqueTempDir("fenopt");
+    ASSERT_FALSE(dir_.empty());
     ini_ = (dir_ / "Gablestone5.ini").string();
     std::filesystem::remove(ini_);
     fenplat::SetRegistryFile((dir_ / "registry.ini").c_str());

@@ -13,14 +13,15 @@
 #include "game/text/gametext.h"
 #include "platform/sys/winprofile.h"
 #include "platform/sys/winsys.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
 class UserTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("fenuser" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
+    dir_ = fentest::MakeUniqueTempDir("fenuser");
+    ASSERT_FALSE(dir_.empty());
     ini_ = (dir_ / "Gablestone5.ini").string();
     std::filesystem::remove(ini_);
     g_UserList.Clear();

@@ -77,11 +77,13 @@ TEST(GameText, FormatTextChecksTheLanguageText) {
 
 #include "game/core/gameglobals.h"
 #include "game/core/gamestatics.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
 TEST(GameText, LocalisedBlockWinsOverTheFile) {
-  auto root = std::filesystem::temp_directory_path() / ("fenlocal" + std::to_string(::getpid()));
+  auto root = fentest::MakeUniqueTempDir("fenlocal");
+  ASSERT_FALSE(root.empty());
   std::filesystem::create_directories(root / "LEVELS");
   std::ofstream(root / "LEVELS" / "L1.FIF") << "[level]\nname=Plain name\ntime=300\n";
   std::ofstream(root / "meta-german.fif") << "[[levels\\\\l1.fif]]\n[level]\nname=Lokaler Name\n[[other]]\n[level]\nname=no\n";

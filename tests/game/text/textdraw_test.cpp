@@ -1,10 +1,8 @@
 #include "game/text/textdraw.h"
 
-#include <filesystem>
-
-#include "platform/video/ddpresent.h"
 #include "tests/engine/kiln/kilnfixture.h"
 #include "tests/engine/text/texttestutil.h"
+#include "tests/support/golden.h"
 
 using namespace kilntest;
 
@@ -231,7 +229,7 @@ TEST_F(TextDrawTest, MessageBoxStaticsLifecycle) {
 }
 
 // A message box built on the first static surface: a darkened backdrop, a framed panel and its
-// texts; compared with the golden image the first run wrote.
+// texts; compared with its golden image.
 TEST_F(TextDrawTest, MessageBoxStaticsMatchTheirGoldenImage) {
   CDrawStatic ds;
   ASSERT_TRUE(ds.Attach(Display(), false, true, false));
@@ -247,12 +245,9 @@ TEST_F(TextDrawTest, MessageBoxStaticsMatchTheirGoldenImage) {
                                  255, 0, 230, 230, 230, 1));
   ddstub::PixelView view;
   ASSERT_TRUE(ddstub::GetView(box->GetSurface(), &view));
-  const std::string dir = std::string(FEN_BINARY_DIR) + "/tests/textdraw";
-  std::filesystem::create_directories(dir + "/golden");
-  const std::string out = dir + "/messagebox.png", golden = dir + "/golden/messagebox.png";
-  ASSERT_TRUE(fenplat::SaveViewAsPng(view, out.c_str()));
-  if (!std::filesystem::exists(golden)) std::filesystem::copy_file(out, golden);
-  EXPECT_EQ(ReadWholeFile(out), ReadWholeFile(golden)) << "messagebox.png differs from its golden image";
+  fentest::RgbImage img;
+  ASSERT_TRUE(fentest::ImageOfView(view, &img));
+  EXPECT_TRUE(fentest::MatchesGoldenImage("textdraw", "messagebox", img));
 }
 
 TEST(ColorRangeAlpha, TwoByTwo) {

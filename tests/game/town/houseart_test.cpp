@@ -11,6 +11,7 @@
 #include "engine/rez/rezmgr.h"
 #include "game/util/spriteset.h"
 #include "tests/engine/kiln/kilnfixture.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ class TownArtTest : public kilntest::KilnTest {
   void SetUp() override {
     KilnTest::SetUp();
     ASSERT_TRUE(Start());
-    root_ = fs::path(::testing::TempDir()) / ("townart_" + std::to_string(getpid()));
-    fs::remove_all(root_);
+    root_ = fentest::MakeUniqueTempDir("townart_");
+    ASSERT_FALSE(root_.empty());
     CHouseArt::SetImageManager(Sets(), &rez_);
     CSpriteSet::SetArchives(&rez_);
     art_.SetStyle("");
@@ -37,7 +38,7 @@ class TownArtTest : public kilntest::KilnTest {
   }
   void Picture(const std::string& folder) {
     fs::create_directories(root_ / folder);
-    fs::copy_file(fs::path(FEN_SHARED_DIR) / "testdata/pngsuite/png/basn2c08.png", root_ / folder / "1.png",
+    fs::copy_file(fs::path(FEN_PNGSUITE_DIR) / "png/basn2c08.png", root_ / folder / "1.png",
                   fs::copy_options::overwrite_existing);
   }
   void Text(const std::string& path, const std::string& text) {

@@ -16,7 +16,9 @@
 #include "game/town/houseart.h"
 #include "platform/sys/fenbackend.h"
 #include "tests/engine/ddraw/ddtestutil.h"
-#include "tests/engine/text/texttestutil.h"
+#include <png.h>
+
+#include "tests/support/tempdir.h"
 #include "tests/support/seamengine.h"
 
 namespace {
@@ -24,19 +26,38 @@ namespace {
 constexpr int kW = 64, kH = 48;
 constexpr DWORD kGrass = 0x336633;
 
+// A map picture of one colour as an 8-bit RGB PNG.
+bool WriteFlatPng(const std::string& sPath, int w, int h, png_byte r, png_byte g, png_byte b) {
+  FILE* f = std::fopen(sPath.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row;
+  for (int x = 0; x < w; ++x) row.insert(row.end(), {r, g, b});
+  for (int y = 0; y < h; ++y) png_write_row(png, row.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
 class TownMapTest : public SeamEngineTest {
  protected:
   void SetUp() override {
     SeamEngineTest::SetUp();
     sets_ = g_KilnSeam.GetEngine()->GetImageSets();
-    dir_ = std::filesystem::temp_directory_path() / ("townmap-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_ / "maps" / "images" / "bkgnds");
-    fenkit::CKitImage img;
-    ASSERT_TRUE(img.Create(kW, kH));
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) img.SetPixel(x, y, {0x33, 0x66, 0x33});
-    ASSERT_TRUE(WritePng(img, (dir_ / "maps" / "images" / "bkgnds" / "meadow.png").string()));
-    ASSERT_TRUE(rez_.Open(dir_.string().c_str()));
+    ASSERT_TRUE(dir_.Ok());
+    std::filesystem::create_directories(dir_.Path() / "maps" / "images" / "bkgnds");
+    ASSERT_TRUE(WriteFlatPng((dir_.Path() / "maps" / "images" / "bkgnds" / "meadow.png").string(), kW, kH, 0x33, 0x66, 0x33));
+    ASSERT_TRUE(rez_.Open(dir_.Path().string().c_str()));
     CTownMap::SetSources(sets_, g_KilnSeam.GetEngine()->GetAniSets(), &rez_);
     CHouseArt::SetImageManager(sets_, &rez_);
   }
@@ -44,7 +65,6 @@ class TownMapTest : public SeamEngineTest {
     CHouseArt::SetImageManager(nullptr, nullptr);
     CTownMap::SetSources(nullptr, nullptr, nullptr);
     rez_.Close();
-    std::filesystem::remove_all(dir_);
     SeamEngineTest::TearDown();
   }
   void Frames(const char* set, std::vector<DWORD> colours, int w, int h) {
@@ -63,7 +83,7 @@ class TownMapTest : public SeamEngineTest {
   }
   DWORD At(int frame, int x, int y) { return GetPx(map_.GetFrame(frame)->GetSurface(), x, y) & 0xFFFFFF; }
   CResourceSets* sets_ = nullptr;
-  std::filesystem::path dir_;
+  fentest::ScopedTempDir dir_{"townmap"};
   CRezMgr rez_;
   CTownMap map_;
 };

@@ -12,6 +12,7 @@
 #include "game/core/gameglobals.h"
 #include "platform/sys/winreg.h"
 #include "platform/sys/winsys.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -171,8 +172,8 @@ TEST(GameUtil, OpenUrlAcceptsOnlyWebAddressesAndNeverAShell) {
 }
 
 TEST(GameUtil, RegistryStringsAndFiles) {
-  auto dir = std::filesystem::temp_directory_path() / ("fenutil" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  auto dir = fentest::MakeUniqueTempDir("fenutil");
+  ASSERT_FALSE(dir.empty());
   fenplat::SetRegistryFile((dir / "registry.ini").c_str());
   ASSERT_TRUE(RegWriteString("ChannelID", "Software\\Fenmoor\\Gablestone5", "abc123"));
   ASSERT_TRUE(RegWriteInt("VersionMajor", "Software\\Fenmoor\\Gablestone5", -7));

@@ -15,6 +15,7 @@
 #include "engine/rez/rezmgr.h"
 #include "engine/sound/soundsets.h"
 #include "platform/sys/wintime.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ class SoundCuesTest : public ::testing::Test {
     fenplat::SetBackend(fenplat::Backend::Null);
     ASSERT_TRUE(mgr_.Init(nullptr, DSSCL_PRIORITY, 0));
     ASSERT_TRUE(sets_.Start(&mgr_, false));
-    root_ = fs::path(::testing::TempDir()) / ("soundcues_" + std::to_string(getpid()));
-    fs::remove_all(root_);
+    root_ = fentest::MakeUniqueTempDir("soundcues_");
+    ASSERT_FALSE(root_.empty());
     for (const char* name : {"TITLE", "SHIRE", "GLOBE", "PLAY1", "PLAY2", "PLAY3", "PLAY4", "PLAY5"})
       Write(root_ / "MUSIC" / (std::string(name) + ".WAV"));
     ASSERT_TRUE(rez_.Open(root_.c_str()));

@@ -14,6 +14,7 @@
 #include "game/core/startup.h"
 #include "platform/win/windows_shim.h"
 #include "platform/sys/winprofile.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ class WinDialogsTest : public ::testing::Test {
     fenplat::SetBackend(fenplat::Backend::Null);
     fenplat::ResetMessageQueue();
     RegisterDialogTemplates();
-    dir = fs::path(::testing::TempDir()) / ("windialogs_test" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    dir = fentest::MakeUniqueTempDir("windialogs_test");
+    ASSERT_FALSE(dir.empty());
     fs::create_directories(dir);
     ini = (dir / "Gablestone5.ini").string();
   }

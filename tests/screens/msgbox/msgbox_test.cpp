@@ -27,6 +27,7 @@
 #include "platform/sys/winstrings.h"
 #include "platform/sys/wintime.h"
 #include "platform/win/winwnd.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -379,7 +380,9 @@ TEST_F(MsgBoxTest, GameManagerCommandsOpenTheirBoxes) {
 TEST_F(MsgBoxTest, AFailedLoadInEndlessModeShowsTheBox) {
   CGameMgr mgr;
   g_UserList.Clear();
-  std::snprintf(g_szDataFolder, sizeof g_szDataFolder, "%s/", ::testing::TempDir().c_str());
+  fentest::ScopedTempDir data("msgbox_test");
+  ASSERT_TRUE(data.Ok());
+  std::snprintf(g_szDataFolder, sizeof g_szDataFolder, "%s/", data.Path().c_str());
   ASSERT_TRUE(g_UserList.Add("NoSaveHere", true));
   g_nGameMode = 1;
   EXPECT_TRUE(mgr.OnCommand(0, 43042, 0));

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Rewrites the golden files in tests/golden from what the tests draw now, then shows what changed.
+# Look at every changed picture before committing it: a golden is only as right as its last look.
+#   update-goldens.sh [ctest -R pattern]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh build
+FEN_UPDATE_GOLDENS=1 ctest --test-dir build --no-tests=error -j "${CTEST_PARALLEL_LEVEL:-4}" --timeout 600 \
+  ${1:+-R "$1"} >/dev/null || true
+# A second run without the switch: every golden test must pass against what was just written.
+ctest --test-dir build --no-tests=error -j "${CTEST_PARALLEL_LEVEL:-4}" --timeout 600 --output-on-failure \
+  ${1:+-R "$1"}
+git status --short -- tests/golden
+echo "Changed goldens are listed above; view them (git diff --stat tests/golden) before committing."

@@ -1,0 +1,46 @@
+// The description of a town map, as the town generator reads it and the map picture draws it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/win/windef.h"
+
+namespace towngen {
+
+constexpr int kMapWidth = 1024;
+constexpr int kMapHeight = 768;
+constexpr int kDepotX = 191;  // where the trucks start
+constexpr int kDepotY = 616;
+constexpr int kDepotStreetY = 612;  // the street that passes the depot
+constexpr int kRoadHalf = 12;
+constexpr int kSlots = 7;  // lot places along a street
+constexpr int kSlotX0 = 121;
+constexpr int kSlotStep = 140;
+constexpr int kLotHalfW = 52;
+constexpr int kLotHalfH = 36;
+constexpr int kLotAbove = 58;  // lot centre above its street's centre line
+constexpr int kTitleTop = 630;  // the title strip y 630..650 stays plain grass
+
+struct Lot {
+  int x, y, nStreet;
+};
+struct Pond {
+  int x, y, rx, ry;
+};
+struct Map {
+  std::string sName, sTheme;
+  unsigned nSeed = 1;
+  std::vector<int> streets;  // y of each east-west street, top down
+  std::vector<int> avenues;  // x of each north-south road
+  std::vector<Lot> lots;     // top down, left to right
+  std::vector<Pond> ponds;
+  int nTrees = 0;
+};
+
+// The truck path of a lot from the depot along the roads (the reader appends the lot's own point).
+std::vector<std::pair<int, int>> TruckPath(const Map& m, const Lot& lot);
+
+bool DrawTownPicture(const Map& m, std::vector<BYTE>& png, std::string& sError);
+
+}  // namespace towngen
