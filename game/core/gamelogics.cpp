@@ -5,6 +5,7 @@
 #include "engine/kiln/kilngame.h"
 #include "game/goals/goalmgr.h"
 #include "game/town/radiussel.h"
+#include "game/town/trucks.h"
 #include "screens/effects/screenfx.h"
 #include "screens/logos/logostates.h"
 
@@ -53,7 +54,7 @@ const CGameLogicName kNames[] = {
     {"PlotHoverLogic", nullptr, kLogicPending},
     {"PlotCollectRentAniLogic", nullptr, kLogicPending},
     {"PlotSoldAniLogic", nullptr, kLogicPending},
-    {"PlotHardhatDriveLogic", nullptr, kLogicPending},
+    {"PlotHardhatDriveLogic", PlotHardhatDriveLogic, kLogicOwn},
     {"PlotFireworkLogic", nullptr, kLogicPending},
     {"PlotCompoundAniLogic", nullptr, kLogicPending},
     {"PlotStarLogic", nullptr, kLogicPending},

@@ -760,6 +760,7 @@ const char* const kNotBuiltYet[] = {
     "GAME_MAP_TITLE",
     "GAME_HOUSES_MODELS_COMMON",      // the style-independent house overlays
     "GAME_HOUSES_HOUSE%i",            // the houses' own animations
+    "GAME_HOUSES_ICONS_DRIVE",        // the worker truck
 };
 
 std::string ReadSource(const std::filesystem::path& p) {
