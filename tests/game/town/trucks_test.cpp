@@ -70,3 +70,76 @@ TEST(WorkerTrucks, PathSpeedsBySkillAndFastRampsFiveLegsThenHolds) {
 }
 
 }  // namespace
+
+#include "engine/sprite/sprite.h"
+#include "engine/sprite/spritemgr.h"
+#include "game/core/gameglobals.h"
+#include "game/core/gamelogics.h"
+#include "game/town/plot.h"
+#include "game/town/plotmgr.h"
+#include "game/util/spritegroups.h"
+#include "platform/sys/fenbackend.h"
+#include "tests/support/seamengine.h"
+
+namespace {
+
+class TruckDriveTest : public SeamEngineTest {
+ protected:
+  void SetUp() override {
+    SeamEngineTest::SetUp();
+    ASSERT_TRUE(RegisterGameLogics(engine_));
+    g_PlotMgr.Reset();
+    g_dwGameClock = 1000;
+    CPlot* p = g_PlotMgr.AddPlot(300, 200, 0);
+    ASSERT_NE(p, nullptr);
+    lot_ = p;
+    // From the depot up the road to the lot: 350 px, one second at the plain speed.
+    ASSERT_TRUE(lot_->AddPathPoint(191, 616));
+    ASSERT_TRUE(lot_->AddPathPoint(191, 266));
+    lot_->m_Job.m_nType = 1;
+    lot_->m_Job.m_nWorkers = 3;
+  }
+  void TearDown() override {
+    g_PlotMgr.Reset();
+    g_dwGameClock = 0;
+    SeamEngineTest::TearDown();
+  }
+  void Step(int ms) {
+    g_dwFrameMs = static_cast<DWORD>(ms);
+    g_dwGameClock += static_cast<DWORD>(ms);
+    fenplat::AdvanceVirtualClock(static_cast<DWORD>(ms));
+    engine_->GetSpriteMgr()->Update(true);
+  }
+  CPlot* lot_ = nullptr;
+};
+
+TEST_F(TruckDriveTest, EveryTruckCountsAndTheFirstStartsTheJob) {
+  ASSERT_TRUE(LaunchWorkerTrucks(lot_->m_nIndex));
+  EXPECT_EQ(CountSpriteGroup(kTruckGroup), 3);
+  bool activeBeforeAll = false;
+  for (int t = 0; t < 4000 && CountSpriteGroup(kTruckGroup) > 0; t += 10) {
+    Step(10);
+    if (lot_->m_Job.m_nArrivedTrucks == 1) activeBeforeAll = lot_->m_Job.m_bActive;
+  }
+  EXPECT_EQ(lot_->m_Job.m_nArrivedTrucks, 3);
+  EXPECT_TRUE(activeBeforeAll);
+  EXPECT_TRUE(lot_->m_Job.m_bActive);
+}
+
+TEST_F(TruckDriveTest, LaterTrucksDoNotStartTheJob) {
+  ASSERT_TRUE(LaunchWorkerTrucks(lot_->m_nIndex));
+  for (CSprite* p = engine_->GetSpriteMgr()->GetHead(); p; p = p->m_pNext)
+    if (p->GetId() == kTruckGroup && p->GetLogic()->m_anWords[kTruckWordFirst]) p->AddFlags(kSprRemove);
+  for (int t = 0; t < 4000 && CountSpriteGroup(kTruckGroup) > 0; t += 10) Step(10);
+  EXPECT_EQ(lot_->m_Job.m_nArrivedTrucks, 2);
+  EXPECT_FALSE(lot_->m_Job.m_bActive);
+}
+
+TEST_F(TruckDriveTest, NoJobNoTrucks) {
+  lot_->m_Job.m_nType = 0;
+  EXPECT_FALSE(LaunchWorkerTrucks(lot_->m_nIndex));
+  EXPECT_FALSE(LaunchWorkerTrucks(5));
+  EXPECT_EQ(CountSpriteGroup(kTruckGroup), 0);
+}
+
+}  // namespace
