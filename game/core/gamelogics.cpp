@@ -4,6 +4,7 @@
 
 #include "engine/kiln/kilngame.h"
 #include "game/goals/goalmgr.h"
+#include "game/town/lotlogics.h"
 #include "game/town/radiussel.h"
 #include "game/town/trucks.h"
 #include "screens/effects/screenfx.h"
@@ -50,17 +51,17 @@ const CGameLogicName kNames[] = {
     {"FireworksBallLogic", nullptr, kLogicByOwner},
     {"PopupTipSignLogic", nullptr, kLogicPending},
     {"PopupTipArrowLogic", nullptr, kLogicPending},
-    {"PlotSelectionLogic", nullptr, kLogicPending},
-    {"PlotHoverLogic", nullptr, kLogicPending},
-    {"PlotCollectRentAniLogic", nullptr, kLogicPending},
-    {"PlotSoldAniLogic", nullptr, kLogicPending},
+    {"PlotSelectionLogic", PlotSelectionLogic, kLogicOwn},
+    {"PlotHoverLogic", PlotHoverLogic, kLogicOwn},
+    {"PlotCollectRentAniLogic", PlotCollectRentAniLogic, kLogicOwn},
+    {"PlotSoldAniLogic", PlotSoldAniLogic, kLogicOwn},
     {"PlotHardhatDriveLogic", PlotHardhatDriveLogic, kLogicOwn},
     {"PlotFireworkLogic", nullptr, kLogicPending},
-    {"PlotCompoundAniLogic", nullptr, kLogicPending},
+    {"PlotCompoundAniLogic", PlotCompoundAniLogic, kLogicOwn},
     {"PlotStarLogic", nullptr, kLogicPending},
     {"PlotGlowLogic", nullptr, kLogicPending},
-    {"PlotRejectOfferAniLogic", nullptr, kLogicPending},
-    {"PlotDoHarvestAniLogic", nullptr, kLogicPending},
+    {"PlotRejectOfferAniLogic", PlotRejectOfferAniLogic, kLogicOwn},
+    {"PlotDoHarvestAniLogic", PlotDoHarvestAniLogic, kLogicOwn},
     {"PlotPaintGlowLogic", nullptr, kLogicPending},
     {"PlotFlowerLogic", nullptr, kLogicPending},
     {"PlotLandscapeGlowLogic", nullptr, kLogicPending},

@@ -761,6 +761,16 @@ const char* const kNotBuiltYet[] = {
     "GAME_HOUSES_MODELS_COMMON",      // the style-independent house overlays
     "GAME_HOUSES_HOUSE%i",            // the houses' own animations
     "GAME_HOUSES_ICONS_DRIVE",        // the worker truck
+    // the lot markers and icons
+    "GAME_HOUSES_MOUSE_SELECTED_HOUSE%i",
+    "GAME_HOUSES_MOUSE_HOVER_HOUSE%i",
+    "GAME_HOUSES_ICONS_COLLECTRENT_GOLD",
+    "GAME_HOUSES_ICONS_COLLECTRENT",
+    "GAME_HOUSES_ICONS_SOLD",
+    "GAME_HOUSES_ICONS_REJECTOFFER",
+    "GAME_HOUSES_ICONS_COMPOUND",
+    "GAME_HOUSES_ICONS_HARVESTMATERIALS",
+    "GAME_HOUSES_ICONS_HARVESTMONEY",
 };
 
 std::string ReadSource(const std::filesystem::path& p) {
