@@ -14,6 +14,7 @@
 #include "game/town/timedjob.h"
 #include "platform/sys/fenbackend.h"
 #include "platform/win/winmsg.h"
+#include "tests/game/town/resfakes.h"
 #include "tests/support/seamengine.h"
 
 namespace {
@@ -178,22 +179,9 @@ TEST_F(GameLogicsTest, PathFlightBelowTheFrameGoesWithoutItsCommand) {
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
-struct FakePlay : CPlayQueries {
-  int sub = kPlaySubPlaying;
-  int GetPlaySubState() const override { return sub; }
-  bool IsRainOrSnowFalling() const override { return false; }
-  bool IsTutorialLevel() const override { return false; }
-  bool IsTutorialRunning() const override { return false; }
-  void SetRedraw() override {}
-  void DelayCooldowns(int) override {}
-  int GetOpenMenuId() const override { return 0; }
-  void FlashTab(int) override {}
-};
-
 TEST_F(GameLogicsTest, PopupHintIgnoresInputForASecondButLeavesWhenPlayStops) {
   ASSERT_TRUE(RegisterGameLogics(engine_));
-  FakePlay play;
-  SetPlayQueries(&play);
+  resfakes::FakePlay play;
   CSprite* p = Add("PopupHintLogic");
   Run(p);  // starts its fade in
   EXPECT_EQ(p->GetLogic()->m_nState, kLsFadeIn);

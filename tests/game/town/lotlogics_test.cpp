@@ -16,28 +16,16 @@
 #include "game/town/plot.h"
 #include "game/town/plotmgr.h"
 #include "game/town/timedjob.h"
+#include "tests/game/town/resfakes.h"
 #include "tests/support/seamengine.h"
 
 namespace {
-
-struct Play : CPlayQueries {
-  int sub = kPlaySubPlaying;
-  int GetPlaySubState() const override { return sub; }
-  bool IsRainOrSnowFalling() const override { return false; }
-  bool IsTutorialLevel() const override { return false; }
-  bool IsTutorialRunning() const override { return false; }
-  void SetRedraw() override {}
-  void DelayCooldowns(int) override {}
-  int GetOpenMenuId() const override { return 0; }
-  void FlashTab(int) override {}
-};
 
 class LotLogicsTest : public SeamEngineTest {
  protected:
   void SetUp() override {
     SeamEngineTest::SetUp();
     ASSERT_TRUE(RegisterGameLogics(engine_));
-    SetPlayQueries(&play_);
     g_PlotMgr.Reset();
     g_dwGameClock = 1000;
     g_dwFrameMs = 10;
@@ -65,7 +53,7 @@ class LotLogicsTest : public SeamEngineTest {
   }
   static bool Hidden(const CSprite* p) { return p->m_dwDrawFlags & kDrawHidden; }
   static std::string SetName(const CSprite* p) { return p->GetImageSet() ? p->GetImageSet()->GetName() : ""; }
-  Play play_;
+  resfakes::FakePlay play_;
   CPlot* lots_[2] = {};
 };
 
