@@ -14,6 +14,8 @@
 #include "game/core/gamestatics.h"
 #include "game/core/kilnseam.h"
 #include "game/town/houseart.h"
+#include "game/town/plot.h"
+#include "game/town/plotmgr.h"
 #include "game/util/drawutil.h"
 
 namespace {
@@ -156,6 +158,36 @@ bool CTownMap::DrawAllHouses(const CHouseLook* pLots, int nLots) {
   // One lot's missing picture leaves only that lot bare.
   for (int i = 0; pLots && i < nLots; ++i) DrawHouse(&pLots[i], f1);
   return true;
+}
+
+CHouseLook MakeHouseLook(const CPlot& lot) {
+  CHouseLook look;
+  look.x = lot.m_nX;
+  look.y = lot.m_nY;
+  look.nModel = lot.m_House.m_nModel;
+  look.nOwner = lot.m_House.m_nOwner == kOwnerPlayer ? 1 : 0;
+  look.bRundown = lot.m_House.m_bRundown;
+  look.nJob = lot.m_Job.m_nType;
+  look.nPaint = lot.m_House.m_nPaint;
+  look.bLandscaped = lot.m_House.m_bLandscaped;
+  for (int i = 0; i < CHouseLook::kPartSlots && i < CHouse::kParts; ++i)
+    look.anPartOption[i] = lot.m_House.m_aParts[i].m_bDone ? lot.m_House.m_aParts[i].m_nType : 0;
+  return look;
+}
+
+bool CTownMap::DrawAllTownHouses() {
+  CHouseLook looks[CPlotMgr::kMaxPlots];
+  int n = 0;
+  for (int i = 0; i < g_PlotMgr.GetPlotCount() && n < CPlotMgr::kMaxPlots; ++i)
+    if (const CPlot* lot = g_PlotMgr.GetPlot(i)) looks[n++] = MakeHouseLook(*lot);
+  return DrawAllHouses(looks, n);
+}
+
+bool CTownMap::RedrawPlot(int nPlot) {
+  const CPlot* lot = g_PlotMgr.GetPlot(nPlot);
+  if (!lot) return false;
+  const CHouseLook look = MakeHouseLook(*lot);
+  return ClearHouseArea(look) && DrawPlotHouse(&look) && ShowHouseArea(look);
 }
 
 bool CTownMap::DrawHouse(const CHouseLook* pLot, CImageFrame* pTarget) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "game/town/housejob.h"
 #include "platform/win/windef.h"
 
 class CImageFrame;
@@ -31,10 +32,10 @@ struct CHouseLook {
   int anPartOption[kPartSlots] = {};  // option id of each bought part slot, 0 not bought
 };
 
-// Jobs whose site the house sprites show instead of the backdrop.
-constexpr int kJobConstruct = 3;
-constexpr int kJobDemolish = 4;
-constexpr int kJobRestore = 12;
+class CPlot;
+// The backdrop's view of a lot record.
+CHouseLook MakeHouseLook(const CPlot& lot);
+
 // The play area ends above the bottom bar.
 constexpr int kPlayAreaBottom = 632;
 
@@ -56,6 +57,9 @@ class CTownMap {
   bool ReloadBackdrop();
 
   bool DrawAllHouses(const CHouseLook* pLots, int nLots);
+  // Every lot of the town, and one lot restored, drawn and shown again.
+  bool DrawAllTownHouses();
+  bool RedrawPlot(int nPlot);
   bool DrawHouse(const CHouseLook* pLot, CImageFrame* pTarget);
   bool DrawPlotHouse(const CHouseLook* pLot);
   bool ShowBackdrop();

@@ -184,3 +184,33 @@ TEST_F(TownMapTest, SavedNamesRoundTripAndAreTerminated) {
 }
 
 }  // namespace
+
+#include "game/town/plot.h"
+#include "game/town/plotmgr.h"
+
+namespace {
+
+TEST_F(TownMapTest, TownLotsDrawFromTheirRecordsAndOneLotRedrawsAlone) {
+  Town();
+  Frames("MAPS_HOUSES_NORMAL_HOUSE6", {0x500000, 0x600000, 0x700000, 0x800000}, 4, 4);
+  g_PlotMgr.Reset();
+  CPlot* a = g_PlotMgr.AddPlot(10, 10, 0);
+  CPlot* b = g_PlotMgr.AddPlot(40, 30, 0);
+  ASSERT_TRUE(a && b);
+  a->m_House.m_nModel = 5;
+  a->m_House.m_nOwner = kOwnerPlayer;
+  b->m_House.m_nModel = 6;
+  b->m_House.m_bRundown = true;
+  ASSERT_TRUE(map_.DrawAllTownHouses());
+  EXPECT_EQ(At(1, 10, 10), 0x200000u);
+  EXPECT_EQ(At(1, 40, 30), 0x700000u);
+  b->m_House.m_bRundown = false;
+  a->m_House.m_nOwner = kOwnerTown;
+  ASSERT_TRUE(map_.RedrawPlot(b->m_nIndex));
+  EXPECT_EQ(At(1, 40, 30), 0x500000u);
+  EXPECT_EQ(At(1, 10, 10), 0x200000u);  // the other lot keeps its old picture until it redraws
+  EXPECT_FALSE(map_.RedrawPlot(9));
+  g_PlotMgr.Reset();
+}
+
+}  // namespace
