@@ -4,6 +4,7 @@
 
 #include "engine/kiln/kilngame.h"
 #include "game/goals/goalmgr.h"
+#include "game/town/houselogics.h"
 #include "game/town/lotlogics.h"
 #include "game/town/radiussel.h"
 #include "game/town/trucks.h"
@@ -74,7 +75,7 @@ const CGameLogicName kNames[] = {
     {"HouseConstructLogic", nullptr, kLogicPending},
     {"HouseDemolishLogic", nullptr, kLogicPending},
     {"HouseDemolishExploLogic", nullptr, kLogicPending},
-    {"HousePriceLogic", nullptr, kLogicPending},
+    {"HousePriceLogic", HousePriceLogic, kLogicOwn},
     {"HousePrimeLogic", nullptr, kLogicPending},
     {"HouseInspectedLogic", nullptr, kLogicPending},
     {"HousePermitLogic", nullptr, kLogicPending},

@@ -761,6 +761,9 @@ const char* const kNotBuiltYet[] = {
     "GAME_HOUSES_MODELS_COMMON",      // the style-independent house overlays
     "GAME_HOUSES_HOUSE%i",            // the houses' own animations
     "GAME_HOUSES_ICONS_DRIVE",        // the worker truck
+    "GAME_NUMBERS_RED",               // the digit fonts of the house prices
+    "GAME_NUMBERS_GOLD",
+    "GAME_NUMBERS_BLUE",
     // the lot markers and icons
     "GAME_HOUSES_MOUSE_SELECTED_HOUSE%i",
     "GAME_HOUSES_MOUSE_HOVER_HOUSE%i",
