@@ -74,7 +74,7 @@ const CGameLogicName kNames[] = {
     {"HouseWorkersLogic", nullptr, kLogicPending},
     {"HouseConstructLogic", nullptr, kLogicPending},
     {"HouseDemolishLogic", nullptr, kLogicPending},
-    {"HouseDemolishExploLogic", nullptr, kLogicPending},
+    {"HouseDemolishExploLogic", HouseDemolishExploLogic, kLogicOwn},
     {"HousePriceLogic", HousePriceLogic, kLogicOwn},
     {"HousePrimeLogic", nullptr, kLogicPending},
     {"HouseInspectedLogic", nullptr, kLogicPending},

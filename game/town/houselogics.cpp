@@ -6,10 +6,13 @@
 #include "game/core/gameglobals.h"
 #include "game/core/gamelogics.h"
 #include "game/town/housesprites.h"
+#include "game/town/plothost.h"
 #include "game/town/plot.h"
 #include "game/town/plotmgr.h"
 #include "game/util/gameutil.h"
+#include "game/util/soundcues.h"
 #include "game/util/spritegroups.h"
+#include "engine/kiln/imageset.h"
 #include "ui/numbers/spritenum.h"
 
 namespace {
@@ -108,5 +111,36 @@ int HousePriceLogic(CSprite* p) {
     }
     default: break;
   }
+  return 1;
+}
+
+int HouseDemolishExploLogic(CSprite* p) {
+  constexpr int kExploRedrawn = 26;
+  CSpriteLogic* l = p->GetLogic();
+  int* w = l->m_anWords;
+  const int nPlot = w[kHouseWordPlot];
+  CPlot* lot = g_PlotMgr.GetPlot(nPlot);
+  if (!lot) return 0;
+  if (l->m_nState == kStateFirst) {
+    if (lot->m_Job.GetPercent() > 10) {
+      p->AddFlags(kSprRemove);
+      return 1;
+    }
+    p->m_nY -= 32;
+    p->m_rcClip = {0, 35, 1023, 635};
+    p->SetImageSetFirst("GAME_HOUSES_EXPLO");
+    PlaySoundKey("GAME_HOUSE_DEMOLISHEXPLO");
+    w[kLwStart] = Now();
+    w[kExploRedrawn] = 0;
+    l->m_nState = kStateIdle;
+  }
+  if (l->m_nState != kStateIdle) return 1;
+  if (CImageSet* pSet = p->GetImageSet(); pSet && !pSet->IsEmpty())
+    p->SetFrame(Lerp(w[kLwStart], w[kLwStart] + 1000, pSet->GetFirst(), pSet->GetLast(), Now()));
+  if (!w[kExploRedrawn] && Now() >= w[kLwStart] + 300) {
+    GetTownHost()->DrawPlot(nPlot);
+    w[kExploRedrawn] = 1;
+  }
+  if (Now() >= w[kLwStart] + 1000) p->AddFlags(kSprRemove);
   return 1;
 }

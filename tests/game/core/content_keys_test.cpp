@@ -764,6 +764,7 @@ const char* const kNotBuiltYet[] = {
     "GAME_NUMBERS_RED",               // the digit fonts of the house prices
     "GAME_NUMBERS_GOLD",
     "GAME_NUMBERS_BLUE",
+    "GAME_HOUSES_EXPLO",              // the demolition blast
     // the lot markers and icons
     "GAME_HOUSES_MOUSE_SELECTED_HOUSE%i",
     "GAME_HOUSES_MOUSE_HOVER_HOUSE%i",

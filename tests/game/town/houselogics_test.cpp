@@ -19,7 +19,7 @@
 
 namespace {
 
-class HousePriceTest : public SeamEngineTest {
+class HouseLogicsTest : public SeamEngineTest {
  protected:
   void SetUp() override {
     SeamEngineTest::SetUp();
@@ -53,7 +53,7 @@ class HousePriceTest : public SeamEngineTest {
   CSprite* price_ = nullptr;
 };
 
-TEST_F(HousePriceTest, OfferThenSaleSwapsValueAndColourAndLeavingFadesTheNumberOut) {
+TEST_F(HouseLogicsTest, OfferThenSaleSwapsValueAndColourAndLeavingFadesTheNumberOut) {
   Run();
   EXPECT_EQ(Shown(), nullptr);  // a lot at rest shows no price
   lot_->m_nState = kPlotOffer;
@@ -87,6 +87,57 @@ TEST_F(HousePriceTest, OfferThenSaleSwapsValueAndColourAndLeavingFadesTheNumberO
   lot_->m_nState = kPlotForSale;
   Run(10);
   EXPECT_NE(Shown(), nullptr);  // shown again for the next sale
+}
+
+}  // namespace
+
+#include "game/town/plothost.h"
+
+namespace {
+
+struct DrawCounter : CTownHost {
+  int draws = 0;
+  bool DrawPlot(int) override {
+    ++draws;
+    return true;
+  }
+};
+
+TEST_F(HouseLogicsTest, ExplosionRedrawsTheLotOnceAndIsSkippedInARestoredDemolition) {
+  for (int f = 0; f <= 9; ++f) ASSERT_NE(engine_->GetImageSets()->CreateEmptyFrame(8, 8, "GAME_HOUSES_EXPLO", f, true), nullptr);
+  DrawCounter host;
+  SetTownHost(&host);
+  lot_->m_Job.m_nType = 4;
+  lot_->m_Job.m_bActive = true;
+  lot_->m_Job.m_dwDuration = 10000;
+  const struct {
+    uint32_t elapsed;
+    bool plays;
+  } rows[] = {{0, true}, {1000, true}, {1100, false}};
+  for (const auto& r : rows) {
+    host.draws = 0;
+    lot_->m_Job.m_dwElapsed = r.elapsed;
+    CSprite* p = engine_->GetSpriteMgr()->AddSpriteByLogicName(kExplosionGroup, 300, 200, 38, "HouseDemolishExploLogic", 0);
+    ASSERT_NE(p, nullptr);
+    p->GetLogic()->m_anWords[kHouseWordPlot] = lot_->m_nIndex;
+    p->CallLogic();
+    EXPECT_EQ(p->HasFlags(kSprRemove), !r.plays) << r.elapsed;
+    if (!r.plays) continue;
+    EXPECT_EQ(p->m_nY, 168);
+    EXPECT_EQ(p->GetFrameIndex(), 0);
+    g_dwGameClock += 500;
+    p->CallLogic();
+    EXPECT_EQ(p->GetFrameIndex(), 4);
+    g_dwGameClock += 100;
+    p->CallLogic();
+    EXPECT_EQ(host.draws, 1);
+    g_dwGameClock += 400;
+    p->CallLogic();
+    EXPECT_EQ(p->GetFrameIndex(), 9);
+    EXPECT_TRUE(p->HasFlags(kSprRemove));
+    EXPECT_EQ(host.draws, 1);
+  }
+  SetTownHost(nullptr);
 }
 
 }  // namespace
