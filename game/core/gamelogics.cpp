@@ -9,6 +9,8 @@
 #include "game/town/radiussel.h"
 #include "game/town/trucks.h"
 #include "screens/effects/screenfx.h"
+#include "ui/bar/bartabs.h"
+#include "ui/talk/person.h"
 #include "screens/logos/logostates.h"
 
 namespace {
@@ -95,11 +97,11 @@ const CGameLogicName kNames[] = {
     {"BarMenuJobMeterLogic", nullptr, kLogicPending},
     {"BarMenuBankJobMeterLogic", nullptr, kLogicPending},
     {"BarMenuTabFlashLogic", nullptr, kLogicPending},
-    {"BarTabHeaderLogic", nullptr, kLogicPending},
+    {"BarTabHeaderLogic", nullptr, kLogicByOwner},
     {"TipArrowLogic", nullptr, kLogicPending},
-    {"PersonLogic", nullptr, kLogicPending},
-    {"PersonBlinkLogic", nullptr, kLogicPending},
-    {"PersonBubbleLogic", nullptr, kLogicPending},
+    {"PersonLogic", nullptr, kLogicByOwner},
+    {"PersonBlinkLogic", nullptr, kLogicByOwner},
+    {"PersonBubbleLogic", nullptr, kLogicByOwner},
     {"SignLogic", nullptr, kLogicPending},
     {"SignPersonLogic", nullptr, kLogicPending},
     {"SignPersonBlinkLogic", nullptr, kLogicPending},
@@ -156,7 +158,8 @@ const CGameLogicName kNames[] = {
 
 // The features that register their own behaviours; their callbacks are taken over by name.
 bool RegisterOwnersInto(CLogicRegistry* pScratch) {
-  return RegisterLogoLogics(pScratch) && RegisterScreenEffectLogics(pScratch) && RegisterRadiusLogics(pScratch);
+  return RegisterLogoLogics(pScratch) && RegisterScreenEffectLogics(pScratch) && RegisterRadiusLogics(pScratch) &&
+         CPerson::RegisterLogics(pScratch) && RegisterBarLogics(pScratch);
 }
 
 }  // namespace

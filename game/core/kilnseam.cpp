@@ -1,5 +1,6 @@
 #include "game/goals/goalenv.h"
 #include "game/goals/goalmgr.h"
+#include "ui/bar/bartabs.h"
 #include "game/core/kilnseam.h"
 #include "game/core/gamelogics.h"
 
@@ -36,6 +37,7 @@
 #include "engine/sprite/spritemgr.h"
 #include "game/profile/options.h"
 #include "game/text/textdraw.h"
+#include "ui/talk/person.h"
 
 CKilnEngineSeam g_KilnSeam;
 

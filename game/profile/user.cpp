@@ -11,6 +11,7 @@
 #include "game/util/gameutil.h"
 #include "game/util/iniutil.h"
 #include "platform/sys/winprofile.h"
+#include "ui/talk/talkmgr.h"
 #include "platform/sys/winsys.h"
 
 CUser g_CurrentUser;
@@ -376,4 +377,11 @@ void CUserList::EnsureDefaultUser() {
 void CUserList::Clear() {
   for (CUser& user : m_aUsers) user.Clear();
   m_nCount = 0;
+}
+
+bool CUser::IsShireGiftDue(int nGift) const {
+  if (g_nCurrentTrack != 2) return false;
+  char key[24];
+  snprintf(key, sizeof key, "ShireGift%02i", nGift);
+  return GetTalkMgr().FindTopic(key) && m_nLastShireGift < nGift;
 }

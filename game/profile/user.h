@@ -51,6 +51,9 @@ class CUser {
   bool IsTrackPerfect(int nTrack) const;
   int GetEndlessLevelStatus(int nLevel) const { return GetLevelStatus(5, nLevel); }
   bool SetEndlessLevelStatus(int nLevel, int nStatus) { return SetLevelStatus(5, nLevel, nStatus); }
+  // A home-village gift waits on the career track when the talks have its topic "ShireGift%02i"
+  // and no later gift was given.
+  bool IsShireGiftDue(int nGift) const;
 
   // The number of levels of a track; the level manager installs its count, until then every
   // track counts the full 49.

@@ -179,6 +179,9 @@ bool CPlotMgr::LoadLayout(const char* pszName) {
   }
   CFenInfo info;
   char szDir[64];
+  // content-keys: dir "MAPS_TRACKS_TRACK%i_LAYOUTS" 2..2
+  // content-keys: dir "MAPS_TRACKS_TRACK%i_LAYOUTS" 5..5
+  // content-keys: dir "MAPS_TRACKS_TRACK%i_LAYOUTS" 7..7
   std::snprintf(szDir, sizeof szDir, "MAPS_TRACKS_TRACK%i_LAYOUTS", g_nCurrentTrack);
   return LoadItem(szDir, pszName, info) && ReadLayout(info);
 }

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -19,14 +19,16 @@ namespace {
 
 class ProfileTest : public ::testing::Test {
  protected:
-  // Each SetUp makes a fresh folder, so a test may start over with TearDown(); SetUp().
   void SetUp() override {
-    m_tmp = std::make_unique<fentest::ScopedTempDir>("winprofile_test");
-    ASSERT_TRUE(m_tmp->Ok());
-    m_dir = m_tmp->Path().string();
+    ASSERT_TRUE(m_tmp.Ok());
+    UseFolder(m_tmp.Path().string());
+  }
+  // Points the test at a folder of its own, for each case of a table.
+  void UseFolder(const std::string& dir) {
+    std::filesystem::create_directories(dir);
+    m_dir = dir;
     m_file = m_dir + "/Gablestone5.ini";
   }
-  void TearDown() override { m_tmp.reset(); }
   void WriteRaw(const std::string& text) {
     ASSERT_TRUE(fenplat::WriteFileAtomic(m_file.c_str(), text.data(), text.size()));
   }
@@ -56,7 +58,7 @@ class ProfileTest : public ::testing::Test {
     return n;
   }
 
-  std::unique_ptr<fentest::ScopedTempDir> m_tmp;
+  fentest::ScopedTempDir m_tmp{"winprofile_test"};
   std::string m_dir, m_file;
 };
 
@@ -232,6 +234,112 @@ TEST_F(ProfileTest, FailedWriteLeavesOldFile) {
   struct stat st;
   ASSERT_EQ(stat(sub.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+// Damage that would lose the player's ids: the last good copy comes back, the damaged file is
+// kept aside, and the copy's own file holds what it held.
+TEST_F(ProfileTest, DamagedFileGivesWayToTheLastGoodCopy) {
+  std::string tooLarge = "[Misc]\nAppGuid=other\n";
+  tooLarge += "[Pad]\npad=" + std::string(fenplat::kMaxSettingsFileSize, 'p') + "\n";
+  struct Case {
+    const char* name;
+    std::string damage;
+    bool bKeptAside;
+  } cases[] = {
+      {"garbage", "\x89PNG\r\n\x1a not a settings file at all\n", true},
+      {"zero-filled", std::string(300, '\0'), true},
+      {"section with zeros", std::string("[Misc]\nAppGuid=\0\0\0", 19), true},
+      {"too large", tooLarge, true},
+      {"empty", "", false},
+      {"blank", "\r\n  \n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseFolder(m_tmp.File(std::to_string(&c - cases)));
+    ASSERT_TRUE(Put("Misc", "AppGuid", "{A-1}"));
+    ASSERT_TRUE(Put("Misc", "NumRuns", "3"));  // keeps the file with the id as the good copy
+    const std::string good = ReadRaw();
+    WriteRaw(c.damage);
+    EXPECT_EQ(Get("Misc", "AppGuid"), "{A-1}");
+    EXPECT_EQ(Get("Misc", "NumRuns"), "<def>");  // the copy is one write older
+    std::string aside;
+    EXPECT_EQ(fenplat::ReadWholeFile((m_file + ".damaged").c_str(), aside), c.bKeptAside);
+    if (c.bKeptAside) {
+      EXPECT_EQ(aside, c.damage);
+    }
+    EXPECT_EQ(ReadRaw(), "[Misc]\nAppGuid={A-1}\n");
+    ASSERT_TRUE(Put("Misc", "NumRuns", "4"));
+    EXPECT_EQ(GetInt("Misc", "NumRuns"), 4);
+  }
+}
+
+TEST_F(ProfileTest, DamageWithoutACopyStartsAfreshAndKeepsEveryDamagedFile) {
+  for (int i = 1; i <= 3; ++i) {
+    WriteRaw("garbage " + std::to_string(i));
+    EXPECT_EQ(Get("Misc", "AppGuid"), "<def>");
+    ASSERT_TRUE(Put("Misc", "AppGuid", "{B-2}"));
+    EXPECT_EQ(ReadRaw(), "[Misc]\nAppGuid={B-2}\n");
+  }
+  std::string s;
+  ASSERT_TRUE(fenplat::ReadWholeFile((m_file + ".damaged").c_str(), s));
+  EXPECT_EQ(s, "garbage 1");
+  ASSERT_TRUE(fenplat::ReadWholeFile((m_file + ".damaged3").c_str(), s));
+  EXPECT_EQ(s, "garbage 3");
+  // A file emptied on purpose stays empty: no older copy comes back over it.
+  ASSERT_TRUE(WritePrivateProfileStringA("Misc", nullptr, nullptr, m_file.c_str()));
+  EXPECT_EQ(ReadRaw(), "");
+  EXPECT_FALSE(fenplat::ReadWholeFile((m_file + ".bak").c_str(), s));
+}
+
+TEST_F(ProfileTest, ChangesOnTheDiskAreSeenWithoutReparsingOnEveryRead) {
+  WriteRaw("[S]\nk=1\n");
+  EXPECT_EQ(Get("S", "k"), "1");
+  // Another writer changes the bytes in place: same file, same size, likely the same time.
+  FILE* f = fopen(m_file.c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(fseek(f, 6, SEEK_SET), 0);
+  ASSERT_EQ(fputc('2', f), '2');
+  ASSERT_EQ(fclose(f), 0);
+  EXPECT_EQ(Get("S", "k"), "2");
+  WriteRaw("[S]\nk=3\n");
+  EXPECT_EQ(GetInt("S", "k"), 3);
+  unlink(m_file.c_str());
+  EXPECT_EQ(Get("S", "k"), "<def>");
+}
+
+TEST_F(ProfileTest, DeferredWritesReachTheFileOnce) {
+  WriteRaw("[A]\nk=old\n");
+  const long before = fenplat::testing::AtomicWriteCount();
+  {
+    fenplat::CDeferredWrites outer;
+    {
+      fenplat::CDeferredWrites inner;
+      for (int i = 0; i < 50; ++i) ASSERT_TRUE(Put("B", ("k" + std::to_string(i)).c_str(), "v"));
+    }
+    ASSERT_TRUE(Put("A", "k", "new"));
+    EXPECT_EQ(Get("A", "k"), "new");  // readers see the change at once
+    EXPECT_EQ(ReadRaw(), "[A]\nk=old\n");
+    EXPECT_EQ(fenplat::testing::AtomicWriteCount(), before);
+  }
+  EXPECT_EQ(fenplat::testing::AtomicWriteCount(), before + 1);
+  EXPECT_EQ(ReadRaw().find("[A]\nk=new\n"), 0u);
+  EXPECT_NE(ReadRaw().find("k49=v\n"), std::string::npos);
+  // All null writes what waits for the file now.
+  {
+    fenplat::CDeferredWrites batch;
+    ASSERT_TRUE(Put("A", "k", "flushed"));
+    ASSERT_TRUE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, m_file.c_str()));
+    EXPECT_EQ(ReadRaw().find("[A]\nk=flushed\n"), 0u);
+  }
+  EXPECT_EQ(fenplat::testing::AtomicWriteCount(), before + 2);
+}
+
+TEST_F(ProfileTest, AFileTooLargeToReadBackIsNotWritten) {
+  const std::string big(fenplat::kMaxSettingsFileSize / 2, 'x');
+  ASSERT_TRUE(Put("S", "a", big.c_str()));
+  EXPECT_FALSE(Put("S", "b", big.c_str()));
+  EXPECT_EQ(Get("S", "b"), "<def>");
+  EXPECT_EQ(ReadRaw().size(), big.size() + 7);
 }
 
 // A reader racing the writer sees the whole old or the whole new file, never a mix or nothing.

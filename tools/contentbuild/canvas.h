@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "tools/contentbuild/contentbuild.h"
@@ -15,8 +16,27 @@ struct Rgb {
 };
 
 inline Rgb Mix(Rgb a, Rgb b, double t) {
-  return {static_cast<int>(std::lround(a.r + (b.r - a.r) * t)), static_cast<int>(std::lround(a.g + (b.g - a.g) * t)),
+  return {static_cast<int>(std::lround(a.r + (b.r - a.r) * t)),
+          static_cast<int>(std::lround(a.g + (b.g - a.g) * t)),
           static_cast<int>(std::lround(a.b + (b.b - a.b) * t))};
+}
+
+// Calls span(y, xFrom, xTo) for each row span inside the polygon (even-odd rule), top to bottom.
+template <class Span>
+void ForPolygonSpans(const std::vector<std::pair<double, double>>& pts, Span span) {
+  double top = 1e9, bottom = -1e9;
+  for (auto& p : pts) top = std::min(top, p.second), bottom = std::max(bottom, p.second);
+  for (int y = static_cast<int>(std::ceil(top)); y <= static_cast<int>(bottom); ++y) {
+    std::vector<double> xs;
+    for (size_t i = 0; i < pts.size(); ++i) {
+      auto a = pts[i], b = pts[(i + 1) % pts.size()];
+      if ((a.second <= y && b.second > y) || (b.second <= y && a.second > y))
+        xs.push_back(a.first + (y - a.second) * (b.first - a.first) / (b.second - a.second));
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t i = 0; i + 1 < xs.size(); i += 2)
+      span(y, static_cast<int>(std::ceil(xs[i])), static_cast<int>(xs[i + 1]));
+  }
 }
 
 class RgbCanvas {

@@ -3,6 +3,7 @@
 // [recipe] section with a `kind`) from which the builder makes NAME.EXT.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ bool BuildAniRecipe(const CFenInfo& recipe, const CContentSettings& settings, st
 bool BuildHouseBarPicture(const CFenInfo& recipe, const CContentSettings& settings, std::vector<BYTE>& out,
                           std::string& sError);
 
+// kind=person and kind=bubble (personpicture.cpp).
+bool BuildPersonPicture(const CFenInfo& recipe, const CContentSettings& settings, std::vector<BYTE>& out,
+                        std::string& sError);
+bool BuildBubblePicture(const CFenInfo& recipe, const CContentSettings& settings, std::vector<BYTE>& out,
+                        std::string& sError);
+
 // kind=portrait (portrait.cpp).
 bool BuildPortrait(const CFenInfo& recipe, const CContentSettings& settings, std::vector<BYTE>& out,
                    std::string& sError);
@@ -61,6 +68,12 @@ bool BuildTowns(const CFenInfo& spec, const std::string& sSourceDir, const CCont
 
 // An RGB picture (3 bytes a pixel, rows top down) as a PNG.
 bool EncodeRgbPng(const BYTE* pRgb, int nWidth, int nHeight, std::vector<BYTE>& out);
+// An RGBA picture (4 bytes a pixel, rows top down) as a PNG.
+bool EncodeRgbaPng(const BYTE* pRgba, int nWidth, int nHeight, std::vector<BYTE>& out);
+
+// kind=barpicture (barpicture.cpp).
+bool BuildBarPicture(const CFenInfo& recipe, const CContentSettings& settings, std::vector<BYTE>& out,
+                     std::string& sError);
 
 class CContentBuilder {
  public:

@@ -77,25 +77,12 @@ class Canvas : public contentpic::RgbCanvas {
   }
   // A filled polygon with an outline; the left half lit and the right half shaded.
   void Poly(const std::vector<std::pair<double, double>>& pts, Rgb c) {
-    double top = 1e9, bottom = -1e9, left = 1e9, right = -1e9;
-    for (auto& p : pts) {
-      top = std::min(top, p.second), bottom = std::max(bottom, p.second);
-      left = std::min(left, p.first), right = std::max(right, p.first);
-    }
+    double left = 1e9, right = -1e9;
+    for (auto& p : pts) left = std::min(left, p.first), right = std::max(right, p.first);
     double mid = (left + right) / 2;
-    for (int y = static_cast<int>(std::ceil(top)); y <= static_cast<int>(bottom); ++y) {
-      std::vector<double> xs;
-      for (size_t i = 0; i < pts.size(); ++i) {
-        auto a = pts[i], b = pts[(i + 1) % pts.size()];
-        if ((a.second <= y && b.second > y) || (b.second <= y && a.second > y))
-          xs.push_back(a.first + (y - a.second) * (b.first - a.first) / (b.second - a.second));
-      }
-      std::sort(xs.begin(), xs.end());
-      for (size_t i = 0; i + 1 < xs.size(); i += 2) {
-        for (int x = static_cast<int>(std::ceil(xs[i])); x <= static_cast<int>(xs[i + 1]); ++x)
-          Set(x, y, x > mid + 1 ? Dark(c) : c);
-      }
-    }
+    contentpic::ForPolygonSpans(pts, [&](int y, int x0, int x1) {
+      for (int x = x0; x <= x1; ++x) Set(x, y, x > mid + 1 ? Dark(c) : c);
+    });
     for (size_t i = 0; i < pts.size(); ++i) {
       auto a = pts[i], b = pts[(i + 1) % pts.size()];
       Line(a.first, a.second, b.first, b.second, kOutline);

@@ -2,7 +2,9 @@
 
 #include "tools/contentbuild/contentbuild.h"
 
-bool EncodeRgbPng(const BYTE* pRgb, int nWidth, int nHeight, std::vector<BYTE>& out) {
+namespace {
+
+bool EncodePng(const BYTE* pRgb, int nWidth, int nHeight, int nChannels, std::vector<BYTE>& out) {
   if (!pRgb || nWidth <= 0 || nHeight <= 0) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
@@ -19,11 +21,22 @@ bool EncodeRgbPng(const BYTE* pRgb, int nWidth, int nHeight, std::vector<BYTE>& 
         v->insert(v->end(), data, data + n);
       },
       nullptr);
-  png_set_IHDR(png, info, nWidth, nHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, nWidth, nHeight, 8, nChannels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < nHeight; ++y) png_write_row(png, const_cast<png_bytep>(pRgb + static_cast<size_t>(y) * nWidth * 3));
+  for (int y = 0; y < nHeight; ++y)
+    png_write_row(png, const_cast<png_bytep>(pRgb + static_cast<size_t>(y) * nWidth * nChannels));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+}  // namespace
+
+bool EncodeRgbPng(const BYTE* pRgb, int nWidth, int nHeight, std::vector<BYTE>& out) {
+  return EncodePng(pRgb, nWidth, nHeight, 3, out);
+}
+
+bool EncodeRgbaPng(const BYTE* pRgba, int nWidth, int nHeight, std::vector<BYTE>& out) {
+  return EncodePng(pRgba, nWidth, nHeight, 4, out);
 }

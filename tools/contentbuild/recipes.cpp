@@ -39,6 +39,9 @@ const std::vector<CRecipeKind>& GetRecipeKinds() {
       {"sound", BuildSoundRecipe},
       {"anim", BuildAniRecipe},
       {"housebar", BuildHouseBarPicture},
+      {"person", BuildPersonPicture},
+      {"bubble", BuildBubblePicture},
+      {"barpicture", BuildBarPicture},
       {"portrait", BuildPortrait},
   };
   return kinds;

@@ -14,6 +14,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/builtincontent.h"
 #include "engine/util/feninfo.h"
@@ -71,6 +73,80 @@ const ContentKey kContentKeys[] = {
     {Kind::kFile, "FONTS\\DEJAVUSANS-BOLD.TTF"},
     {Kind::kFile, "FONTS\\DEJAVUSERIF.TTF"},
     // Goals: the mini goal panel, the goal sounds and the goal texts.
+    // The bottom bar: plates, tabs, meters, icons, sounds and texts.
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\MENUS\\PLATES|1,2"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\METERS|2"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\TABS\\FLASH|1"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\SPLASH\\WHITE|1"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\ICONS\\UPGRADES|1,2,3,4,5"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\ICONS\\UNIQUE|1,2,3,44,45"},
+    {Kind::kItem, "GAME_ANIS_FORWARD100|ANI"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\TABS\\MONEY|1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\TABS\\MONEY\\CLEAN|2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\TABS\\WORKERS|1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\TABS\\WORKERS\\CLEAN|2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\TABS\\MATERIALS|1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\TABS\\MATERIALS\\CLEAN|2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\TABS\\FARMERS|1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\TABS\\FARMERS\\CLEAN|2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\TABS\\PLOT|1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\TABS\\PLOT\\CLEAN|2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\TABS\\WORKERS\\POISON|2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\TABS\\FARMERS\\POISON|2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\ICONS\\MONEY|2,3"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\ICONS\\WORKERS|2,3"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\ICONS\\FARMERS|2,3"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\ICONS\\MATERIALS|2,3"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\ICONS\\HOUSES|2,3"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\ICONS\\CARPENTER|2,3"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\ICONS\\STONEMASON|2,3"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\ICONS\\QUARRY|2,3"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\ICONS\\PERMIT|2,3"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\ICONS\\PRIME|2,3"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\ICONS\\LANDSCAPE|2,3"},
+    {Kind::kFrames, "GAME\\IMAGES\\HOUSES\\ICONS\\PRIME\\BAR|1"},
+    {Kind::kFrames, "GAME\\IMAGES\\HOUSES\\ICONS\\INSPECTED\\BAR|1"},
+    {Kind::kFrames, "GAME\\IMAGES\\HOUSES\\ICONS\\PERMIT\\BAR|1"},
+    {Kind::kFrames, "GAME\\IMAGES\\HOUSES\\ICONS\\DONATE\\BAR|1"},
+    {Kind::kFrames, "GAME\\IMAGES\\HOUSES\\ICONS\\LIGHTNING\\BAR|1"},
+    {Kind::kFrames, "GAME\\IMAGES\\HOUSES\\ICONS\\APPEAL\\NEG|0"},
+    {Kind::kFrames, "GAME\\IMAGES\\HOUSES\\ICONS\\APPEAL\\POS|0"},
+    {Kind::kItem, "GAME_SOUNDS_BAR_RESGETDONE|WAV"},
+    {Kind::kItem, "GAME_SOUNDS_BAR_ILLNESSEVENT|WAV"},
+    {Kind::kItem, "GAME_SOUNDS_BAR_TABSLIDEUP|WAV"},
+    {Kind::kItem, "GAME_SOUNDS_BAR_TABCLICK|WAV"},
+    {Kind::kItem, "GAME_SOUNDS_BAR_TRAININGWORKERS|WAV"},
+    {Kind::kItem, "GAME_SOUNDS_BAR_HEALWORKERS|WAV"},
+    {Kind::kItem, "GAME_SOUNDS_BAR_DELIVERINGMATERIALS|WAV"},
+    {Kind::kItem, "GAME_SOUNDS_BAR_TRAININGFARMERS|WAV"},
+    {Kind::kItem, "GAME_SOUNDS_BAR_HEALFARMERS|WAV"},
+    {Kind::kText, "FIS_BAR_TAB_MONEY_AND_GOALS"},
+    {Kind::kText, "FIS_BAR_TAB_WORKERS"},
+    {Kind::kText, "FIS_BAR_TAB_MATERIALS"},
+    {Kind::kText, "FIS_BAR_TAB_FARMERS"},
+    {Kind::kText, "FIS_BAR_RES_WORKERS_TEMPLATE"},
+    {Kind::kText, "FIS_BAR_RES_FARMERS_TEMPLATE"},
+    {Kind::kText, "FIS_BASE_1"},
+    {Kind::kText, "FIS_BASE_2"},
+    {Kind::kText, "FIS_BASE_3"},
+    {Kind::kText, "FIS_BASE_8"},
+    {Kind::kText, "FIS_BASE_9"},
+    {Kind::kText, "FIS_BASE_10"},
+    {Kind::kText, "FIS_BASE_11"},
+    {Kind::kText, "FIS_BASE_12"},
+    {Kind::kText, "FIS_BASE_13"},
+    {Kind::kText, "FIS_BASE_14"},
+    {Kind::kText, "FIS_BASE_15"},
+    {Kind::kText, "FIS_BASE_16"},
+    {Kind::kText, "FIS_BASE_17"},
+    {Kind::kText, "FIS_BASE_19"},
+    {Kind::kText, "FIS_BASE_20"},
+    {Kind::kText, "FIS_BASE_21"},
+    {Kind::kText, "FIS_BASE_22"},
+    {Kind::kText, "FIS_BASE_23"},
+    {Kind::kText, "FIS_BASE_OFFER"},
+    {Kind::kText, "FIS_HARVEST_MONEY"},
+    {Kind::kText, "FIS_HARVEST_MATERIALS"},
     {Kind::kFrames, "GAME\\IMAGES\\GOALS\\MINI|0,1"},
     {Kind::kDir, "GAME_IMAGES_GOALS_MINI"},
     {Kind::kItem, "GAME_SOUNDS_GOALREVEALED|WAV"},
@@ -551,8 +627,52 @@ const ContentKey kContentKeys[] = {
     {Kind::kText, "FIS_COLOR_YELLOW"},
     {Kind::kText, "FIS_COLOR_GREEN"},
     {Kind::kText, "FIS_COLOR_BLUE"},
+    // Talks and people.
+    {Kind::kFile, "Talks\\General.fif"},
+    {Kind::kFile, "Talks\\Worker.fif"},
+    {Kind::kFile, "Talks\\Tracks\\Track2\\Glober.fif"},
+    {Kind::kFile, "Talks\\Tracks\\Track5\\Glober.fif"},
+    {Kind::kFile, "Talks\\Tracks\\Track7\\Glober.fif"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR01|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR02|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR03|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR04|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR05|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR06|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR07|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR08|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR09|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_WORKER|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_RUSH01|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_AGENT01|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR01_BLINKS|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR05_BLINKS|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_MAYOR09_BLINKS|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_WORKER_BLINKS|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_RUSH01_BLINKS|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_AGENT01_BLINKS|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_AGENT02|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_AGENT03|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_PEOPLE_AGENT04_BLINKS|0,1,2,3,4"},
+    {Kind::kFrames, "GAME_IMAGES_BAR_OPP_BUBBLES_SMALL|0,1"},
+    {Kind::kFrames, "GAME_IMAGES_BAR_OPP_BUBBLES_LARGE|0,1"},
+    {Kind::kFrames, "GAME_IMAGES_BAR_OPP_BUBBLES_WORKER|0,1"},
+    {Kind::kFrames, "GAME_IMAGES_BAR_OPP_BUBBLES_GLOBAL|0,1"},
     // Player resources: the cue of a delivered purchase.
     {Kind::kFile, "GAME\\SOUNDS\\BAR\\RESGETDONE.WAV"},
+    // Level manager: titles, city names and the agent portraits (the levels' own files are
+    // walked by the level content test).
+    {Kind::kText, "FIS_LEVELMGR_TITLE_CASUAL"},
+    {Kind::kText, "FIS_LEVELMGR_TITLE_TUTORIAL"},
+    {Kind::kText, "FIS_LEVELMGR_TITLE_CAREER"},
+    {Kind::kText, "FIS_LEVELMGR_CASUAL_1"},
+    {Kind::kText, "FIS_LEVELMGR_CASUAL_9"},
+    {Kind::kText, "FIS_LEVELMGR_CITY_1"},
+    {Kind::kText, "FIS_LEVELMGR_CITY_30"},
+    {Kind::kFrames, "GAME_PEOPLE_AGENT01|0"},
+    {Kind::kFrames, "GAME_PEOPLE_AGENT02|0"},
+    {Kind::kFrames, "GAME_PEOPLE_AGENT03|0"},
+    {Kind::kFrames, "GAME_PEOPLE_AGENT04|0"},
 };
 
 class ContentKeys : public ::testing::Test {
@@ -647,6 +767,39 @@ TEST_F(ContentKeys, EveryUpgradeOptionHasItsName) {
   }
 }
 
+// Every topic the game asks the people or the signs to say has a first line in its talk file.
+TEST_F(ContentKeys, EveryTalkTopicTheGameNamesHasALine) {
+  std::vector<std::pair<std::string, std::string>> topics;
+  auto add = [&](const char* file, std::string key) { topics.emplace_back(file, std::move(key)); };
+  for (const char* key : {"Intro", "IntroWinner", "Pass", "PassWinner", "PassEndless", "Fail", "Rate", "Gift",
+                          "LevelPerfect", "EndCampaign", "EndCampaignExpert", "EndCampaignPremium",
+                          "EndCampaignExpertPremium", "ShireIntro", "EndlessIntro", "DeadlineApproaching",
+                          "EarningsAdd"})
+    add("General", key);
+  for (int i = 1; i <= 8; ++i) add("General", "NewGoal" + std::to_string(i));
+  for (int i = 0; i <= 44; ++i) add("General", "FirstTimeHouse_" + std::to_string(i));
+  for (int i = 1; i <= 64; ++i) add("General", "FirstUpgrade_" + std::to_string(i));
+  for (int i = 5; i <= 45; i += 5) add("Tracks\\Track2\\Glober", (i < 10 ? "ShireGift0" : "ShireGift") + std::to_string(i));
+  for (const char* key :
+       {"AffordLot", "AffordHouse", "AssignWorkerToShop", "BuyFarmers", "BuyHouseBecauseYouOwnIt",
+        "BuyLotBecauseYouOwnIt", "BuyMaterials", "BuyMaterialsOnTutorial", "BuyPermit", "BuyWorkers", "CleanPark",
+        "ConstructBuilding", "ConstructBuilding_Locked", "ConstructFarm", "ConstructFarm_Locked", "ConstructHotel",
+        "ConstructHotel02", "ConstructHotel03", "ConstructHotel04", "ConstructHotel05", "ConstructHouse",
+        "ConstructHouse_Locked", "ConstructPark", "ConstructParkUnique", "ConstructPark_Locked",
+        "ConstructService", "ConstructService_Locked", "ConstructShop", "DemolishBuilding", "DemolishFarm",
+        "DemolishHouse", "DemolishPark", "DemolishService", "DemolishShop", "HarvestFarm", "HarvestFarmNoHarvest",
+        "HireBankAdvisor", "InspectHouse", "LandscapeHouse", "PaintHouse", "PerformActionBecauseFarmIsDamaged",
+        "PerformActionBecauseHouseIsDamaged", "PerformActionBecauseHouseIsForSale",
+        "PerformActionBecauseLotIsForSale", "RepairHouse", "RespondMedic", "RespondUtility", "RespondWater",
+        "RestoreFarm", "RestoreHouse", "UpgradeFarm", "UpgradeFarmAlreadyDone", "UpgradeFarmLandscape",
+        "UpgradeHouse"})
+    add("Worker", std::string("Worker_Cant") + key);
+  for (const auto& [file, key] : topics) {
+    const std::string setting = "Talks\\" + file + ".fif|" + key + "|text1";
+    EXPECT_TRUE(Has({Kind::kSetting, setting.c_str()})) << setting;
+  }
+}
+
 TEST_F(ContentKeys, TheBuiltInArchiveIsWhatTheBuildWrote) {
   size_t size = 0;
   const void* data = GetBuiltInArchive(&size);
@@ -733,24 +886,12 @@ const std::set<std::string> kNotContent = {
 // Keys and patterns the code names whose content is not built yet. The test fails on each until it
 // is listed here, and again once the archive holds it, so the list only shrinks.
 const char* const kNotBuiltYet[] = {
+    "GAME_BAR_METERS_%s",  // the pictures of the meter menus' purchases
     "GAME_FIREWORKS_F",  // the fireworks effect's letter sets
     "GAME_FIREWORKS_L",
     "GAME_FIREWORKS_I",
     "GAME_FIREWORKS_P",
     "GAME_GAMEOVER",                  // the game-over sign
-    "MAPS_TRACKS_TRACK%i_LEVELS_LEVEL%02i",  // the level files
-    "MAPS_TRACKS_TRACK%i_LAYOUTS",           // the layout files
-    "FIS_LEVELMGR_CASUAL_%i",                // level titles and city names
-    "FIS_LEVELMGR_CITY_%i",
-    "FIS_LEVELMGR_TITLE_CASUAL",
-    "FIS_LEVELMGR_TITLE_CAREER",
-    "FIS_LEVELMGR_TITLE_TUTORIAL",
-    "FIS_LEVEL_DESC_%s%02i",                 // the levels' descriptions
-    "FIS_LEVEL_INFO_%s%02i",
-    "GAME_PEOPLE_AGENT01",                   // the agents' portraits
-    "GAME_PEOPLE_AGENT02",
-    "GAME_PEOPLE_AGENT03",
-    "GAME_PEOPLE_AGENT04",
     "GAME_RADIUS_CIRCLE",                    // the radius selection's circle
     "MAPS_HOUSES_%s_HOUSE%i",         // house pictures by style and model
     "MAPS_HOUSES_%s",                 // the folder of a house style

@@ -104,7 +104,7 @@ TEST(GoalKinds, ChecksAgainstTheTown) {
       {1, 500, 0, 0, [](CGoalWorld& g) { g.town.nMoney = 499; }, false},
       {9, 500, 0, 0, [](CGoalWorld& g) { g.town.nIncome = 500; }, true},
       {31, 3, 2, 0, [](CGoalWorld&) { g_LevelCounters.m_anBoughtByModel[9] = 2; }, true},
-      {31, 3, 2, 0, [](CGoalWorld&) { g_LevelCounters.m_anBoughtByModel[40] = 0; }, false},
+      {31, 3, 2, 0, [](CGoalWorld&) {}, false},  // nothing bought
       {25, 0, 0, 0, [](CGoalWorld& g) { g.town.nNegative = 1; }, false},
       {30, 0, 0, 0, [](CGoalWorld& g) { g.town.nRundown = 0; }, true},
       {16, 2, 0, 0, [](CGoalWorld& g) { g.town.nWithParts = 2; }, true},
