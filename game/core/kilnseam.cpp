@@ -2,6 +2,7 @@
 #include "game/goals/goalmgr.h"
 #include "ui/bar/bartabs.h"
 #include "game/core/kilnseam.h"
+#include "game/core/gamelogics.h"
 
 #include "game/core/gameframe.h"
 #include "game/core/startup.h"
@@ -103,15 +104,8 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
   SetScreenEffectsEngine(p);
   g_GoalEnv.pImages = p ? p->GetImageSets() : nullptr;
   CKilnGame::SetRestoreHandler(p ? RestorationHandler : nullptr);
-  if (p && p->GetLogicRegistry()) {
-    RegisterScreenEffectLogics(p->GetLogicRegistry());
-    CSpriteSet::RegisterLogics(p->GetLogicRegistry());
-    RegisterLogoLogics(p->GetLogicRegistry());
-    RegisterGoalLogics(p->GetLogicRegistry());
-    RegisterRadiusLogics(p->GetLogicRegistry());
-    CPerson::RegisterLogics(p->GetLogicRegistry());
-    RegisterBarLogics(p->GetLogicRegistry());
-  }
+  // The sets are wired again after a display change; the behaviours stay registered.
+  if (p && !AreGameLogicsRegistered(p->GetLogicRegistry())) RegisterGameLogics(p);
   if (p) {
     InstallFirstScreens();
     InstallMessageBoxState();

@@ -1,0 +1,195 @@
+#include "game/core/gamelogics.h"
+
+#include <iterator>
+
+#include "engine/kiln/kilngame.h"
+#include "game/goals/goalmgr.h"
+#include "game/town/houselogics.h"
+#include "game/town/lotlogics.h"
+#include "game/town/radiussel.h"
+#include "game/town/trucks.h"
+#include "screens/effects/screenfx.h"
+#include "ui/bar/bartabs.h"
+#include "ui/talk/person.h"
+#include "screens/logos/logostates.h"
+
+namespace {
+
+const CGameLogicName kNames[] = {
+    {"AniCycle", AniCycleLogic, kLogicOwn},
+    {"DoNothing", DoNothingLogic, kLogicOwn},
+    {"FadeInDoNothing", FadeInDoNothingLogic, kLogicOwn},
+    {"AniCycleRemove", AniCycleRemoveLogic, kLogicOwn},
+    {"DoNothingRemove", DoNothingRemoveLogic, kLogicOwn},
+    {"AlphaCycle", AlphaCycleLogic, kLogicOwn},
+    {"FlyingObjectLogic", FlyingObjectLogic, kLogicOwn},
+    {"DirectFlyingObjectLogic", DirectFlyingObjectLogic, kLogicOwn},
+    {"PopupHintLogic", PopupHintLogic, kLogicOwn},
+    {"PopupStaticHintLogic", PopupStaticHintLogic, kLogicOwn},
+    {"PopupCursorHintLogic", PopupCursorHintLogic, kLogicOwn},
+    {"AniAlphaForwardLogic", AniAlphaForwardLogic, kLogicOwn},
+    {"AniAlphaForwardCustomLogic", AniAlphaForwardCustomLogic, kLogicOwn},
+    {"FadeInOutSignLogic", FadeInOutSignLogic, kLogicOwn},
+    {"AttentionFlashLogic", AttentionFlashLogic, kLogicOwn},
+    {"AttentionContinueFlashLogic", AttentionContinueFlashLogic, kLogicOwn},
+    {"FlashLogic", FlashLogic, kLogicOwn},
+    {"TileFadeInLogic", TileFadeInLogic, kLogicOwn},
+    {"GenericFenFuncBaseTXYLogic", GenericFenFuncBaseTXYLogic, kLogicOwn},
+    {"AlphaTrailLogic", AlphaTrailLogic, kLogicOwn},
+    {"PopupPartyHintLogic", PopupPartyHintLogic, kLogicOwn},
+    {"DemolishCheatLogic", nullptr, kLogicPending},
+    {"MenuButtonLogic", nullptr, kLogicPending},
+    {"LogoBallLogic", nullptr, kLogicByOwner},
+    {"LogoStarLogic", nullptr, kLogicByOwner},
+    {"LogoUrlLogic", nullptr, kLogicByOwner},
+    {"LevelDialogLogic", nullptr, kLogicPending},
+    {"LevelGlowLogic", nullptr, kLogicPending},
+    {"LevelEndSignLogic", nullptr, kLogicPending},
+    {"LevelEndBonusSignLogic", nullptr, kLogicPending},
+    {"LevelEndRatingLogic", nullptr, kLogicPending},
+    {"LevelRequestServerDataSign", nullptr, kLogicPending},
+    {"LevelStarLogic", nullptr, kLogicPending},
+    {"GameOverSignLogic", nullptr, kLogicByOwner},
+    {"ExplodeImagePiecesLogic", nullptr, kLogicByOwner},
+    {"FireworksBallLogic", nullptr, kLogicByOwner},
+    {"PopupTipSignLogic", nullptr, kLogicPending},
+    {"PopupTipArrowLogic", nullptr, kLogicPending},
+    {"PlotSelectionLogic", PlotSelectionLogic, kLogicOwn},
+    {"PlotHoverLogic", PlotHoverLogic, kLogicOwn},
+    {"PlotCollectRentAniLogic", PlotCollectRentAniLogic, kLogicOwn},
+    {"PlotSoldAniLogic", PlotSoldAniLogic, kLogicOwn},
+    {"PlotHardhatDriveLogic", PlotHardhatDriveLogic, kLogicOwn},
+    {"PlotFireworkLogic", nullptr, kLogicPending},
+    {"PlotCompoundAniLogic", PlotCompoundAniLogic, kLogicOwn},
+    {"PlotStarLogic", nullptr, kLogicPending},
+    {"PlotGlowLogic", nullptr, kLogicPending},
+    {"PlotRejectOfferAniLogic", PlotRejectOfferAniLogic, kLogicOwn},
+    {"PlotDoHarvestAniLogic", PlotDoHarvestAniLogic, kLogicOwn},
+    {"PlotPaintGlowLogic", nullptr, kLogicPending},
+    {"PlotFlowerLogic", nullptr, kLogicPending},
+    {"PlotLandscapeGlowLogic", nullptr, kLogicPending},
+    {"HouseJobLogic", nullptr, kLogicPending},
+    {"HouseJobBarLogic", nullptr, kLogicPending},
+    {"HouseStateLogic", nullptr, kLogicPending},
+    {"HouseUpgradeLogic", nullptr, kLogicPending},
+    {"HouseUpgradePartLogic", nullptr, kLogicPending},
+    {"HouseWorkersLogic", nullptr, kLogicPending},
+    {"HouseConstructLogic", nullptr, kLogicPending},
+    {"HouseDemolishLogic", nullptr, kLogicPending},
+    {"HouseDemolishExploLogic", HouseDemolishExploLogic, kLogicOwn},
+    {"HousePriceLogic", HousePriceLogic, kLogicOwn},
+    {"HousePrimeLogic", nullptr, kLogicPending},
+    {"HouseInspectedLogic", nullptr, kLogicPending},
+    {"HousePermitLogic", nullptr, kLogicPending},
+    {"HouseDonateLogic", nullptr, kLogicPending},
+    {"HouseAddValueToEarningsLogic", nullptr, kLogicPending},
+    {"HouseAppealLogic", nullptr, kLogicPending},
+    {"HouseAppealRingLogic", DoNothingLogic, kLogicOwn},
+    {"HousePaintLogic", nullptr, kLogicPending},
+    {"HouseLandscapeLogic", nullptr, kLogicPending},
+    {"HouseTouchLogic", nullptr, kLogicPending},
+    {"HouseLightningLogic", nullptr, kLogicPending},
+    {"HouseAniLogic", nullptr, kLogicPending},
+    {"HouseRestoreLogic", nullptr, kLogicPending},
+    {"HouseHarvestLogic", nullptr, kLogicPending},
+    {"HouseSmokeLogic", nullptr, kLogicPending},
+    {"BarMenuResGetMeterLogic", nullptr, kLogicPending},
+    {"BarMenuJobMeterLogic", nullptr, kLogicPending},
+    {"BarMenuBankJobMeterLogic", nullptr, kLogicPending},
+    {"BarMenuTabFlashLogic", nullptr, kLogicPending},
+    {"BarTabHeaderLogic", nullptr, kLogicByOwner},
+    {"TipArrowLogic", nullptr, kLogicPending},
+    {"PersonLogic", nullptr, kLogicByOwner},
+    {"PersonBlinkLogic", nullptr, kLogicByOwner},
+    {"PersonBubbleLogic", nullptr, kLogicByOwner},
+    {"SignLogic", nullptr, kLogicPending},
+    {"SignPersonLogic", nullptr, kLogicPending},
+    {"SignPersonBlinkLogic", nullptr, kLogicPending},
+    {"SignButtonLogic", nullptr, kLogicPending},
+    {"SignConfettiLogic", nullptr, kLogicPending},
+    {"SignRatingLogic", nullptr, kLogicPending},
+    {"SignBalloonLogic", nullptr, kLogicPending},
+    {"SignStarBurstLogic", nullptr, kLogicPending},
+    {"GlobeButtonGlowLogic", DoNothingLogic, kLogicOwn},
+    {"GlobeButtonMarkerLogic", nullptr, kLogicPending},
+    {"GlobeGiftLogic", nullptr, kLogicPending},
+    {"GlobeLevelData", DoNothingLogic, kLogicOwn},
+    {"GlobePinLogic", nullptr, kLogicPending},
+    {"ShirePlotLogic", nullptr, kLogicPending},
+    {"ShireHouseAniLogic", nullptr, kLogicPending},
+    {"ShireHoverBarLogic", nullptr, kLogicPending},
+    {"ShireRainDropLogic", nullptr, kLogicPending},
+    {"TitlePersonLogic", nullptr, kLogicPending},
+    {"TitleHouseLogic", nullptr, kLogicPending},
+    {"TitleLogoLogic", nullptr, kLogicPending},
+    {"TitleCloudLogic", nullptr, kLogicPending},
+    {"TitlePlotCollectRentAniLogic", nullptr, kLogicPending},
+    {"TitlePlotSoldAniLogic", nullptr, kLogicPending},
+    {"TitlePlotHardhatDriveLogic", nullptr, kLogicPending},
+    {"TitlePlotFireworkLogic", nullptr, kLogicPending},
+    {"TitlePlotStarLogic", nullptr, kLogicPending},
+    {"TitlePlotGlowLogic", nullptr, kLogicPending},
+    {"TitleHouseStateLogic", nullptr, kLogicPending},
+    {"TitleHouseConstructLogic", nullptr, kLogicPending},
+    {"TitleHouseDemolishLogic", nullptr, kLogicPending},
+    {"TitleHouseDemolishExploLogic", nullptr, kLogicPending},
+    {"TitleHousePriceLogic", DoNothingLogic, kLogicOwn},
+    {"TitleHouseAppealLogic", DoNothingLogic, kLogicOwn},
+    {"TitleHousePaintLogic", DoNothingLogic, kLogicOwn},
+    {"TitleHouseLandscapeLogic", nullptr, kLogicPending},
+    {"TitleHouseAniLogic", nullptr, kLogicPending},
+    {"TitlePlotPaintGlowLogic", DoNothingLogic, kLogicOwn},
+    {"TitlePlotFlowerLogic", nullptr, kLogicPending},
+    {"TitlePlotLandscapeGlowLogic", nullptr, kLogicPending},
+    {"GoalMiniLogic", DoNothingLogic, kLogicOwn},
+    {"GoalMiniBarLogic", GoalMiniBarLogic, kLogicOwn},
+    {"MailDialogLogic", nullptr, kLogicPending},
+    {"TopBarDeadlineMeterLogic", nullptr, kLogicPending},
+    {"TopBarDeadlineBarLogic", nullptr, kLogicPending},
+    {"TopBarDeadlineNotchLogic", nullptr, kLogicPending},
+    {"TopBarGoalCheckLogic", nullptr, kLogicPending},
+    {"TopBarSmileyLogic", nullptr, kLogicPending},
+    {"TopBarAppealFlowLogic", nullptr, kLogicPending},
+    {"RadiusCircleLogic", nullptr, kLogicByOwner},
+    {"SpotlightLogic", nullptr, kLogicPending},
+    {"EffectRainDropLogic", nullptr, kLogicPending},
+    {"EffectSnowFlakeLogic", nullptr, kLogicPending},
+};
+
+// The features that register their own behaviours; their callbacks are taken over by name.
+bool RegisterOwnersInto(CLogicRegistry* pScratch) {
+  return RegisterLogoLogics(pScratch) && RegisterScreenEffectLogics(pScratch) && RegisterRadiusLogics(pScratch) &&
+         CPerson::RegisterLogics(pScratch) && RegisterBarLogics(pScratch);
+}
+
+}  // namespace
+
+const CGameLogicName* GetGameLogicNames(size_t* pCount) {
+  if (pCount) *pCount = std::size(kNames);
+  return kNames;
+}
+
+bool AreGameLogicsRegistered(const CLogicRegistry* pRegistry) {
+  return pRegistry && pRegistry->Lookup(kNames[0].pszName) != nullptr;
+}
+
+bool RegisterGameLogics(CKilnGame* pEngine) {
+  CLogicRegistry* pReg = pEngine ? pEngine->GetLogicRegistry() : nullptr;
+  if (!pReg) return false;
+  // A name the registry knows already would be replaced silently; refuse before touching it.
+  for (const CGameLogicName& e : kNames) {
+    if (e.eSource != kLogicPending && pReg->Lookup(e.pszName)) return false;
+  }
+  CLogicRegistry scratch(pEngine);
+  if (!RegisterOwnersInto(&scratch)) return false;
+  for (const CGameLogicName& e : kNames) {
+    KilnLogicProc pfn = e.pfnCallback;
+    if (e.eSource == kLogicByOwner) {
+      const CSpriteLogic* pProto = scratch.Lookup(e.pszName);
+      pfn = pProto ? pProto->GetCallback() : nullptr;
+    }
+    if (e.eSource == kLogicPending) continue;
+    if (!pfn || !pReg->Register(pfn, e.pszName, 0)) return false;
+  }
+  return true;
+}
