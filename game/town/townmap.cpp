@@ -72,6 +72,7 @@ void CTownMap::SetSources(CResourceSets* pImages, CAniSets* pAnis, CRezMgr* pArc
 }
 
 void CTownMap::BuildKeys() {
+  // content-keys: dir "MAPS_HOUSES_%s" NORMAL
   std::snprintf(m_szPrefix, sizeof m_szPrefix, "MAPS_HOUSES_%s", m_szStyle);
   Upper(m_szPrefix);
   std::snprintf(m_szModelsKey, sizeof m_szModelsKey, "%s", "GAME_HOUSES_MODELS_COMMON");

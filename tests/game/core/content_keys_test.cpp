@@ -991,25 +991,11 @@ const char* const kNotBuiltYet[] = {
     "GAME_RADIUS_CIRCLE",                    // the radius selection's circle
     "MAPS_IMAGES_CUTOUTS_LEVEL%02i",  // the map covers of the levels
     "TITLE_IMAGES_CUTOUTS_%s",        // the map covers of the title themes
-    "GAME_DUMMY_MAPS",                // the town backdrop's two copies and the map title
-    "GAME_MAP_TITLE",
     "GAME_HOUSES_MODELS_COMMON",      // the style-independent house overlays
     "GAME_HOUSES_HOUSE%i",            // the houses' own animations
-    "GAME_HOUSES_ICONS_DRIVE",        // the worker truck
-    "GAME_NUMBERS_RED",               // the digit fonts of the house prices
-    "GAME_NUMBERS_GOLD",
-    "GAME_NUMBERS_BLUE",
-    "GAME_HOUSES_EXPLO",              // the demolition blast
     // the lot markers and icons
     "GAME_HOUSES_MOUSE_SELECTED_HOUSE%i",
     "GAME_HOUSES_MOUSE_HOVER_HOUSE%i",
-    "GAME_HOUSES_ICONS_COLLECTRENT_GOLD",
-    "GAME_HOUSES_ICONS_COLLECTRENT",
-    "GAME_HOUSES_ICONS_SOLD",
-    "GAME_HOUSES_ICONS_REJECTOFFER",
-    "GAME_HOUSES_ICONS_COMPOUND",
-    "GAME_HOUSES_ICONS_HARVESTMATERIALS",
-    "GAME_HOUSES_ICONS_HARVESTMONEY",
 };
 
 std::string ReadSource(const std::filesystem::path& p) {
