@@ -40,6 +40,7 @@ const std::vector<CRecipeKind>& GetRecipeKinds() {
       {"anim", BuildAniRecipe},
       {"housebar", BuildHouseBarPicture},
       {"portrait", BuildPortrait},
+      {"ring", BuildRingPicture},
   };
   return kinds;
 }

@@ -73,6 +73,8 @@ const ContentKey kContentKeys[] = {
     // Goals: the mini goal panel, the goal sounds and the goal texts.
     {Kind::kFrames, "GAME\\IMAGES\\GOALS\\MINI|0,1"},
     {Kind::kDir, "GAME_IMAGES_GOALS_MINI"},
+    // The radius ring: no effect, a positive and a negative one.
+    {Kind::kFrames, "GAME\\IMAGES\\RADIUS\\CIRCLE|0,1,2"},
     {Kind::kItem, "GAME_SOUNDS_GOALREVEALED|WAV"},
     {Kind::kItem, "GAME_SOUNDS_JOBDRIVESTART|WAV"},
     {Kind::kItem, "GAME_SOUNDS_BAR_GOALCHECK|OGG"},
@@ -751,7 +753,6 @@ const char* const kNotBuiltYet[] = {
     "GAME_FIREWORKS_I",
     "GAME_FIREWORKS_P",
     "GAME_GAMEOVER",                  // the game-over sign
-    "GAME_RADIUS_CIRCLE",                    // the radius selection's circle
     "MAPS_HOUSES_%s_HOUSE%i",         // house pictures by style and model
     "MAPS_HOUSES_%s",                 // the folder of a house style
     "MAPS_IMAGES_CUTOUTS_LEVEL%02i",  // the map covers of the levels
