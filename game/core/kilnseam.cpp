@@ -100,6 +100,7 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
   CHouseArt::SetImageManager(p ? p->GetImageSets() : nullptr);
   SetScreenEffectsEngine(p);
   g_GoalEnv.pImages = p ? p->GetImageSets() : nullptr;
+  g_GoalEnv.pText = p ? m_pText.get() : nullptr;
   CKilnGame::SetRestoreHandler(p ? RestorationHandler : nullptr);
   if (p && p->GetLogicRegistry()) {
     RegisterScreenEffectLogics(p->GetLogicRegistry());
