@@ -103,6 +103,7 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
   CHouseArt::SetImageManager(p ? p->GetImageSets() : nullptr);
   SetScreenEffectsEngine(p);
   g_GoalEnv.pImages = p ? p->GetImageSets() : nullptr;
+  g_GoalEnv.pText = p ? m_pText.get() : nullptr;
   CKilnGame::SetRestoreHandler(p ? RestorationHandler : nullptr);
   // The sets are wired again after a display change; the behaviours stay registered.
   if (p && !AreGameLogicsRegistered(p->GetLogicRegistry())) RegisterGameLogics(p);

@@ -7,6 +7,7 @@ class CPlotCounts;
 class CPlayerResCounts;
 class CLevelInfo;
 class CResourceSets;
+class CFenText;
 
 class CGoalHost {
  public:
@@ -29,6 +30,7 @@ struct CGoalEnv {
   CLevelInfo* pLevel = nullptr;
   CGoalHost* pHost = nullptr;
   CResourceSets* pImages = nullptr;  // for the mini goal panel
+  CFenText* pText = nullptr;         // the game's fonts, which write its line
 };
 extern CGoalEnv g_GoalEnv;
 

@@ -266,10 +266,36 @@ bool CGoalMgr::RefreshMiniText() {
   CResourceSets* pSets = g_GoalEnv.pImages;
   CImageFrame* pEmpty = pSets ? pSets->GetImage("GAME_GOALS_MINI", 0) : nullptr;
   CImageFrame* pPanel = pSets ? pSets->GetImage("GAME_GOALS_MINI", 1) : nullptr;
-  if (!pEmpty || !pPanel || !pPanel->CopyFrom(pEmpty) || !pPanel->GetSurface()) return false;
-  RECT rc{0, 0, pPanel->GetWidth(), pPanel->GetHeight()};
-  const int size = std::strlen(line) > 128 ? 900 : 1000;
-  if (!DrawTextInRect(pPanel->GetSurface(), line, &rc, "Primary", 0, size, 0xE0FFFF, 255, 1, 1, 0, 128, 0, 0x818, 0))
+  CFenText* pText = g_GoalEnv.pText;
+  if (!pText || !pEmpty || !pPanel || !pPanel->CopyFrom(pEmpty) || !pPanel->GetSurface()) return false;
+  // The panel has no check sprites of its own: each goal's "#" becomes a box, ticked once it is met.
+  char shown[kMiniTextSize * 3];
+  int n = 0, goal = 0;
+  for (const char* c = line; *c && n + 4 < static_cast<int>(sizeof shown); ++c) {
+    if (*c != '#') {
+      shown[n++] = *c;
+      continue;
+    }
+    while (goal < m_nCount && m_apGoals[goal]->m_bHidden) ++goal;
+    const bool bMet = goal < m_nCount && m_apGoals[goal]->IsComplete();
+    ++goal;
+    std::memcpy(shown + n, bMet ? "\xE2\x98\x91" : "\xE2\x98\x90", 3);  // U+2611, U+2610
+    n += 3;
+  }
+  shown[n] = 0;
+  // Inside the panel's frame; a line too wide for it is set smaller rather than cut.
+  const int left = 6, right = pPanel->GetWidth() - 6;
+  int size = std::strlen(line) > 128 ? 900 : 1000;
+  for (; size > 500; size -= 25) {
+    int ml = left, mt = 0, mr = right, mb = pPanel->GetHeight();
+    if (!pText->DrawString(nullptr, nullptr, nullptr, shown, ml, mt, mr, mb, "Primary", 0, size, 0, 255, 0, 0, 0, 0, 0,
+                           0x818 | FENTEXT_BOUNDS, 0) ||
+        mr - ml <= right - left)
+      break;
+  }
+  int l = left, t = 0, r = right, b = pPanel->GetHeight();
+  if (!pText->DrawString(nullptr, nullptr, pPanel->GetSurface(), shown, l, t, r, b, "Primary", 0, size, 0xE0FFFF, 255, 1,
+                         1, 0, 128, 0, 0x818, 0))
     return false;
   if (g_GoalEnv.pHost) g_GoalEnv.pHost->SetTopBarRedraw();
   return true;

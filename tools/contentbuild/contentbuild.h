@@ -47,6 +47,10 @@ bool BuildBubblePicture(const CFenInfo& recipe, const CContentSettings& settings
 bool BuildPortrait(const CFenInfo& recipe, const CContentSettings& settings, std::vector<BYTE>& out,
                    std::string& sError);
 
+// kind=ring (ringpicture.cpp).
+bool BuildRingPicture(const CFenInfo& recipe, const CContentSettings& settings, std::vector<BYTE>& out,
+                      std::string& sError);
+
 // A generator: a file NAME.gen (an info file with one [generate] section and a `kind`) makes
 // several files, named by paths relative to the folder of the .gen file; it may read further
 // description files of that folder (dot-files, which are not packed themselves).

@@ -43,6 +43,7 @@ const std::vector<CRecipeKind>& GetRecipeKinds() {
       {"bubble", BuildBubblePicture},
       {"barpicture", BuildBarPicture},
       {"portrait", BuildPortrait},
+      {"ring", BuildRingPicture},
   };
   return kinds;
 }

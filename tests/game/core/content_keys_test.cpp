@@ -150,6 +150,8 @@ const ContentKey kContentKeys[] = {
     {Kind::kText, "FIS_HARVEST_MATERIALS"},
     {Kind::kFrames, "GAME\\IMAGES\\GOALS\\MINI|0,1"},
     {Kind::kDir, "GAME_IMAGES_GOALS_MINI"},
+    // The radius ring: no effect, a positive and a negative one.
+    {Kind::kFrames, "GAME\\IMAGES\\RADIUS\\CIRCLE|0,1,2"},
     {Kind::kItem, "GAME_SOUNDS_GOALREVEALED|WAV"},
     {Kind::kItem, "GAME_SOUNDS_JOBDRIVESTART|WAV"},
     {Kind::kItem, "GAME_SOUNDS_BAR_GOALCHECK|OGG"},
@@ -988,7 +990,6 @@ const char* const kNotBuiltYet[] = {
     "GAME_FIREWORKS_I",
     "GAME_FIREWORKS_P",
     "GAME_GAMEOVER",                  // the game-over sign
-    "GAME_RADIUS_CIRCLE",                    // the radius selection's circle
     "MAPS_IMAGES_CUTOUTS_LEVEL%02i",  // the map covers of the levels
     "TITLE_IMAGES_CUTOUTS_%s",        // the map covers of the title themes
     "GAME_HOUSES_MODELS_COMMON",      // the style-independent house overlays
