@@ -20,10 +20,18 @@ bool GetDevLevelFilePath(char* pszBuffer, size_t nSize, int nTrack, int nLevel) 
   return true;
 }
 
+CRezItem* FindArchiveLevelFile(int nTrack, int nLevel) {
+  char dir[48], path[96];
+  // content-keys: dir "MAPS_TRACKS_TRACK%i_LEVELS" 2..2
+  // content-keys: dir "MAPS_TRACKS_TRACK%i_LEVELS" 5..5
+  // content-keys: dir "MAPS_TRACKS_TRACK%i_LEVELS" 7..7
+  std::snprintf(dir, sizeof dir, "MAPS_TRACKS_TRACK%i_LEVELS", nTrack);
+  std::snprintf(path, sizeof path, "%s_LEVEL%02i", dir, nLevel);
+  return g_RezMgr.GetItemByPath(path, RezExtToType("FIF"));
+}
+
 bool LoadArchiveLevelFile(CFenInfo& info, int nTrack, int nLevel) {
-  char path[96];
-  std::snprintf(path, sizeof path, "MAPS_TRACKS_TRACK%i_LEVELS_LEVEL%02i", nTrack, nLevel);
-  CRezItem* pItem = g_RezMgr.GetItemByPath(path, RezExtToType("FIF"));
+  CRezItem* pItem = FindArchiveLevelFile(nTrack, nLevel);
   if (!pItem) return false;
   const BYTE* pData = pItem->Load();
   bool bRead = pData && info.Load(reinterpret_cast<const char*>(pData), static_cast<int>(pItem->GetSize()), nullptr);

@@ -37,10 +37,10 @@ struct CLevelData {
     kHarvestDuration = 27,
     kHarvestRewardMoney = 28,
     kHarvestRewardMaterials = 29,
-    kHouseStyle = 30,  // char[128]
-    kMapName = 62,     // char[128]
-    kPlotFile = 94,    // char[128]
-    kLayoutName = 126, // char[128]
+    kHouseStyle = 30,   // char[128]
+    kMapName = 62,      // char[128]
+    kPlotFile = 94,     // char[128]
+    kLayoutName = 126,  // char[128]
     kStartMoney = 158,
     kStartWorkers = 159,
     kStartFarmers = 160,

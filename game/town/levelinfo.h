@@ -38,6 +38,8 @@ class CLevelInfo {
 bool GetDevLevelFilePath(char* pszBuffer, size_t nSize, int nTrack, int nLevel);
 
 class CFenInfo;
+class CRezItem;
+CRezItem* FindArchiveLevelFile(int nTrack, int nLevel);
 // The level file "MAPS_TRACKS_TRACK%i_LEVELS_LEVEL%02i" of the archives / the development file,
 // parsed; false when it is missing or cannot be parsed.
 bool LoadArchiveLevelFile(CFenInfo& info, int nTrack, int nLevel);

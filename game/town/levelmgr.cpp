@@ -100,13 +100,20 @@ constexpr struct {
 
 int FieldColumn(CLevelInfo::Field eField) {
   switch (eField) {
-    case CLevelInfo::kLevelTimeSecs: return CLevelData::kLevelTime;
-    case CLevelInfo::kLevelExpertTimeSecs: return CLevelData::kExpertTime;
-    case CLevelInfo::kPlayerStartMoney: return CLevelData::kStartMoney;
-    case CLevelInfo::kPlayerStartWorkers: return CLevelData::kStartWorkers;
-    case CLevelInfo::kPlayerStartMaterials: return CLevelData::kStartMaterials;
-    case CLevelInfo::kPlayerStartFarmers: return CLevelData::kStartFarmers;
-    default: return -1;
+    case CLevelInfo::kLevelTimeSecs:
+      return CLevelData::kLevelTime;
+    case CLevelInfo::kLevelExpertTimeSecs:
+      return CLevelData::kExpertTime;
+    case CLevelInfo::kPlayerStartMoney:
+      return CLevelData::kStartMoney;
+    case CLevelInfo::kPlayerStartWorkers:
+      return CLevelData::kStartWorkers;
+    case CLevelInfo::kPlayerStartMaterials:
+      return CLevelData::kStartMaterials;
+    case CLevelInfo::kPlayerStartFarmers:
+      return CLevelData::kStartFarmers;
+    default:
+      return -1;
   }
 }
 
@@ -123,13 +130,8 @@ int GetNumLevelsOfTrack(int nTrack) {
 }
 
 int CountTrackLevels(int nTrack) {
-  char path[96];
   int n = 0;
-  while (n < kMaxLevel) {
-    std::snprintf(path, sizeof path, "MAPS_TRACKS_TRACK%i_LEVELS_LEVEL%02i", nTrack, n + 1);
-    if (!g_RezMgr.GetItemByPath(path, RezExtToType("FIF"))) break;
-    ++n;
-  }
+  while (n < kMaxLevel && FindArchiveLevelFile(nTrack, n + 1)) ++n;
   return n;
 }
 
@@ -177,7 +179,8 @@ void CLevelMgr::LoadBuiltIn(int nLevel, int nMode, int nTrack) {
 void CLevelMgr::FillDefaults() {
   if (m_nMode != 0 && m_nMode != 1) return;
   if (!GetTable(m_nMode, m_nTrack)) return;
-  if (m_Data[CLevelData::kExpertTime] == 0) m_Data[CLevelData::kExpertTime] = m_Data[CLevelData::kLevelTime] / 2;
+  if (m_Data[CLevelData::kExpertTime] == 0)
+    m_Data[CLevelData::kExpertTime] = m_Data[CLevelData::kLevelTime] / 2;
   bool bEndless = m_nMode == 1;
   for (const auto& d : kDefaults) {
     if (m_Data[d.nColumn] != 0) continue;
@@ -277,6 +280,8 @@ char* CLevelMgr::GetCityName(int nCityId, bool bUpper, char* pszBuffer, size_t n
   bool bEndless = g_nGameMode == 1;
   if (nCityId < 1 || nCityId > (bEndless ? 9 : 30)) return pszBuffer;
   char key[40];
+  // content-keys: text "FIS_LEVELMGR_CASUAL_%i" 1..9
+  // content-keys: text "FIS_LEVELMGR_CITY_%i" 1..30
   std::snprintf(key, sizeof key, bEndless ? "FIS_LEVELMGR_CASUAL_%i" : "FIS_LEVELMGR_CITY_%i", nCityId);
   CopyText(pszBuffer, nSize, key);
   if (bUpper && g_bEnglish)
@@ -296,12 +301,15 @@ bool CLevelMgr::GetTitle(int nLevel, char* pszBuffer, size_t nSize) const {
     FormatText(pszBuffer, nSize, "FIS_LEVELMGR_TITLE_CASUAL", city);
   } else {
     bool bTutorial = g_nGameMode == 0 && g_nCurrentTrack == 2 && nLevel <= 3;
-    FormatText(pszBuffer, nSize, bTutorial ? "FIS_LEVELMGR_TITLE_TUTORIAL" : "FIS_LEVELMGR_TITLE_CAREER", city, nLevel);
+    FormatText(pszBuffer, nSize, bTutorial ? "FIS_LEVELMGR_TITLE_TUTORIAL" : "FIS_LEVELMGR_TITLE_CAREER",
+               city, nLevel);
   }
   return true;
 }
 
-bool CLevelMgr::HasProfileCount(int nTrack, int nLevel) { return g_CurrentUser.GetLevelStatus(nTrack, nLevel) > 0; }
+bool CLevelMgr::HasProfileCount(int nTrack, int nLevel) {
+  return g_CurrentUser.GetLevelStatus(nTrack, nLevel) > 0;
+}
 
 int CLevelMgr::GetAgentIndex(int nTrack) {
   int n = g_CurrentUser.GetHighestUnlockedLevel(nTrack);

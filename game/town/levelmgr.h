@@ -46,7 +46,9 @@ class CLevelMgr : public CLevelInfo {
 
   const CLevelData& GetData() const { return m_Data; }
   CLevelData& GetData() { return m_Data; }
-  int Column(int nColumn) const { return nColumn >= 0 && nColumn < CLevelData::kColumns ? m_Data[nColumn] : 0; }
+  int Column(int nColumn) const {
+    return nColumn >= 0 && nColumn < CLevelData::kColumns ? m_Data[nColumn] : 0;
+  }
 
   // nLevel <= 0: the current level.
   bool IsTutorial(int nLevel) const;

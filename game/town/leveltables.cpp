@@ -6,7 +6,8 @@
 #include "game/town/leveldata.h"
 
 void CLevelData::TerminateTexts() {
-  for (int col : {kHouseStyle, kMapName, kPlotFile, kLayoutName, kDescKey, kInfoKey}) Text(col)[TextSize(col) - 1] = 0;
+  for (int col : {kHouseStyle, kMapName, kPlotFile, kLayoutName, kDescKey, kInfoKey})
+    Text(col)[TextSize(col) - 1] = 0;
 }
 
 void CLevelData::SetText(int nColumn, const char* pszText) {
@@ -21,8 +22,8 @@ struct Goal {
 
 // The columns a table row sets; the rest are zero (and filled by the defaults later).
 struct Row {
-  int nTime, nExpert, nSeed, nSellFirst, nDamageFirst, nMoney, nWorkers, nFarmers, nMaterials, nSmall, nPerson,
-      nCity, nHood;
+  int nTime, nExpert, nSeed, nSellFirst, nDamageFirst, nMoney, nWorkers, nFarmers, nMaterials, nSmall,
+      nPerson, nCity, nHood;
   Goal aGoals[4];
 };
 
@@ -109,7 +110,8 @@ void FillConstant(CLevelData& d) {
   d[CLevelData::kMaxProductivity] = 100;
 }
 
-void FillRow(CLevelData& d, int nRow, const Row& r, const char* pszKeyStem, const char* pszMap, const char* pszLayout) {
+void FillRow(CLevelData& d, int nRow, const Row& r, const char* pszKeyStem, const char* pszMap,
+             const char* pszLayout) {
   FillConstant(d);
   d[CLevelData::kRow] = nRow;
   d[CLevelData::kLevelTime] = r.nTime;
@@ -135,6 +137,12 @@ void FillRow(CLevelData& d, int nRow, const Row& r, const char* pszKeyStem, cons
   d.SetText(CLevelData::kPlotFile, pszMap);
   d.SetText(CLevelData::kLayoutName, pszLayout);
   char key[CLevelData::kKeySize];
+  // content-keys: text "FIS_LEVEL_DESC_%s%02i" CAREER 1..45
+  // content-keys: text "FIS_LEVEL_DESC_%s%02i" ENDLESS 1..8
+  // content-keys: text "FIS_LEVEL_DESC_%s%02i" BONUS 1..10
+  // content-keys: text "FIS_LEVEL_INFO_%s%02i" CAREER 1..45
+  // content-keys: text "FIS_LEVEL_INFO_%s%02i" ENDLESS 1..8
+  // content-keys: text "FIS_LEVEL_INFO_%s%02i" BONUS 1..10
   std::snprintf(key, sizeof key, "FIS_LEVEL_DESC_%s%02i", pszKeyStem, nRow);
   d.SetText(CLevelData::kDescKey, key);
   std::snprintf(key, sizeof key, "FIS_LEVEL_INFO_%s%02i", pszKeyStem, nRow);
@@ -178,10 +186,17 @@ const CLevelData* GetBuiltInLevelTable(int nTrack, int* pnRows) {
   int rows = 0;
   const CLevelData* p = nullptr;
   switch (nTrack) {
-    case 2: p = tables.aCareer, rows = 45; break;
-    case 5: p = tables.aEndless, rows = 8; break;
-    case 7: p = tables.aPremium, rows = 10; break;
-    default: break;
+    case 2:
+      p = tables.aCareer, rows = 45;
+      break;
+    case 5:
+      p = tables.aEndless, rows = 8;
+      break;
+    case 7:
+      p = tables.aPremium, rows = 10;
+      break;
+    default:
+      break;
   }
   if (pnRows) *pnRows = rows;
   return p;

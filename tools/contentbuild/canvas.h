@@ -15,7 +15,8 @@ struct Rgb {
 };
 
 inline Rgb Mix(Rgb a, Rgb b, double t) {
-  return {static_cast<int>(std::lround(a.r + (b.r - a.r) * t)), static_cast<int>(std::lround(a.g + (b.g - a.g) * t)),
+  return {static_cast<int>(std::lround(a.r + (b.r - a.r) * t)),
+          static_cast<int>(std::lround(a.g + (b.g - a.g) * t)),
           static_cast<int>(std::lround(a.b + (b.b - a.b) * t))};
 }
 

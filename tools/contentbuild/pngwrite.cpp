@@ -19,10 +19,11 @@ bool EncodeRgbPng(const BYTE* pRgb, int nWidth, int nHeight, std::vector<BYTE>& 
         v->insert(v->end(), data, data + n);
       },
       nullptr);
-  png_set_IHDR(png, info, nWidth, nHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, nWidth, nHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < nHeight; ++y) png_write_row(png, const_cast<png_bytep>(pRgb + static_cast<size_t>(y) * nWidth * 3));
+  for (int y = 0; y < nHeight; ++y)
+    png_write_row(png, const_cast<png_bytep>(pRgb + static_cast<size_t>(y) * nWidth * 3));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;

@@ -38,7 +38,8 @@ class Face : public contentpic::RgbCanvas {
 
 }  // namespace
 
-bool BuildPortrait(const CFenInfo& recipe, const CContentSettings&, std::vector<BYTE>& out, std::string& sError) {
+bool BuildPortrait(const CFenInfo& recipe, const CContentSettings&, std::vector<BYTE>& out,
+                   std::string& sError) {
   Rgb skin, hair, suit, back, tie{0, 0, 0};
   if (!Colour(recipe, "skin", skin) || !Colour(recipe, "hair", hair) || !Colour(recipe, "suit", suit) ||
       !Colour(recipe, "backdrop", back)) {
@@ -50,18 +51,26 @@ bool BuildPortrait(const CFenInfo& recipe, const CContentSettings&, std::vector<
   bool bGlasses = recipe.GetIntWhere("recipe", nullptr, nullptr, "glasses", 0, true) != 0;
   Face f;
   for (int y = 0; y < kH; ++y) f.Rect(0, y, kW - 1, y, {back.r - y / 6, back.g - y / 6, back.b - y / 6});
-  f.Oval(48, 118, 44, 36, suit);                       // shoulders
-  f.Rect(40, 76, 56, 88, skin);                        // neck
-  f.Oval(48, 88, 10, 6, {240, 240, 236});              // collar
+  f.Oval(48, 118, 44, 36, suit);           // shoulders
+  f.Rect(40, 76, 56, 88, skin);            // neck
+  f.Oval(48, 88, 10, 6, {240, 240, 236});  // collar
   if (bTie) f.Oval(48, 100, 4, 12, tie);
-  if (style == 2) f.Oval(48, 52, 30, 36, hair);        // long hair behind the face
-  f.Oval(48, 52, 23, 28, skin);                        // face
+  if (style == 2) f.Oval(48, 52, 30, 36, hair);            // long hair behind the face
+  f.Oval(48, 52, 23, 28, skin);                            // face
   f.Oval(25, 54, 4, 7, skin), f.Oval(71, 54, 4, 7, skin);  // ears
   switch (style) {
-    case 0: f.Oval(48, 30, 24, 12, hair); break;
-    case 1: f.Oval(44, 30, 25, 12, hair), f.Rect(58, 22, 60, 30, {hair.r + 30, hair.g + 30, hair.b + 30}); break;
-    case 2: f.Oval(48, 30, 26, 14, hair); break;
-    default: f.Oval(26, 42, 5, 10, hair), f.Oval(70, 42, 5, 10, hair); break;
+    case 0:
+      f.Oval(48, 30, 24, 12, hair);
+      break;
+    case 1:
+      f.Oval(44, 30, 25, 12, hair), f.Rect(58, 22, 60, 30, {hair.r + 30, hair.g + 30, hair.b + 30});
+      break;
+    case 2:
+      f.Oval(48, 30, 26, 14, hair);
+      break;
+    default:
+      f.Oval(26, 42, 5, 10, hair), f.Oval(70, 42, 5, 10, hair);
+      break;
   }
   Rgb eye{40, 36, 40};
   f.Oval(39, 50, 3, 3, eye), f.Oval(57, 50, 3, 3, eye);
@@ -74,7 +83,7 @@ bool BuildPortrait(const CFenInfo& recipe, const CContentSettings&, std::vector<
     f.Rect(46, 49, 50, 49, eye);
   }
   f.Oval(48, 60, 3, 4, {skin.r - 24, skin.g - 30, skin.b - 30});  // nose
-  f.Rect(41, 68, 55, 69, {150, 60, 60});                         // smile
+  f.Rect(41, 68, 55, 69, {150, 60, 60});                          // smile
   f.Set(40, 67, {150, 60, 60}), f.Set(56, 67, {150, 60, 60});
   if (!f.EncodePng(out)) {
     sError = "cannot encode the portrait";

@@ -89,7 +89,8 @@ bool Numbers(const std::string& s, char cSep, std::vector<int>& out) {
 
 bool ReadFile(const std::string& sPath, CFenInfo& info, std::string& sError) {
   std::string text;
-  if (!fenplat::ReadWholeFile(sPath.c_str(), text) || !info.Load(text.data(), static_cast<int>(text.size()), nullptr)) {
+  if (!fenplat::ReadWholeFile(sPath.c_str(), text) ||
+      !info.Load(text.data(), static_cast<int>(text.size()), nullptr)) {
     sError = "cannot read " + sPath;
     return false;
   }
@@ -109,14 +110,17 @@ bool ParseMap(const CFenInfoSection& s, Map& m, std::string& sError) {
     sError = "map " + m.sName + ": " + what;
     return false;
   };
-  if (m.sName.empty() || m.sName.find_first_of("_/\\:. ") != std::string::npos) return fail("needs a plain name");
+  if (m.sName.empty() || m.sName.find_first_of("_/\\:. ") != std::string::npos)
+    return fail("needs a plain name");
   static const char* const kThemes[] = {"meadow", "orchard", "riverside", "autumn", "hills", "winter"};
   if (std::none_of(std::begin(kThemes), std::end(kThemes), [&](const char* t) { return m.sTheme == t; }))
     return fail("unknown theme " + m.sTheme);
   if (!Numbers(s.GetString("avenues", "191"), ',', m.avenues)) return fail("avenues are numbers");
-  if (std::find(m.avenues.begin(), m.avenues.end(), kDepotX) == m.avenues.end()) return fail("needs the avenue 191");
+  if (std::find(m.avenues.begin(), m.avenues.end(), kDepotX) == m.avenues.end())
+    return fail("needs the avenue 191");
   for (int a : m.avenues)
-    if ((a - kSlotX0 - kSlotStep / 2) % kSlotStep != 0 || a < kDepotX || a > kSlotX0 + kSlotStep * (kSlots - 1))
+    if ((a - kSlotX0 - kSlotStep / 2) % kSlotStep != 0 || a < kDepotX ||
+        a > kSlotX0 + kSlotStep * (kSlots - 1))
       return fail("an avenue runs between two lot places (191, 331, ... 891)");
   for (int i = 1; i <= 5; ++i) {
     char key[16];
@@ -132,10 +136,12 @@ bool ParseMap(const CFenInfoSection& s, Map& m, std::string& sError) {
     if (y - kLotAbove - kLotHalfH < 40 || (prev && y - prev < kLotAbove + kLotHalfH + kRoadHalf + 6))
       return fail(std::string(key) + " leaves no room for its lots");
     for (int k = 0; k < kSlots; ++k)
-      if (mask[k] == 'x') m.lots.push_back({kSlotX0 + k * kSlotStep, y - kLotAbove, static_cast<int>(m.streets.size())});
+      if (mask[k] == 'x')
+        m.lots.push_back({kSlotX0 + k * kSlotStep, y - kLotAbove, static_cast<int>(m.streets.size())});
     m.streets.push_back(y);
   }
-  if (m.streets.empty() || m.streets.back() != kDepotStreetY) return fail("the last street passes the depot at 612");
+  if (m.streets.empty() || m.streets.back() != kDepotStreetY)
+    return fail("the last street passes the depot at 612");
   if (m.lots.empty() || m.lots.size() > 24) return fail("holds 1..24 lots");
   for (int i = 1; i <= 4; ++i) {
     char key[16];
@@ -143,14 +149,17 @@ bool ParseMap(const CFenInfoSection& s, Map& m, std::string& sError) {
     std::vector<int> v;
     std::string text = s.GetString(key, "");
     if (text.empty()) continue;
-    if (!Numbers(text, ',', v) || v.size() != 4 || v[2] < 8 || v[3] < 8) return fail(std::string(key) + " is x,y,rx,ry");
+    if (!Numbers(text, ',', v) || v.size() != 4 || v[2] < 8 || v[3] < 8)
+      return fail(std::string(key) + " is x,y,rx,ry");
     Pond p{v[0], v[1], v[2], v[3]};
     int x0 = p.x - p.rx - 4, x1 = p.x + p.rx + 4, y0 = p.y - p.ry - 4, y1 = p.y + p.ry + 4;
     bool bad = x0 < 0 || x1 >= kMapWidth || y0 < 36 || y1 >= kTitleTop - 6;
     for (const Lot& l : m.lots)
-      bad |= Overlaps(x0, y0, x1, y1, l.x - kLotHalfW, l.y - kLotHalfH, l.x + kLotHalfW, l.y + kLotHalfH + 10);
+      bad |=
+          Overlaps(x0, y0, x1, y1, l.x - kLotHalfW, l.y - kLotHalfH, l.x + kLotHalfW, l.y + kLotHalfH + 10);
     for (int st : m.streets) bad |= Overlaps(x0, y0, x1, y1, 0, st - kRoadHalf, kMapWidth, st + kRoadHalf);
-    for (int a : m.avenues) bad |= Overlaps(x0, y0, x1, y1, a - kRoadHalf, m.streets.front(), a + kRoadHalf, kDepotY);
+    for (int a : m.avenues)
+      bad |= Overlaps(x0, y0, x1, y1, a - kRoadHalf, m.streets.front(), a + kRoadHalf, kDepotY);
     if (bad) return fail(std::string(key) + " lies on a lot, a road or the map's edge");
     m.ponds.push_back(p);
   }
@@ -158,12 +167,12 @@ bool ParseMap(const CFenInfoSection& s, Map& m, std::string& sError) {
 }
 
 std::string LotFile(const Map& m) {
-  std::string s = "# Lots of the map " + m.sName + ", made by the content builder.\n[Plots]\nNumPlots=" +
-                  std::to_string(m.lots.size()) + "\n";
+  std::string s = "# Lots of the map " + m.sName +
+                  ", made by the content builder.\n[Plots]\nNumPlots=" + std::to_string(m.lots.size()) + "\n";
   for (size_t i = 0; i < m.lots.size(); ++i) {
     const Lot& l = m.lots[i];
-    s += "\n[Plot " + std::to_string(i + 1) + "]\nxMap=" + std::to_string(l.x) + "\nyMap=" + std::to_string(l.y) +
-         "\nPrime=0\n";
+    s += "\n[Plot " + std::to_string(i + 1) + "]\nxMap=" + std::to_string(l.x) +
+         "\nyMap=" + std::to_string(l.y) + "\nPrime=0\n";
     auto path = TruckPath(m, l);
     for (size_t k = 0; k < path.size(); ++k) {
       s += "xPath" + std::to_string(k + 1) + "=" + std::to_string(path[k].first) + "\n";
@@ -176,13 +185,16 @@ std::string LotFile(const Map& m) {
 
 bool IsLevelKey(const std::string& key, bool* pLevelSection) {
   static const char* const kGoals[] = {
-      "LevelTimeSecs", "LevelExpertTimeSecs", "SellFirstTimeSecs", "DamageFirstTimeSecs", "DamageGameIntervalSecs",
-      "DamageHouseIntervalSecs", "TaxesFirstTimeSecs", "TaxesHouseIntervalSecs", "TaxesCompoundIntervalSecs",
-      "HelpWantedFirstTimeSecs", "HelpWantedIntervalSecs", "HelpWantedMaxEvents", "ParkDirtyFirstTimeSecs",
-      "ParkDirtyIntervalSecs", "RowdyFirstTimeSecs", "RowdyIntervalSecs", "SmokeFirstTimeSecs", "SmokeIntervalSecs",
-      "SmokeSpreadIntervalSecs", "IllnessFirstTimeSecs", "IllnessIntervalSecs", "HarvestFirstTimeSecs",
-      "HarvestIntervalSecs", "HarvestDurationSecs", "HarvestBaseRewardMoney", "HarvestBaseRewardMaterials",
-      "PlayerStartMoney", "PlayerStartWorkers", "PlayerStartFarmers", "PlayerStartMaterials"};
+      "LevelTimeSecs",           "LevelExpertTimeSecs",        "SellFirstTimeSecs",
+      "DamageFirstTimeSecs",     "DamageGameIntervalSecs",     "DamageHouseIntervalSecs",
+      "TaxesFirstTimeSecs",      "TaxesHouseIntervalSecs",     "TaxesCompoundIntervalSecs",
+      "HelpWantedFirstTimeSecs", "HelpWantedIntervalSecs",     "HelpWantedMaxEvents",
+      "ParkDirtyFirstTimeSecs",  "ParkDirtyIntervalSecs",      "RowdyFirstTimeSecs",
+      "RowdyIntervalSecs",       "SmokeFirstTimeSecs",         "SmokeIntervalSecs",
+      "SmokeSpreadIntervalSecs", "IllnessFirstTimeSecs",       "IllnessIntervalSecs",
+      "HarvestFirstTimeSecs",    "HarvestIntervalSecs",        "HarvestDurationSecs",
+      "HarvestBaseRewardMoney",  "HarvestBaseRewardMaterials", "PlayerStartMoney",
+      "PlayerStartWorkers",      "PlayerStartFarmers",         "PlayerStartMaterials"};
   static const char* const kLevel[] = {"Person", "CityID", "MaxProductivity"};
   *pLevelSection = false;
   for (const char* k : kGoals)
@@ -190,7 +202,8 @@ bool IsLevelKey(const std::string& key, bool* pLevelSection) {
   int g = 0;
   char rest[16] = {};
   if (std::sscanf(key.c_str(), "Goal%d_%15s", &g, rest) == 2 && g >= 1 && g <= 4 &&
-      (strcasecmp(rest, "Type") == 0 || (strncasecmp(rest, "Data", 4) == 0 && rest[4] >= '1' && rest[4] <= '4' && !rest[5])))
+      (strcasecmp(rest, "Type") == 0 ||
+       (strncasecmp(rest, "Data", 4) == 0 && rest[4] >= '1' && rest[4] <= '4' && !rest[5])))
     return true;
   *pLevelSection = true;
   for (const char* k : kLevel)
@@ -225,22 +238,25 @@ bool BuildLevel(const CFenInfoSection& s, const std::map<std::string, Map>& maps
   if (it == maps.end()) return fail("names no described map");
   const Map& m = it->second;
   std::string layout = s.GetString("layout", "");
-  if (layout.empty() || layout.find_first_of("_/\\:. ") != std::string::npos) return fail("needs a plain layout name");
+  if (layout.empty() || layout.find_first_of("_/\\:. ") != std::string::npos)
+    return fail("needs a plain layout name");
   char levelPath[64];
   std::snprintf(levelPath, sizeof levelPath, "tracks/track%i/levels/level%02i.fif", track, level);
   std::string layoutPath = "tracks/track" + std::to_string(track) + "/layouts/" + Lower(layout) + ".fif";
   if (!seen.insert(levelPath).second || !seen.insert(layoutPath).second) return fail("is described twice");
 
   int lots = static_cast<int>(m.lots.size());
-  std::string lay = "# Buildings of " + name + " on the lots of " + m.sName + ", made by the content builder.\n";
+  std::string lay =
+      "# Buildings of " + name + " on the lots of " + m.sName + ", made by the content builder.\n";
   std::set<int> fixed;
   for (const std::string& item : Items(s.GetString("fixed", ""))) {
     std::vector<int> v;
-    if (!Numbers(item, ':', v) || v.size() != 5 || v[0] < 0 || v[0] >= lots || v[1] < 0 || v[1] > 44 || v[2] < 0 ||
-        v[2] > 1 || !fixed.insert(v[0]).second)
+    if (!Numbers(item, ':', v) || v.size() != 5 || v[0] < 0 || v[0] >= lots || v[1] < 0 || v[1] > 44 ||
+        v[2] < 0 || v[2] > 1 || !fixed.insert(v[0]).second)
       return fail("fixed \"" + item + "\" is lot:model:owner:rundown:prime with a lot of the map, once");
-    lay += "\n[Plot " + std::to_string(v[0] + 1) + "]\nModel=" + std::to_string(v[1]) + "\nOwner=" +
-           std::to_string(v[2]) + "\nRundown=" + std::to_string(v[3] ? 1 : 0) + "\nPrime=" + std::to_string(v[4] ? 1 : 0) + "\n";
+    lay += "\n[Plot " + std::to_string(v[0] + 1) + "]\nModel=" + std::to_string(v[1]) +
+           "\nOwner=" + std::to_string(v[2]) + "\nRundown=" + std::to_string(v[3] ? 1 : 0) +
+           "\nPrime=" + std::to_string(v[4] ? 1 : 0) + "\n";
   }
   int asked = 0;
   const char* const kKeys[4] = {"player", "game", "playerrundown", "gamerundown"};
@@ -254,15 +270,16 @@ bool BuildLevel(const CFenInfoSection& s, const std::map<std::string, Map>& maps
   for (int section = 0; section < 2; ++section) {
     lay += section == 0 ? "\n[Player Plots]\n" : "\n[Game Plots]\n";
     for (int mdl = 0; mdl < 45; ++mdl) {
-      if (counts[section][mdl]) lay += "HouseModel" + std::to_string(mdl) + "=" + std::to_string(counts[section][mdl]) + "\n";
+      if (counts[section][mdl])
+        lay += "HouseModel" + std::to_string(mdl) + "=" + std::to_string(counts[section][mdl]) + "\n";
       if (counts[section + 2][mdl])
         lay += "RundownModel" + std::to_string(mdl) + "=" + std::to_string(counts[section + 2][mdl]) + "\n";
     }
   }
 
   std::string goals, levelKeys;
-  static const std::set<std::string> kOwn = {"track", "level", "map", "layout", "fixed", "player", "game",
-                                             "playerrundown", "gamerundown"};
+  static const std::set<std::string> kOwn = {"track",  "level", "map",           "layout",     "fixed",
+                                             "player", "game",  "playerrundown", "gamerundown"};
   for (const CFenInfoPair* p = s.GetFirstPair(); p; p = p->m_pNext) {
     std::string key = p->GetKey();
     if (kOwn.count(Lower(key))) continue;
@@ -272,8 +289,9 @@ bool BuildLevel(const CFenInfoSection& s, const std::map<std::string, Map>& maps
     if (!Numbers(p->GetValue(), ',', v) || v.size() != 1) return fail(key + " is a number");
     (bLevel ? levelKeys : goals) += key + "=" + p->GetValue() + "\n";
   }
-  std::string lvl = "# The record of " + name + " over its built-in row, made by the content builder.\n[Goals]\n" +
-                    goals + "\n[Level]\n" + levelKeys;
+  std::string lvl = "# The record of " + name +
+                    " over its built-in row, made by the content builder.\n[Goals]\n" + goals +
+                    "\n[Level]\n" + levelKeys;
   out.push_back({layoutPath, std::vector<BYTE>(lay.begin(), lay.end())});
   out.push_back({levelPath, std::vector<BYTE>(lvl.begin(), lvl.end())});
   return true;
@@ -284,10 +302,12 @@ bool BuildLevel(const CFenInfoSection& s, const std::map<std::string, Map>& maps
 bool BuildTowns(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings&,
                 std::vector<CGeneratedFile>& out, std::string& sError) {
   std::string sMaps = spec.GetStringWhere("generate", nullptr, nullptr, "maps", "", true);
-  std::vector<std::string> tracks = Items(spec.GetStringWhere("generate", nullptr, nullptr, "tracks", "", true));
+  std::vector<std::string> tracks =
+      Items(spec.GetStringWhere("generate", nullptr, nullptr, "tracks", "", true));
   for (const std::string& f : tracks)
     if (f.find("..") != std::string::npos || f[0] == '/') sError = "description files lie in the folder";
-  if (sMaps.empty() || sMaps.find("..") != std::string::npos || sMaps[0] == '/') sError = "names its map description";
+  if (sMaps.empty() || sMaps.find("..") != std::string::npos || sMaps[0] == '/')
+    sError = "names its map description";
   if (!sError.empty()) return false;
   CFenInfo mapInfo;
   if (!ReadFile(sSourceDir + "/" + sMaps, mapInfo, sError)) return false;

@@ -19,7 +19,7 @@ constexpr int kSlotX0 = 121;
 constexpr int kSlotStep = 140;
 constexpr int kLotHalfW = 52;
 constexpr int kLotHalfH = 36;
-constexpr int kLotAbove = 58;  // lot centre above its street's centre line
+constexpr int kLotAbove = 58;   // lot centre above its street's centre line
 constexpr int kTitleTop = 630;  // the title strip y 630..650 stays plain grass
 
 struct Lot {

@@ -89,17 +89,20 @@ void Roads(Picture& p, const Map& m) {
     int w = kRoadHalf + (pass == 0 ? 2 : 0);
     Rgb c = pass == 0 ? kKerb : kAsphalt;
     for (int st : m.streets) p.Fill(0, st - w, kMapWidth - 1, st + w, c);
-    for (int a : m.avenues) p.Fill(a - w, top - w, a + w, (a == kDepotX ? kDepotY + 10 : kDepotStreetY) + w - 2, c);
+    for (int a : m.avenues)
+      p.Fill(a - w, top - w, a + w, (a == kDepotX ? kDepotY + 10 : kDepotStreetY) + w - 2, c);
   }
   auto onAvenue = [&](int x) {
-    return std::any_of(m.avenues.begin(), m.avenues.end(), [&](int a) { return std::abs(a - x) <= kRoadHalf + 2; });
+    return std::any_of(m.avenues.begin(), m.avenues.end(),
+                       [&](int a) { return std::abs(a - x) <= kRoadHalf + 2; });
   };
   for (int st : m.streets)
     for (int x = 0; x < kMapWidth; ++x)
       if (x % 28 < 14 && !onAvenue(x)) p.Fill(x, st - 1, x, st, kLine);
   for (int a : m.avenues)
     for (int y = top; y < kDepotStreetY; ++y)
-      if (y % 28 < 14 && std::none_of(m.streets.begin(), m.streets.end(), [&](int st) { return std::abs(st - y) <= kRoadHalf + 2; }))
+      if (y % 28 < 14 && std::none_of(m.streets.begin(), m.streets.end(),
+                                      [&](int st) { return std::abs(st - y) <= kRoadHalf + 2; }))
         p.Fill(a - 1, y, a, y, kLine);
   // The depot: a yard where the trucks wait, at the foot of the avenue.
   p.Fill(kDepotX - 26, kDepotY + 2, kDepotX + 26, kTitleTop - 2, Shade(kAsphalt, -18));
@@ -131,7 +134,8 @@ void Ponds(Picture& p, const Map& m, const Theme& t) {
 bool IsFree(const Map& m, int x, int y, int r) {
   if (x - r < 4 || x + r >= kMapWidth - 4 || y - r < 38 || y + r + 8 >= kTitleTop - 2) return false;
   for (const Lot& l : m.lots)
-    if (std::abs(x - l.x) < kLotHalfW + r + 2 && y + r + 8 > l.y - kLotHalfH - 2 && y - r < l.y + kLotHalfH + 26)
+    if (std::abs(x - l.x) < kLotHalfW + r + 2 && y + r + 8 > l.y - kLotHalfH - 2 &&
+        y - r < l.y + kLotHalfH + 26)
       return false;
   for (int st : m.streets)
     if (std::abs(y - st) < kRoadHalf + r + 10) return false;
@@ -169,8 +173,9 @@ void Trees(Picture& p, const Map& m, const Theme& t) {
     } else {
       p.Blob(x, y - r / 3, r, r, t.crown, true);
       if (t.fruit.r)
-        for (int k = 0; k < 4; ++k) p.Fill(x - r / 2 + k * r / 3, y - r / 2 + (k % 2) * r / 3, x - r / 2 + k * r / 3 + 2,
-                                          y - r / 2 + (k % 2) * r / 3 + 2, t.fruit);
+        for (int k = 0; k < 4; ++k)
+          p.Fill(x - r / 2 + k * r / 3, y - r / 2 + (k % 2) * r / 3, x - r / 2 + k * r / 3 + 2,
+                 y - r / 2 + (k % 2) * r / 3 + 2, t.fruit);
     }
   }
 }

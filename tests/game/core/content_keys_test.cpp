@@ -553,6 +553,19 @@ const ContentKey kContentKeys[] = {
     {Kind::kText, "FIS_COLOR_BLUE"},
     // Player resources: the cue of a delivered purchase.
     {Kind::kFile, "GAME\\SOUNDS\\BAR\\RESGETDONE.WAV"},
+    // Level manager: titles, city names and the agent portraits (the levels' own files are
+    // walked by the level content test).
+    {Kind::kText, "FIS_LEVELMGR_TITLE_CASUAL"},
+    {Kind::kText, "FIS_LEVELMGR_TITLE_TUTORIAL"},
+    {Kind::kText, "FIS_LEVELMGR_TITLE_CAREER"},
+    {Kind::kText, "FIS_LEVELMGR_CASUAL_1"},
+    {Kind::kText, "FIS_LEVELMGR_CASUAL_9"},
+    {Kind::kText, "FIS_LEVELMGR_CITY_1"},
+    {Kind::kText, "FIS_LEVELMGR_CITY_30"},
+    {Kind::kFrames, "GAME_PEOPLE_AGENT01|0"},
+    {Kind::kFrames, "GAME_PEOPLE_AGENT02|0"},
+    {Kind::kFrames, "GAME_PEOPLE_AGENT03|0"},
+    {Kind::kFrames, "GAME_PEOPLE_AGENT04|0"},
 };
 
 class ContentKeys : public ::testing::Test {

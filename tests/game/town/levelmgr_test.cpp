@@ -1,5 +1,4 @@
 #include "game/town/levelmgr.h"
-#include "game/town/saveword.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 #include "game/goals/levelgoalsdlg.h"
 #include "game/profile/user.h"
 #include "game/text/gametext.h"
+#include "game/town/saveword.h"
 #include "platform/sys/fenbackend.h"
 #include "tests/game/goals/goalfakes.h"
 
@@ -80,7 +80,8 @@ TEST(LevelMgr, BuiltInRowsAndDefaults) {
     Globals g(c.mode, c.track);
     CLevelMgr m;
     m.LoadBuiltIn(c.level, c.mode, c.track);
-    EXPECT_EQ(m.GetData()[c.column], c.expected) << c.mode << "/" << c.track << "/" << c.level << " col " << c.column;
+    EXPECT_EQ(m.GetData()[c.column], c.expected)
+        << c.mode << "/" << c.track << "/" << c.level << " col " << c.column;
   }
 }
 
@@ -126,7 +127,8 @@ TEST(LevelMgr, LevelIsClampedAndTutorialsAreTheFirstThreeCareerLevels) {
   struct Case {
     int mode, track, level;
     bool tutorial;
-  } cases[] = {{0, 2, 1, true}, {0, 2, 3, true}, {0, 2, 4, false}, {0, 7, 2, false}, {1, 5, 2, false}, {1, 2, 2, false}};
+  } cases[] = {{0, 2, 1, true},  {0, 2, 3, true},  {0, 2, 4, false},
+               {0, 7, 2, false}, {1, 5, 2, false}, {1, 2, 2, false}};
   for (const Case& c : cases) {
     m.LoadBuiltIn(c.level, c.mode, c.track);
     EXPECT_EQ(m.IsTutorial(0), c.tutorial) << c.mode << "/" << c.track << "/" << c.level;
@@ -139,8 +141,8 @@ TEST(LevelMgr, CityNavigation) {
     bool last;
     int next, prev;
   } cases[] = {
-      {0, 2, 1, false, 4, -1},  {0, 2, 3, true, 4, -1},   {0, 2, 5, true, 6, 3},   {0, 2, 28, false, 30, -1},
-      {0, 2, 44, false, -1, 40}, {0, 2, 45, true, -1, 40}, {0, 7, 5, true, 6, -1},  {1, 5, 2, false, -1, -1},
+      {0, 2, 1, false, 4, -1},   {0, 2, 3, true, 4, -1},   {0, 2, 5, true, 6, 3},  {0, 2, 28, false, 30, -1},
+      {0, 2, 44, false, -1, 40}, {0, 2, 45, true, -1, 40}, {0, 7, 5, true, 6, -1}, {1, 5, 2, false, -1, -1},
   };
   for (const Case& c : cases) {
     CLevelMgr m;
@@ -155,7 +157,8 @@ TEST(LevelMgr, CityNavigation) {
 class LevelFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = std::string(FEN_BINARY_DIR) + "/levelfiles-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    root = std::string(FEN_BINARY_DIR) + "/levelfiles-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root + "/MAPS/TRACKS/TRACK2/LEVELS");
   }
@@ -173,8 +176,9 @@ class LevelFiles : public ::testing::Test {
 
 TEST_F(LevelFiles, OneKeyChangesOneColumn) {
   Write(10, "[Goals]\nLevelTimeSecs=900\n");
-  Write(11, "[Goals]\nRowdyFirstTimeSecs=0\nGoal2_Type=6\nGoal2_Data1=3\nPlayerStartMaterials=77\n"
-            "[Level]\nCityID=12\nPerson=3\n");
+  Write(11,
+        "[Goals]\nRowdyFirstTimeSecs=0\nGoal2_Type=6\nGoal2_Data1=3\nPlayerStartMaterials=77\n"
+        "[Level]\nCityID=12\nPerson=3\n");
   Write(12, "not an info file [");
   ASSERT_TRUE(g_RezMgr.Open(root.c_str()));
   Globals g(0, 2);
@@ -184,8 +188,14 @@ TEST_F(LevelFiles, OneKeyChangesOneColumn) {
     std::vector<std::pair<int, int>> changed;
   } cases[] = {
       {10, true, {{C::kLevelTime, 900}}},
-      {11, true, {{C::kRowdyFirst, 0}, {C::kGoals + 5, 6}, {C::kGoals + 6, 3}, {C::kStartMaterials, 77},
-                  {C::kCityId, 12}, {C::kPerson, 3}}},
+      {11,
+       true,
+       {{C::kRowdyFirst, 0},
+        {C::kGoals + 5, 6},
+        {C::kGoals + 6, 3},
+        {C::kStartMaterials, 77},
+        {C::kCityId, 12},
+        {C::kPerson, 3}}},
       {13, false, {}},
   };
   for (const Case& c : cases) {
@@ -195,7 +205,8 @@ TEST_F(LevelFiles, OneKeyChangesOneColumn) {
     EXPECT_EQ(m.LoadFromArchive(), c.read) << c.level;
     CLevelData expected = plain.GetData();
     for (auto [col, value] : c.changed) expected[col] = value;
-    for (int col = 0; col < C::kColumns; ++col) EXPECT_EQ(m.GetData()[col], expected[col]) << c.level << " col " << col;
+    for (int col = 0; col < C::kColumns; ++col)
+      EXPECT_EQ(m.GetData()[col], expected[col]) << c.level << " col " << col;
   }
   CLevelMgr m;
   EXPECT_TRUE(m.SetLevel(13, 0, 2));  // no file: the row stands
@@ -238,7 +249,8 @@ TEST(LevelMgr, TheEditorsFileReadsBackWithTheSameGoals) {
     int t, a, b, c, d;
     ASSERT_TRUE(m.GetGoal(i, &t, &a, &b, &c, &d));
     ASSERT_TRUE(g_GoalMgr.AddGoal(t, a, b, c, d)) << i;
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(g_GoalMgr.GetGoal(i)->GetWord(k), before[i][k]) << i << " word " << k;
+    for (int k = 0; k < 4; ++k)
+      EXPECT_EQ(g_GoalMgr.GetGoal(i)->GetWord(k), before[i][k]) << i << " word " << k;
   }
   EXPECT_FALSE(m.GetGoal(4, nullptr, nullptr, nullptr, nullptr, nullptr));
   g_GoalEnv.pLevel = nullptr;
@@ -266,8 +278,8 @@ TEST(LevelMgr, SaveRoundTripsAndAnOutOfRangeRecordIsRefused) {
     int word;
     uint32_t value;
     bool ok;
-  } cases[] = {{0, 0, false}, {0, 1000, false}, {0, 999, true}, {1, 2, false}, {1, 1, true},
-               {2, 0xFFFFFFFF, false}, {2, 100, false}};
+  } cases[] = {{0, 0, false}, {0, 1000, false},       {0, 999, true}, {1, 2, false},
+               {1, 1, true},  {2, 0xFFFFFFFF, false}, {2, 100, false}};
   for (const Case& c : cases) {
     std::vector<uint8_t> bad = buf;
     PutSaveWord(bad.data() + c.word * 4, c.value);
@@ -300,7 +312,9 @@ TEST(LevelMgr, TitlesCityNamesAndAgents) {
   struct Case {
     int mode, track, level;
     const char* title;
-  } cases[] = {{0, 2, 2, "Millbrook - Lesson 2"}, {0, 2, 4, "Ashford - Level 4"}, {1, 5, 1, "Quiet Ashford at leisure"}};
+  } cases[] = {{0, 2, 2, "Millbrook - Lesson 2"},
+               {0, 2, 4, "Ashford - Level 4"},
+               {1, 5, 1, "Quiet Ashford at leisure"}};
   for (const Case& c : cases) {
     Globals g(c.mode, c.track);
     CLevelMgr m;
