@@ -52,15 +52,28 @@ class SimPlayer {
   void Turn() {
     CPlayerRes& res = g_PlayerRes;
     m_nWanted = -1;
+    m_bInspect = false;
+    m_bHoard = false;
+    int open = 0;
     for (int i = 0; i < g_GoalMgr.GetCount(); ++i) {
       CGoalBase* g = g_GoalMgr.GetGoal(i);
-      if ((g->GetType() == 2 || g->GetType() == 13) && !g->Check()) m_nWanted = g->GetWord(0);
+      if (g->Check()) continue;
+      ++open;
+      if (g->GetType() == 2 || g->GetType() == 13) m_nWanted = g->GetWord(0);
+      if (g->GetType() == 11) m_bInspect = true;
+      if (g->GetType() == 1) m_bHoard = true;
     }
+    // Inspections need a carpenter in the town.
+    if (m_bInspect && m_nWanted < 0 && g_PlotMgr.CountPlayerModel(kModelCarpenter) == 0) m_nWanted = kModelCarpenter;
+    // A money goal left on its own is reached by saving the rent.
+    m_bHoard = m_bHoard && open == 1;
     if (m_nWanted >= 0) SaveForModel();
     int workersWanted = m_Wants.workers > 4 ? m_Wants.workers : 4;
-    if (res.GetFreeWorkers() < 2 || res.m_nWorkers < workersWanted) res.HireWorkers(0);
-    if (res.m_nFarmers < m_Wants.farmers) res.HireFarmers(0);
-    if (res.m_nMaterials < 200) res.BuyMaterials(0);
+    if (!m_bHoard) {
+      if (res.GetFreeWorkers() < 2 || res.m_nWorkers < workersWanted) res.HireWorkers(0);
+      if (res.m_nFarmers < m_Wants.farmers) res.HireFarmers(0);
+      if (res.m_nMaterials < 200) res.BuyMaterials(0);
+    }
     for (CPlot* lot = g_PlotMgr.GetFirstPlot(); lot; lot = g_PlotMgr.GetNextPlot()) PlayLot(*lot);
   }
 
@@ -127,9 +140,10 @@ class SimPlayer {
     else if (lot.CanConstruct(kModelBungalow))
       lot.StartConstruct(kModelBungalow);
     int part = lot.m_House.GetNumUpgrades();
-    if (m_nWanted < 0 && lot.GetCategory() == kCategoryHouse && lot.CanUpgradePart(part, 0))
+    if (m_nWanted < 0 && !m_bInspect && !m_bHoard && lot.GetCategory() == kCategoryHouse &&
+        lot.CanUpgradePart(part, 0))
       lot.StartUpgrade(part, 0, GetUpgradeOptionId(lot.m_House.m_nModel, part, 0));
-    if (lot.m_nState == kPlotForSale && lot.m_House.m_nOwner == kOwnerTown && lot.CanAffordPlot())
+    if (!m_bHoard && lot.m_nState == kPlotForSale && lot.m_House.m_nOwner == kOwnerTown && lot.CanAffordPlot())
       lot.Buy();
     if (m_Listed < m_Wants.sell && lot.IsPlayers() && !lot.HasJob() && lot.m_nState == kPlotNormal &&
         lot.GetCategory() == kCategoryHouse && res.m_nMoney >= 0 && lot.PutUpForSale())
@@ -142,4 +156,6 @@ class SimPlayer {
   int m_Listed = 0;
   int m_Demolished = 0;
   int m_nWanted = -1;  // a model a goal still asks for
+  bool m_bInspect = false;
+  bool m_bHoard = false;
 };
