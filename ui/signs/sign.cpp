@@ -1,13 +1,22 @@
 #include "ui/signs/sign.h"
 
+#include <cstdio>
+
+#include "game/text/textformat.h"
+
 const char* CSign::GetShowSound() const { return "GAME_SIGNFALLSTART"; }
 
 namespace {
+
+void CopyTopic(char* pszBuffer, size_t nSize, const char* pszTopic) {
+  if (pszBuffer && nSize) std::snprintf(pszBuffer, nSize, "%s", pszTopic);
+}
 
 class CIntroSign : public CSign {
  public:
   int GetKind() const override { return kSignIntro; }
   std::vector<SignButton> GetButtons(const ISignHost&) const override { return {{19501, 512, "CONTINUE"}}; }
+  void GetTopic(char* p, size_t n, const ISignHost&) const override { CopyTopic(p, n, "Intro"); }
 };
 
 class CFailSign : public CSign {
@@ -17,6 +26,7 @@ class CFailSign : public CSign {
     return {{19507, 312, "QUIT"}, {19506, 512, "REPLAY"}, {19512, 712, "PASSPORT"}};
   }
   const char* GetShowSound() const override { return "GAME_LEVELFAIL"; }
+  void GetTopic(char* p, size_t n, const ISignHost&) const override { CopyTopic(p, n, "Fail"); }
 };
 
 class CPassSign : public CSign {
@@ -32,6 +42,9 @@ class CPassSign : public CSign {
   }
   const char* GetShowSound() const override { return "GAME_LEVELPASS"; }
   int GetHeaderFrame(const ISignHost& host) const override { return host.IsTutorialLevel() ? 11 : kSignPass; }
+  void GetTopic(char* p, size_t n, const ISignHost& host) const override {
+    CopyTopic(p, n, host.IsEndless() ? "PassEndless" : "Pass");
+  }
 };
 
 class CGiftSign : public CSign {
@@ -42,7 +55,9 @@ class CGiftSign : public CSign {
     return {{19504, 612, "CONTINUE"}, {19509, 412, "SHIRE"}};
   }
   bool FadesIn() const override { return true; }
-  int GetLevel() const { return m_nLevel; }
+  void GetTopic(char* p, size_t n, const ISignHost&) const override {
+    if (p && n) FormatCheckedArgs(p, n, "ShireGift%02i", m_nLevel);
+  }
 
  private:
   int m_nLevel;  // the gift's topic is the level's at the time the sign was made
@@ -52,6 +67,7 @@ class CRateSign : public CSign {
  public:
   int GetKind() const override { return kSignRate; }
   std::vector<SignButton> GetButtons(const ISignHost&) const override { return {{19508, 512, "CONTINUE"}}; }
+  void GetTopic(char* p, size_t n, const ISignHost&) const override { CopyTopic(p, n, "Rate"); }
 };
 
 class CEndCampaignSign : public CSign {
@@ -60,12 +76,18 @@ class CEndCampaignSign : public CSign {
   std::vector<SignButton> GetButtons(const ISignHost&) const override {
     return {{19512, 412, "PASSPORT"}, {19510, 612, "MAINMENU"}};
   }
+  void GetTopic(char* p, size_t n, const ISignHost& host) const override {
+    if (p && n)
+      std::snprintf(p, n, "EndCampaign%s%s", host.IsTrackPerfect() ? "Expert" : "",
+                    host.GetTrack() == 7 ? "Premium" : "");
+  }
 };
 
 class CShireIntroSign : public CSign {
  public:
   int GetKind() const override { return kSignShireIntro; }
   std::vector<SignButton> GetButtons(const ISignHost&) const override { return {{19513, 512, "CONTINUE"}}; }
+  void GetTopic(char* p, size_t n, const ISignHost&) const override { CopyTopic(p, n, "ShireIntro"); }
 };
 
 }  // namespace

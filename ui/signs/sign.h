@@ -1,6 +1,7 @@
 // The level signs: the board that falls in with a message from the mayor and one to three buttons.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,6 +25,8 @@ class ISignHost {
   virtual bool IsCityComplete() const = 0;
   virtual bool IsTrackEndAcknowledged() const = 0;
   virtual int GetLevel() const = 0;
+  virtual int GetTrack() const = 0;
+  virtual bool IsTrackPerfect() const = 0;
 };
 
 enum SignKind {
@@ -51,6 +54,8 @@ class CSign {
   virtual bool FadesIn() const { return false; }
   // The header frame drawn at the top of the sign.
   virtual int GetHeaderFrame(const ISignHost& host) const { (void)host; return GetKind(); }
+  // The talk topic whose line the sign shows.
+  virtual void GetTopic(char* pszBuffer, size_t nSize, const ISignHost& host) const = 0;
 };
 
 // The sign of a kind, or null for a kind outside 1..7.

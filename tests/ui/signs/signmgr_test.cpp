@@ -27,7 +27,11 @@ class CFakeHost : public ISignHost {
   bool IsLastLevelOfTrack() const override { return bLastLevel; }
   bool IsCityComplete() const override { return bCity; }
   bool IsTrackEndAcknowledged() const override { return bAcknowledged; }
-  int GetLevel() const override { return 7; }
+  int GetLevel() const override { return nLevel; }
+  int GetTrack() const override { return nTrack; }
+  bool IsTrackPerfect() const override { return bPerfect; }
+  int nLevel = 7, nTrack = 2;
+  bool bPerfect = false;
 
   std::vector<Posted> posted;
   std::vector<std::pair<int, int>> fades;
@@ -179,6 +183,36 @@ TEST_F(SignMgr, PassSignButtonSets) {
   }
   EXPECT_EQ(MakeSign(0, m_host), nullptr);
   EXPECT_EQ(MakeSign(8, m_host), nullptr);
+}
+
+TEST_F(SignMgr, TopicsByKindAndGameState) {
+  const struct {
+    int nKind, nTrack, nLevel;
+    bool bEndless, bPerfect;
+    const char* pszTopic;
+  } cases[] = {
+      {kSignIntro, 2, 1, false, false, "Intro"},
+      {kSignFail, 2, 1, false, false, "Fail"},
+      {kSignPass, 2, 1, false, false, "Pass"},
+      {kSignPass, 2, 1, true, false, "PassEndless"},
+      {kSignGift, 2, 3, false, false, "ShireGift03"},
+      {kSignGift, 2, 12, false, false, "ShireGift12"},
+      {kSignRate, 2, 1, false, false, "Rate"},
+      {kSignEndCampaign, 2, 45, false, false, "EndCampaign"},
+      {kSignEndCampaign, 2, 45, false, true, "EndCampaignExpert"},
+      {kSignEndCampaign, 7, 45, false, false, "EndCampaignPremium"},
+      {kSignEndCampaign, 7, 45, false, true, "EndCampaignExpertPremium"},
+      {kSignShireIntro, 1, 1, false, false, "ShireIntro"},
+  };
+  for (const auto& c : cases) {
+    CFakeHost host;
+    host.nTrack = c.nTrack, host.nLevel = c.nLevel, host.bEndless = c.bEndless, host.bPerfect = c.bPerfect;
+    auto sign = MakeSign(c.nKind, host);
+    host.nLevel = 99;  // the gift keeps the level it was made on
+    char topic[64];
+    sign->GetTopic(topic, sizeof topic, host);
+    EXPECT_STREQ(topic, c.pszTopic);
+  }
 }
 
 TEST_F(SignMgr, GiftSignFadesInAfterHalfASecondInPlace) {
