@@ -43,6 +43,18 @@ int TopBarNotchOffset(int nLevelTimeSecs, int nExpertTimeSecs) {
   return static_cast<int>(Lerp64(0, nEnd, 85, 0, nAt));
 }
 
+TopBarTextColour TopBarColourOfType(int nType) {
+  switch (nType) {
+    case 1: return {0xFFFFFF, 255, 1, 1};
+    case 2: return {0x0000FF, 255, 1, 1};
+    case 3: return {0x00FF00, 255, 1, 1};
+    case 4: return {0xFF0000, 255, 1, 1};
+    case 5: return {0x000000, 255, 0, 0};
+    case 6: return {0x0A1A30, 128, 0, 0};
+    default: return {0xE0FFFF, 255, 1, 1};
+  }
+}
+
 int TopBarGoalCheckFrame(const TopBarGoal& goal) {
   if (!goal.bExists || goal.nType == 0) return 0;
   return goal.bComplete ? 6 : 5;

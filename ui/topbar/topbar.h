@@ -27,6 +27,22 @@ int TopBarDeadlineBarWidth(uint32_t nTimeLeftMs, int nLevelTimeSecs, int nFrameW
 // How far along the meter (0..85) the expert-time notch sits.
 int TopBarNotchOffset(int nLevelTimeSecs, int nExpertTimeSecs);
 
+// The text colours of the bar's labels by colour type (0x00BBGGRR), with their opacity and shadow.
+struct TopBarTextColour {
+  uint32_t dwColour;
+  int nOpacity;
+  int nShadowDx, nShadowDy;
+};
+TopBarTextColour TopBarColourOfType(int nType);
+
+// The character height (1/64 pixel) at which a text fits the width: from the given size down by 25
+// at a time while it is too wide, never below 500. The measure gives a text's width at a height.
+template <class Measure>
+int TopBarShrinkToFit(int nSize, int nWidth, Measure measure) {
+  while (nSize > 500 && measure(nSize) > nWidth) nSize -= 25;
+  return nSize;
+}
+
 // The goal a check box stands for: whether it exists, is hidden, and its check frame.
 struct TopBarGoal {
   bool bExists = false;

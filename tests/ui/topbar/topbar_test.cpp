@@ -62,6 +62,31 @@ TEST(TopBar, ExpertNotch) {
   EXPECT_EQ(TopBarNotchOffset(3000000, 1500000), 43);  // wide enough for very long levels
 }
 
+TEST(TopBar, LabelColoursByType) {
+  const struct {
+    int nType;
+    uint32_t dwColour;
+    int nOpacity, nShadow;
+  } cases[] = {{1, 0xFFFFFF, 255, 1}, {2, 0x0000FF, 255, 1}, {3, 0x00FF00, 255, 1}, {4, 0xFF0000, 255, 1},
+               {5, 0x000000, 255, 0}, {6, 0x0A1A30, 128, 0}, {0, 0xE0FFFF, 255, 1}, {9, 0xE0FFFF, 255, 1}};
+  for (const auto& c : cases) {
+    const TopBarTextColour t = TopBarColourOfType(c.nType);
+    EXPECT_EQ(t.dwColour, c.dwColour) << c.nType;
+    EXPECT_EQ(t.nOpacity, c.nOpacity) << c.nType;
+    EXPECT_EQ(t.nShadowDx, c.nShadow) << c.nType;
+    EXPECT_EQ(t.nShadowDy, c.nShadow) << c.nType;
+  }
+}
+
+TEST(TopBar, ShrinkingStopsWhenTheTextFitsOrAtTheSmallestSize) {
+  // A text 0.6 px wide for each unit of height.
+  const auto measure = [](int nSize) { return nSize * 6 / 10; };
+  EXPECT_EQ(TopBarShrinkToFit(1000, 600, measure), 1000);
+  EXPECT_EQ(TopBarShrinkToFit(1000, 480, measure), 800);
+  EXPECT_EQ(TopBarShrinkToFit(1000, 100, measure), 500);
+  EXPECT_EQ(TopBarShrinkToFit(400, 100, measure), 400);
+}
+
 TEST(TopBar, GoalCheckFrames) {
   EXPECT_EQ(TopBarGoalCheckFrame({true, false, 3, true}), 6);
   EXPECT_EQ(TopBarGoalCheckFrame({true, true, 3, false}), 5);
