@@ -2,6 +2,10 @@
 
 #include "game/util/gameutil.h"
 
+void PostSignCommand(HWND hWnd, int nCommand, int nParam) {
+  if (hWnd) PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(nCommand, 0), static_cast<LPARAM>(nParam));
+}
+
 bool CSignMgr::ShowSign(int nKind, uint32_t nDelayMs, uint32_t nNow) {
   if (nKind < kSignIntro || nKind > kSignShireIntro) return false;
   if (m_pSign) {

@@ -5,7 +5,11 @@
 #include <deque>
 #include <memory>
 
+#include "platform/win/windows_shim.h"
 #include "ui/signs/sign.h"
+
+// A sign command as the main window gets it: posted to its queue, run after the current handler.
+void PostSignCommand(HWND hWnd, int nCommand, int nParam);
 
 class CSignMgr {
  public:
