@@ -1,0 +1,75 @@
+// Owns the sign that is up, answers its buttons and sends the chosen command once it has gone.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "platform/win/windows_shim.h"
+#include "ui/signs/sign.h"
+
+// A sign command as the main window gets it: posted to its queue, run after the current handler.
+void PostSignCommand(HWND hWnd, int nCommand, int nParam);
+
+class CSignMgr {
+ public:
+  static constexpr int kRestY = 315;
+  static constexpr int kStartY = -600;
+  static constexpr uint32_t kFallMs = 2500;
+  static constexpr uint32_t kGiftWaitMs = 500;
+  static constexpr uint32_t kGiftFadeMs = 1000;
+  static constexpr uint32_t kLeaveMs = 300;
+  static constexpr int kButtonDrop = 215;
+
+  explicit CSignMgr(ISignHost* pHost) : m_pHost(pHost) {}
+
+  // A sign asked for while another is up (or still leaving) waits and shows when that one has gone,
+  // so a level's pass or fail sign is never lost. False for a kind outside 1..7.
+  bool ShowSign(int nKind, uint32_t nDelayMs, uint32_t nNow);
+  // True when the button stored its command (the sign leaves); false when it posted at once (the sign
+  // stays) or is not a sign button.
+  bool OnButton(int nId);
+  void Update(uint32_t nNow);
+  // A click on the play screen while the intro sign rests acts as its button.
+  void OnPlayScreenClick();
+  void CloseNow();
+  void ClearActive() { m_bActive = false; }
+  void Term();
+
+  int GetKind() const { return m_pSign ? m_pSign->GetKind() : 0; }
+  bool IsActive() const { return m_bActive; }
+  bool HasSign() const { return m_pSign != nullptr; }
+  size_t GetQueued() const { return m_queue.size(); }
+  // Where the sign is now, and where its buttons ride.
+  int GetSignY() const { return m_nY; }
+  int GetButtonY() const { return m_nY + kButtonDrop; }
+  // 0 opaque .. 255 gone.
+  int GetTransparency() const { return m_nTransparency; }
+  bool IsResting() const { return m_ePhase == kResting; }
+  std::vector<SignButton> GetButtons() const;
+
+ private:
+  enum Phase { kNone, kWaiting, kFalling, kFadingIn, kResting, kLeaving };
+  void Open(int nKind, uint32_t nDelayMs, uint32_t nNow);
+  void OnSignGone();
+  void Sound(const char* pszKey);
+  void Store(int nCommand, int nParam);
+  int PassContinueCommand(int nId) const;
+  int CityCommand() const;
+
+  ISignHost* m_pHost;
+  std::unique_ptr<CSign> m_pSign;
+  bool m_bActive = false;
+  int m_nCommand = 0;
+  int m_nParam = 0;
+  Phase m_ePhase = kNone;
+  uint32_t m_nPhaseStart = 0;
+  int m_nY = kStartY;
+  int m_nTransparency = 255;
+  bool m_bPlayedFall = false;
+  struct Pending {
+    int nKind;
+    uint32_t nDelayMs;
+  };
+  std::deque<Pending> m_queue;
+};
