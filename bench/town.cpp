@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "game/core/gameglobals.h"
-#include "game/town/playerres.h"
+#include "game/player/playerres.h"
 #include "game/town/plotmgr.h"
-#include "game/town/timedjob.h"
+#include "game/player/timedjob.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "game/core/gamestatemgr.h"
 #include "game/core/gamestatics.h"
 #include "game/util/gameutil.h"
-#include "game/town/houseart.h"
+#include "game/town/sprites/houseart.h"
 #include "game/core/kilnseam.h"
 #include "game/profile/options.h"
 #include "game/util/soundcues.h"

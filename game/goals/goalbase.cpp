@@ -6,7 +6,7 @@
 #include "game/goals/goalenv.h"
 #include "game/goals/goalmgr.h"
 #include "game/text/gametext.h"
-#include "game/town/levelinfo.h"
+#include "game/levels/levelinfo.h"
 #include "game/util/soundcues.h"
 
 CGoalEnv g_GoalEnv;

@@ -17,7 +17,7 @@
 #include "game/core/gameglobals.h"
 #include "game/core/gamestatics.h"
 #include "game/goals/goalenv.h"
-#include "game/town/levelinfo.h"
+#include "game/levels/levelinfo.h"
 #include "game/util/soundcues.h"
 #include "game/util/spritegroups.h"
 

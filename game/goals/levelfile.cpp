@@ -8,7 +8,7 @@
 #include "game/core/gamestatics.h"
 
 #include "game/core/gameglobals.h"
-#include "game/town/levelinfo.h"
+#include "game/levels/levelinfo.h"
 
 bool GetDevLevelFilePath(char* pszBuffer, size_t nSize, int nTrack, int nLevel) {
   if (!pszBuffer || nSize == 0) return false;

@@ -10,7 +10,7 @@
 #include "game/goals/goalenv.h"
 #include "game/goals/goalmgr.h"
 #include "game/text/textformat.h"
-#include "game/town/levelinfo.h"
+#include "game/levels/levelinfo.h"
 #include "game/util/gameutil.h"
 #include "game/util/soundcues.h"
 #include "platform/sys/winprofile.h"

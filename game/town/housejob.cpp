@@ -5,7 +5,7 @@
 
 #include "game/core/gameglobals.h"
 #include "game/town/saveword.h"
-#include "game/town/timedjob.h"
+#include "game/player/timedjob.h"
 #include "game/town/upgradeoption.h"
 
 bool CHouseJob::Start(int nPlot, int nType, int nArgument, int nOption, uint32_t dwDurationMs, int nWorkers,

@@ -6,12 +6,12 @@
 
 #include "game/core/gameglobals.h"
 #include "game/goals/goalbase.h"
-#include "game/town/gamerules.h"
-#include "game/town/playerres.h"
+#include "game/player/gamerules.h"
+#include "game/player/playerres.h"
 #include "game/town/plothost.h"
 #include "game/town/plotmgr.h"
 #include "game/town/saveword.h"
-#include "game/town/timedjob.h"
+#include "game/player/timedjob.h"
 #include "game/util/gameutil.h"
 
 namespace {

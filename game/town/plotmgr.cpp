@@ -16,9 +16,9 @@
 #include "engine/util/fenutil.h"
 #include "game/core/gameglobals.h"
 #include "game/core/gamestatics.h"
-#include "game/town/levelmgr.h"
+#include "game/levels/levelmgr.h"
 #include "game/town/saveword.h"
-#include "game/town/timedjob.h"
+#include "game/player/timedjob.h"
 
 CPlotMgr g_PlotMgr;
 

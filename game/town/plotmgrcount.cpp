@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "game/town/playerres.h"
+#include "game/player/playerres.h"
 #include "game/town/plotmgr.h"
 
 namespace {

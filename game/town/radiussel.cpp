@@ -8,7 +8,7 @@
 #include "game/core/gameglobals.h"
 #include "game/town/plotmgr.h"
 #include "game/town/saveword.h"
-#include "game/town/timedjob.h"
+#include "game/player/timedjob.h"
 #include "game/util/gameutil.h"
 #include "game/util/spritegroups.h"
 

@@ -1,6 +1,6 @@
 #include "ui/bar/barmenuholder.h"
 
-#include "game/town/playerres.h"
+#include "game/player/playerres.h"
 #include "game/town/saveword.h"
 #include "ui/bar/barenv.h"
 #include "ui/bar/bartabs.h"

@@ -3,7 +3,7 @@
 #include "engine/sprite/logicreg.h"
 #include "engine/sprite/sprite.h"
 #include "game/text/gametext.h"
-#include "game/town/playerres.h"
+#include "game/player/playerres.h"
 #include "game/town/saveword.h"
 #include "game/util/spritegroups.h"
 #include "ui/bar/barenv.h"

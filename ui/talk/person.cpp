@@ -14,7 +14,7 @@
 #include "engine/util/fenutil.h"
 #include "game/core/gameglobals.h"
 #include "game/core/kilnseam.h"
-#include "game/town/levelmgr.h"
+#include "game/levels/levelmgr.h"
 #include "game/town/saveword.h"
 #include "game/util/drawutil.h"
 #include "game/util/gameutil.h"

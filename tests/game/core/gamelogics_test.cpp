@@ -1,4 +1,4 @@
-#include "game/core/gamelogics.h"
+#include "game/logics/gamelogics.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include "engine/sprite/spritemgr.h"
 #include "game/core/gameglobals.h"
 #include "game/core/kilnseam.h"
-#include "game/town/timedjob.h"
+#include "game/player/timedjob.h"
 #include "platform/sys/fenbackend.h"
 #include "platform/win/winmsg.h"
-#include "tests/game/town/resfakes.h"
+#include "tests/game/player/resfakes.h"
 #include "tests/support/seamengine.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "game/goals/goalmgr.h"
 #include "game/goals/goalnames.h"
 #include "game/text/gametext.h"
-#include "game/town/levelinfo.h"
+#include "game/levels/levelinfo.h"
 #include "game/town/plotcounts.h"
 
 struct CFakeTown : CPlotCounts, CPlayerResCounts {

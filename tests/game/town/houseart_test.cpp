@@ -1,4 +1,4 @@
-#include "game/town/houseart.h"
+#include "game/town/sprites/houseart.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -10,7 +10,7 @@
 #include "game/text/gametext.h"
 #include "game/town/upgradeoption.h"
 #include "platform/win/winkeys.h"
-#include "tests/game/town/resfakes.h"
+#include "tests/game/player/resfakes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/town/houselogics.h"
+#include "game/town/sprites/houselogics.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/spritemgr.h"
 #include "game/core/gameglobals.h"
-#include "game/core/gamelogics.h"
-#include "game/town/housesprites.h"
+#include "game/logics/gamelogics.h"
+#include "game/town/sprites/housesprites.h"
 #include "game/town/plot.h"
 #include "game/town/plotmgr.h"
 #include "game/util/spritegroups.h"

@@ -1,4 +1,4 @@
-#include "game/town/housesprites.h"
+#include "game/town/sprites/housesprites.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "game/core/gameglobals.h"
 #include "game/core/gamestatics.h"
 #include "game/town/housemodel.h"
-#include "game/town/levelmgr.h"
+#include "game/levels/levelmgr.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/town/lotlogics.h"
+#include "game/town/sprites/lotlogics.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/spritemgr.h"
 #include "game/core/gameglobals.h"
-#include "game/core/gamelogics.h"
+#include "game/logics/gamelogics.h"
 #include "game/town/housemodel.h"
-#include "game/town/housesprites.h"
+#include "game/town/sprites/housesprites.h"
 #include "game/town/plot.h"
 #include "game/town/plotmgr.h"
-#include "game/town/timedjob.h"
-#include "tests/game/town/resfakes.h"
+#include "game/player/timedjob.h"
+#include "tests/game/player/resfakes.h"
 #include "tests/support/seamengine.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/town/mapsprite.h"
+#include "game/town/sprites/mapsprite.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "engine/kiln/ressets.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/spritemgr.h"
-#include "game/core/gamelogics.h"
+#include "game/logics/gamelogics.h"
 #include "tests/support/seamengine.h"
 
 namespace {

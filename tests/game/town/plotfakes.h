@@ -10,9 +10,9 @@
 
 #include "game/core/gameglobals.h"
 #include "game/goals/goalbase.h"
-#include "game/town/playerres.h"
+#include "game/player/playerres.h"
 #include "game/town/plotmgr.h"
-#include "tests/game/town/resfakes.h"
+#include "tests/game/player/resfakes.h"
 
 class RecordingHost : public CTownHost {
  public:

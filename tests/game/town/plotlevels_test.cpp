@@ -8,7 +8,7 @@
 #include "data/builtincontent.h"
 #include "engine/rez/rezmgr.h"
 #include "game/core/gamestatics.h"
-#include "game/town/levelmgr.h"
+#include "game/levels/levelmgr.h"
 #include "tests/game/town/plotfakes.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/rez/rezmgr.h"
-#include "game/town/levelmgr.h"
+#include "game/levels/levelmgr.h"
 #include "game/town/radiussel.h"
 #include "game/town/saveword.h"
 #include "tests/game/town/plotfakes.h"

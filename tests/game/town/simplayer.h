@@ -10,8 +10,8 @@
 #include "game/goals/goalenv.h"
 #include "game/goals/goalmgr.h"
 #include "game/town/housemodel.h"
-#include "game/town/levelmgr.h"
-#include "game/town/playerres.h"
+#include "game/levels/levelmgr.h"
+#include "game/player/playerres.h"
 #include "game/town/plotmgr.h"
 
 // The play screen as the goals see it: the level runs and the mayor reveals hidden goals at once.

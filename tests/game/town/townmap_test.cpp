@@ -1,4 +1,4 @@
-#include "game/town/townmap.h"
+#include "game/town/sprites/townmap.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "engine/kiln/ressets.h"
 #include "engine/rez/rezmgr.h"
 #include "game/core/kilnseam.h"
-#include "game/town/houseart.h"
+#include "game/town/sprites/houseart.h"
 #include "platform/sys/fenbackend.h"
 #include "tests/engine/ddraw/ddtestutil.h"
 #include <png.h>

@@ -1,4 +1,4 @@
-#include "game/town/trucks.h"
+#include "game/town/sprites/trucks.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ TEST(WorkerTrucks, PathSpeedsBySkillAndFastRampsFiveLegsThenHolds) {
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/spritemgr.h"
 #include "game/core/gameglobals.h"
-#include "game/core/gamelogics.h"
+#include "game/logics/gamelogics.h"
 #include "game/town/plot.h"
 #include "game/town/plotmgr.h"
 #include "game/util/spritegroups.h"

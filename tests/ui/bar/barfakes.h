@@ -11,7 +11,7 @@
 #include "engine/gui/fengui.h"
 #include "engine/kiln/imageframe.h"
 #include "game/text/gametext.h"
-#include "game/town/playerres.h"
+#include "game/player/playerres.h"
 #include "platform/win/winmsg.h"
 #include "ui/bar/barenv.h"
 #include "ui/bar/bottombar.h"

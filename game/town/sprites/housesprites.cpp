@@ -1,4 +1,4 @@
-#include "game/town/housesprites.h"
+#include "game/town/sprites/housesprites.h"
 
 #include "engine/sprite/logicreg.h"
 #include "engine/sprite/sprite.h"

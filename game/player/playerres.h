@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/town/timedjob.h"
+#include "game/player/timedjob.h"
 
 class CPlayerRes {
  public:

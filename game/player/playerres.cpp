@@ -1,5 +1,5 @@
 // The player's resources: purchases, deliveries, the income cycle and the save record.
-#include "game/town/playerres.h"
+#include "game/player/playerres.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "game/core/gameglobals.h"
 #include "game/goals/goalbase.h"
-#include "game/town/gamerules.h"
+#include "game/player/gamerules.h"
 #include "game/town/plotcounts.h"
 #include "game/town/saveword.h"
 #include "game/town/townqueries.h"

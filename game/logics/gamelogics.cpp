@@ -1,13 +1,13 @@
-#include "game/core/gamelogics.h"
+#include "game/logics/gamelogics.h"
 
 #include <iterator>
 
 #include "engine/kiln/kilngame.h"
 #include "game/goals/goalmgr.h"
-#include "game/town/houselogics.h"
-#include "game/town/lotlogics.h"
+#include "game/town/sprites/houselogics.h"
+#include "game/town/sprites/lotlogics.h"
 #include "game/town/radiussel.h"
-#include "game/town/trucks.h"
+#include "game/town/sprites/trucks.h"
 #include "screens/effects/screenfx.h"
 #include "ui/bar/bartabs.h"
 #include "ui/talk/person.h"

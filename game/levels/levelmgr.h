@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/town/leveldata.h"
-#include "game/town/levelinfo.h"
+#include "game/levels/leveldata.h"
+#include "game/levels/levelinfo.h"
 
 class CFenInfo;
 

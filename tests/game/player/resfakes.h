@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "game/town/timedjob.h"
+#include "game/player/timedjob.h"
 #include "game/town/townqueries.h"
 
 namespace resfakes {

@@ -1,4 +1,4 @@
-#include "game/town/playerres.h"
+#include "game/player/playerres.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "game/core/gameglobals.h"
 #include "game/goals/goalbase.h"
-#include "game/town/gamerules.h"
-#include "tests/game/town/resfakes.h"
+#include "game/player/gamerules.h"
+#include "tests/game/player/resfakes.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The frame step of timed work and the timed purchase.
-#include "game/town/timedjob.h"
+#include "game/player/timedjob.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "game/town/townmap.h"
+#include "game/town/sprites/townmap.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,7 +13,7 @@
 #include "engine/rez/rezmgr.h"
 #include "game/core/gamestatics.h"
 #include "game/core/kilnseam.h"
-#include "game/town/houseart.h"
+#include "game/town/sprites/houseart.h"
 #include "game/town/plot.h"
 #include "game/town/plotmgr.h"
 #include "game/util/drawutil.h"

@@ -1,4 +1,4 @@
-#include "game/town/levelmgr.h"
+#include "game/levels/levelmgr.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The purchase tier tables and the career unlock table.
-#include "game/town/gamerules.h"
+#include "game/player/gamerules.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "game/town/lotlogics.h"
+#include "game/town/sprites/lotlogics.h"
 
 #include <cstdio>
 
 #include "engine/sprite/logicreg.h"
 #include "engine/sprite/sprite.h"
 #include "game/core/gameglobals.h"
-#include "game/core/gamelogics.h"
+#include "game/logics/gamelogics.h"
 #include "game/town/housemodel.h"
-#include "game/town/housesprites.h"
+#include "game/town/sprites/housesprites.h"
 #include "game/town/plot.h"
 #include "game/town/plotmgr.h"
-#include "game/town/timedjob.h"
+#include "game/player/timedjob.h"
 #include "game/util/gameutil.h"
 #include "game/util/soundcues.h"
 

@@ -1,4 +1,4 @@
-#include "game/town/mapsprite.h"
+#include "game/town/sprites/mapsprite.h"
 
 #include <cctype>
 #include <cstring>

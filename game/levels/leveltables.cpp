@@ -3,7 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "game/town/leveldata.h"
+#include "game/levels/leveldata.h"
 
 void CLevelData::TerminateTexts() {
   for (int col : {kHouseStyle, kMapName, kPlotFile, kLayoutName, kDescKey, kInfoKey})

@@ -1,5 +1,5 @@
 // The house pictures of the current style.
-#include "game/town/houseart.h"
+#include "game/town/sprites/houseart.h"
 
 #include <cctype>
 #include <cstdio>
