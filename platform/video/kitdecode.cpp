@@ -122,8 +122,12 @@ void JpegOnError(j_common_ptr cinfo) {
 }
 
 void JpegOnMessage(j_common_ptr cinfo, int level) {
-  // Warnings are quiet, but data that ends early fails the decode instead of giving grey rows.
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegErr*>(cinfo->err)->truncated = true;
+  // Warnings are quiet, but data that ends early fails the decode instead of giving grey rows:
+  // at the end of the file, or at a marker (an end-of-image) before the scan's data is complete,
+  // where a tiny file would otherwise decode a huge picture of filler.
+  const int nCode = cinfo->err->msg_code;
+  if (level < 0 && (nCode == JWRN_JPEG_EOF || nCode == JWRN_HIT_MARKER))
+    reinterpret_cast<JpegErr*>(cinfo->err)->truncated = true;
 }
 
 const char* JpegDecode(const uint8_t* data, size_t size, CKitImage& img, JpegErr* err) {

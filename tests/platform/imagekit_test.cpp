@@ -205,6 +205,12 @@ TEST(ImageKitJpeg, ColourDecodesBottomUpAndGreyOrTruncatedFails) {
   Bytes grey = EncodeJpegFixture(w, h, 1, Bytes(w * h, 128), 100, true);
   EXPECT_FALSE(img.Decode(grey.data(), grey.size(), KIT_FORMAT_JPG));
   for (size_t cut : {size_t(2), size_t(100), jpg.size() - 40}) EXPECT_FALSE(img.Decode(jpg.data(), cut, KIT_FORMAT_JPG)) << cut;
+  // Cut inside the scan but closed with an end-of-image marker.
+  Bytes big = EncodeJpegFixture(64, 64, 3, Pattern(64, 64), 100, true);
+  Bytes closed(big.begin(), big.begin() + big.size() / 2);
+  closed.insert(closed.end(), {0xFF, 0xD9});
+  EXPECT_FALSE(img.Decode(closed.data(), closed.size(), KIT_FORMAT_JPG));
+  EXPECT_TRUE(img.Decode(big.data(), big.size(), KIT_FORMAT_JPG)) << img.GetLastError();
   Bytes junk(64, 0x55);
   EXPECT_FALSE(img.Decode(junk.data(), junk.size(), KIT_FORMAT_JPG));
 }
