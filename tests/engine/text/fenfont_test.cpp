@@ -1,5 +1,6 @@
 // Fonts and text layout: breaks, wrapping, alignment, spacing, boxes, fallbacks and bad input.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cmath>
 
@@ -216,6 +217,26 @@ TEST_F(TextTest, BoundingBoxWithoutTargetsAndFontFallback) {
   EXPECT_FALSE(Layout("Measure me", none, 0, "NoSuchFont"));
   EXPECT_FALSE(Layout("Measure me", none, 0, nullptr));
   EXPECT_TRUE(Layout("Measure me", none, 0, "Mono"));
+}
+
+TEST_F(TextTest, ManySizesInTurnDrawTheSameAsOne) {
+  auto draw = [&](int nSize) {
+    fenkit::CKitImage img;
+    EXPECT_TRUE(img.Create(120, 40));
+    EXPECT_TRUE(Draw(&img, nullptr, "Ag fly", RECT{0, 0, 120, 40}, FENTEXT_HLEFT | FENTEXT_VTOP, 0xFFFFFF, 255, 0, "Sans",
+                     nSize));
+    std::vector<uint8_t> rows;
+    for (int y = 0; y < 40; ++y) rows.insert(rows.end(), img.GetBits(y), img.GetBits(y) + 120 * 3);
+    return rows;
+  };
+  const std::vector<uint8_t> first = draw(14 * 64);
+  // Shrinking to fit tries size after size; the caches of old sizes make way for new ones, so
+  // the memory they hold stays bounded (each size's tables take over 100 KB of this face).
+  for (int n = 0; n < 80; ++n) draw(6 * 64 + n * 7);
+  const size_t nBefore = mallinfo2().uordblks;
+  for (int n = 0; n < 200; ++n) draw(20 * 64 + n * 3);
+  EXPECT_LT(mallinfo2().uordblks, nBefore + (4u << 20));
+  EXPECT_EQ(draw(14 * 64), first);
 }
 
 TEST_F(TextTest, BadTextFailsCleanly) {
