@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang's libFuzzer in build-fuzz and runs each for a bounded time.
-#   fuzz.sh [SECONDS]   (default 20 per target)
+# Builds the fuzz targets with clang's libFuzzer in build-fuzz, makes their seeds and runs each
+# for a bounded time, four at a time, each from its corpus in build-fuzz/corpus/NAME.
+#   fuzz.sh [SECONDS]   (default 20 per target; 0 builds and seeds only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
-bash scripts/build.sh build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DFEN_FUZZ=ON -DFEN_SANITIZE=ON -DFEN_BUILD_TESTS=OFF -DFEN_BUILD_BENCH=OFF
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DFEN_FUZZ=ON -DFEN_SANITIZE=ON -DFEN_BUILD_TESTS=OFF -DFEN_BUILD_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs"
 
 # Seeds: small archives made by the archive writer.
 seeds=build-fuzz/seeds/rez
@@ -30,9 +33,7 @@ cp build-fuzz/seed-sound-out/noise.ogg build-fuzz/seeds/ogg/
 # ImageMagick is there, and one PID of each encoding.
 img=build-fuzz/seeds
 mkdir -p "$img/png" "$img/bmp" "$img/pcx" "$img/tga" "$img/jpeg" "$img/jp2" "$img/pid"
-for f in basn2c08 basn3p04 basn6a08 basi0g16 tbrn2c08 s09n3p02; do
-  cp "tests/fixtures/pngsuite/png/$f.png" "$img/png/"
-done
+cp tests/fixtures/pngsuite/png/*.png "$img/png/"
 if command -v convert >/dev/null; then
   convert -size 14x7 gradient:red-blue "$img/bmp/g24.bmp" || true
   convert -size 14x7 gradient:red-blue -type palette BMP3:"$img/bmp/g8.bmp" || true
@@ -63,13 +64,64 @@ printf 'FIM 1.0\nstartsize 8 8\nfill 255 0 0 1 1 6 6\ndraw PIC.TGA -2 5 true tru
 printf 'FIM 1.0\nstartimage OTHER.FIM\ncreatemask\ncomputemaskfromcolor 1 2 3 0 0 0 1 0 2 0 0 0\ngamma 900\nrotate 45000\n' \
   > build-fuzz/seeds/fim/nest.fim
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
-for f in build-fuzz/fuzz/fuzz_*; do
-  [ -x "$f" ] || continue
-  name=${f##*/fuzz_}
-  corpus=build-fuzz/corpus/$name
+# Seeds of the game's own files: saved games and server replies from its encoders, info files,
+# texts, recolour tables and image scripts from data/, fonts from the built content (two bytes
+# of drawing choices first), and small settings, registry, character-map and input texts.
+seeds=build-fuzz/seeds
+rm -rf "$seeds/savegame" "$seeds/server"
+build-fuzz/fuzz/seedgen "$seeds"
+mkdir -p "$seeds/info" "$seeds/langtext" "$seeds/tables" "$seeds/fim" "$seeds/font" "$seeds/settings" \
+  "$seeds/registry" "$seeds/inputscript"
+cp data/archive/info/*.fif "$seeds/info/"
+printf '[[startup]]\n[startup]\nnowindowmenu=true\nDataPathSubName=Fen\\moor\n[[other]]\n[x]\na=1\n' \
+  > "$seeds/info/blocks.fif"
+cp data/archive/info/lang-english.fif data/archive/info/localize.fif "$seeds/langtext/"
+printf '[string]\nID=A\nval=%%s has %%i coins, %%5.2f%%%%\n[string]\nID=B\nval=%%I64d %%lld %%hhx %%c %%n\n' \
+  > "$seeds/langtext/formats.fif"
+cp data/archive/info/recolor.fif "$seeds/tables/"
+printf '0x0041,0x00C4\n0x00e9 , 0x0065\n65,66\n0xFFFF,0x0000\n' > "$seeds/tables/charmap.txt"
+find data/archive -name '*.fim' | while read -r f; do cp "$f" "$seeds/fim/$(echo "${f#data/archive/}" | tr / _)"; done
+for f in build-fuzz/data/stage/fonts/*.ttf; do
+  { printf '\x05\x0c'; cat "$f"; } > "$seeds/font/$(basename "$f")"
+done
+printf '[Options]\nMusicVolume=80\nEffectsVolume = 0x20 \nFullScreen=1\n\n[Users]\nNumUsers=2\nUser0=Tess\n; note\n[Scores]\nrow=a=b\n' \
+  > "$seeds/settings/game.ini"
+printf '[Software\\Fenmoor\\Gablestone5]\nVersion=1:v1.1\nWord=4:04030201\nOdd\\ename=1:a\\nb\\0c\n[]\nTop=3:00ff\n' \
+  > "$seeds/registry/registry.dat"
+printf '# frames and events\n12 key down VK_RETURN\n5 mouse click 512 384 right\n5 mouse move 0 65535\n30 key press f5\n40 char space\n42 text hello world\n43 command 40002 7\n44 focus out\n45 answer IDYES\n50 close\n' \
+  > "$seeds/inputscript/play.txt"
+
+[ "$seconds" -gt 0 ] || exit 0
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
+mkdir -p build-fuzz/logs build-fuzz/artifacts
+status=0
+run() {
+  local f=$1 name=${1##*/fuzz_} len=8192
+  [ "$name" = font ] && len=1048576
+  local corpus=build-fuzz/corpus/$name
   mkdir -p "$corpus"
   [ -d "build-fuzz/seeds/$name" ] && cp -n "build-fuzz/seeds/$name"/* "$corpus"/ 2>/dev/null || true
-  echo "== fuzz $name (${seconds}s) =="
-  "$f" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+  "$f" -max_total_time="$seconds" -max_len="$len" -rss_limit_mb=1024 -close_fd_mask=1 -print_final_stats=1 \
+    -artifact_prefix="build-fuzz/artifacts/$name-" "$corpus" > "build-fuzz/logs/$name.log" 2>&1
+}
+names=()
+for f in build-fuzz/fuzz/fuzz_*; do
+  [ -x "$f" ] || continue
+  names+=("$f")
 done
+pids=()
+for f in "${names[@]}"; do
+  run "$f" &
+  pids+=($!)
+  if [ ${#pids[@]} -ge "$jobs" ]; then
+    wait "${pids[0]}" || status=1
+    pids=("${pids[@]:1}")
+  fi
+done
+for p in "${pids[@]}"; do wait "$p" || status=1; done
+for f in "${names[@]}"; do
+  name=${f##*/fuzz_}
+  echo "== fuzz $name (${seconds}s) =="
+  tail -n 12 "build-fuzz/logs/$name.log"
+done
+exit $status

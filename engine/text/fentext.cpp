@@ -21,6 +21,9 @@ bool g_bFtInit = false;
 
 // Rendered glyphs kept per size before the cache starts over.
 constexpr size_t kMaxCachedBitmaps = 8192;
+// Sizes a face keeps caches for; texts that try many sizes (shrinking to fit) would otherwise keep
+// every size's glyph tables for good. The oldest goes first.
+constexpr size_t kMaxCachedSizes = 32;
 
 }  // namespace
 
@@ -112,6 +115,7 @@ bool CFontFace::SetSize(int nCharWidth, int nCharHeight) {
   for (auto& p : m_sizes)
     if (p->nCharWidth == nCharWidth && p->nCharHeight == nCharHeight) pFound = p.get();
   if (!pFound) {
+    if (m_sizes.size() >= kMaxCachedSizes) m_sizes.erase(m_sizes.begin());
     auto p = std::make_unique<SizeCache>();
     p->nCharWidth = nCharWidth;
     p->nCharHeight = nCharHeight;

@@ -171,6 +171,8 @@ void BlendGlyph(const CRunTargets& targets, const CFontFace::Bitmap& bm, int nCo
     const int x1 = std::min({nCol + bm.nWidth, static_cast<int>(rcClip.right), t.nWidth});
     const int y0 = std::max({nRow, static_cast<int>(rcClip.top), 0});
     const int y1 = std::min({nRow + bm.nRows, static_cast<int>(rcClip.bottom), t.nHeight});
+    // Nothing to cover (a bitmap without columns has no coverage to index at all).
+    if (x0 >= x1 || y0 >= y1) continue;
     for (int y = y0; y < y1; ++y) {
       const BYTE* pSrc = &bm.coverage[static_cast<size_t>(y - nRow) * bm.nWidth] - nCol;
       if (t.eKind == RunTarget::kImage) {

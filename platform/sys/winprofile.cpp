@@ -109,7 +109,10 @@ struct Profile {
   }
 
   // Index of the first header of the section, or -1.
+  // Names are asked for trimmed, as the file's names are read: a name written with blanks around
+  // it is found again.
   int FindSection(std::string_view app) const {
+    app = Trim(app);
     for (size_t i = 0; i < lines.size(); ++i)
       if (lines[i].kind == LineKind::Section && EqualNoCase(lines[i].Name(), app)) return static_cast<int>(i);
     return -1;
@@ -122,6 +125,7 @@ struct Profile {
   }
   int FindKey(int nHeader, std::string_view key) const {
     if (nHeader < 0) return -1;
+    key = Trim(key);
     const size_t end = SectionEnd(nHeader);
     for (size_t i = static_cast<size_t>(nHeader) + 1; i < end; ++i)
       if (lines[i].kind == LineKind::Key && EqualNoCase(lines[i].Name(), key)) return static_cast<int>(i);
@@ -219,7 +223,8 @@ DWORD CopyList(const std::vector<std::string_view>& names, LPSTR pOut, DWORD nSi
   for (const auto& name : names) {
     if (pos + name.size() + 1 > nSize - 1) {
       // Cut: what fits, then the two closing zeros.
-      const size_t room = nSize - 2 - pos;
+      // A name that ended just at the last place leaves no room at all.
+      const size_t room = pos < nSize - 2 ? nSize - 2 - pos : 0;
       memcpy(pOut + pos, name.data(), room);
       pOut[nSize - 2] = '\0';
       pOut[nSize - 1] = '\0';

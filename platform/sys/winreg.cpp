@@ -136,7 +136,8 @@ Store Parse(const std::string& text) {
     if (line[0] == '[') {
       size_t close = line.find(']');
       cur = nullptr;
-      if (close == std::string::npos || close == 1) continue;
+      // "[]" is the root key itself, which holds values too.
+      if (close == std::string::npos) continue;
       std::string path = Unescape(line.substr(1, close - 1));
       if (path.size() > kMaxKeyPath) continue;
       Key& key = store[path];

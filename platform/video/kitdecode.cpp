@@ -122,8 +122,12 @@ void JpegOnError(j_common_ptr cinfo) {
 }
 
 void JpegOnMessage(j_common_ptr cinfo, int level) {
-  // Warnings are quiet, but data that ends early fails the decode instead of giving grey rows.
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegErr*>(cinfo->err)->truncated = true;
+  // Warnings are quiet, but data that ends early fails the decode instead of giving grey rows:
+  // at the end of the file, or at a marker (an end-of-image) before the scan's data is complete,
+  // where a tiny file would otherwise decode a huge picture of filler.
+  const int nCode = cinfo->err->msg_code;
+  if (level < 0 && (nCode == JWRN_JPEG_EOF || nCode == JWRN_HIT_MARKER))
+    reinterpret_cast<JpegErr*>(cinfo->err)->truncated = true;
 }
 
 const char* JpegDecode(const uint8_t* data, size_t size, CKitImage& img, JpegErr* err) {
@@ -226,6 +230,50 @@ struct OpjImageDeleter {
   void operator()(opj_image_t* p) const { opj_image_destroy(p); }
 };
 
+// The decoder sets up every tile while it reads the header, before the size can be checked: a
+// few hundred bytes can ask for a gigabyte of tiny tiles. More tiles than this are refused.
+constexpr uint64_t kJp2MaxTiles = 4096;
+
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// The codestream's image and tile sizes (its SIZ segment), checked before the decoder sees them.
+// Null when they are acceptable or cannot be found (the decoder then judges the data).
+const char* Jp2CheckSizes(const uint8_t* data, size_t size, bool bFile) {
+  size_t pos = 0;
+  if (bFile) {
+    // The top-level boxes up to the codestream box.
+    for (;;) {
+      if (size - pos < 8) return nullptr;
+      uint64_t len = Be32(data + pos);
+      size_t head = 8;
+      if (len == 1) {
+        if (size - pos < 16) return nullptr;
+        len = uint64_t(Be32(data + pos + 8)) << 32 | Be32(data + pos + 12);
+        head = 16;
+      } else if (len == 0) {
+        len = size - pos;
+      }
+      if (len < head || len > size - pos) return nullptr;
+      if (std::memcmp(data + pos + 4, "jp2c", 4) == 0) {
+        pos += head;
+        break;
+      }
+      pos += size_t(len);
+    }
+  }
+  // SOC, SIZ marker, Lsiz, Rsiz, then eight 32-bit sizes.
+  if (size - pos < 40 || data[pos] != 0xff || data[pos + 1] != 0x4f || data[pos + 2] != 0xff || data[pos + 3] != 0x51)
+    return nullptr;
+  const uint8_t* p = data + pos + 8;
+  const uint64_t x1 = Be32(p), y1 = Be32(p + 4), x0 = Be32(p + 8), y0 = Be32(p + 12);
+  const uint64_t tw = Be32(p + 16), th = Be32(p + 20), tx0 = Be32(p + 24), ty0 = Be32(p + 28);
+  if (x1 <= x0 || y1 <= y0 || tw == 0 || th == 0 || tx0 > x0 || ty0 > y0) return nullptr;
+  if (!SizeOk(x1 - x0, y1 - y0)) return "image size out of range";
+  const uint64_t cols = (x1 - tx0 + tw - 1) / tw, rows = (y1 - ty0 + th - 1) / th;
+  if (cols > kJp2MaxTiles || rows > kJp2MaxTiles || cols * rows > kJp2MaxTiles) return "too many JPEG 2000 tiles";
+  return nullptr;
+}
+
 uint8_t OpjTo8(OPJ_INT32 v, const opj_image_comp_t& c) {
   int64_t x = v;
   if (c.sgnd) x += int64_t(1) << (c.prec - 1);
@@ -241,6 +289,7 @@ const char* Jp2Decode(const uint8_t* data, size_t size, CKitImage& img, OpjMem* 
   if (size >= 12 && std::memcmp(data, kJp2Sig, 8) == 0) fmt = OPJ_CODEC_JP2;
   else if (size >= 4 && std::memcmp(data, kJ2kSig, 4) == 0) fmt = OPJ_CODEC_J2K;
   else return "not JPEG 2000 data";
+  if (const char* pszSizes = Jp2CheckSizes(data, size, fmt == OPJ_CODEC_JP2)) return pszSizes;
 
   std::unique_ptr<opj_codec_t, OpjCodecDeleter> codec(opj_create_decompress(fmt));
   if (!codec) return "opj_create_decompress failed";

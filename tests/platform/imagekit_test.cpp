@@ -205,6 +205,12 @@ TEST(ImageKitJpeg, ColourDecodesBottomUpAndGreyOrTruncatedFails) {
   Bytes grey = EncodeJpegFixture(w, h, 1, Bytes(w * h, 128), 100, true);
   EXPECT_FALSE(img.Decode(grey.data(), grey.size(), KIT_FORMAT_JPG));
   for (size_t cut : {size_t(2), size_t(100), jpg.size() - 40}) EXPECT_FALSE(img.Decode(jpg.data(), cut, KIT_FORMAT_JPG)) << cut;
+  // Cut inside the scan but closed with an end-of-image marker.
+  Bytes big = EncodeJpegFixture(64, 64, 3, Pattern(64, 64), 100, true);
+  Bytes closed(big.begin(), big.begin() + big.size() / 2);
+  closed.insert(closed.end(), {0xFF, 0xD9});
+  EXPECT_FALSE(img.Decode(closed.data(), closed.size(), KIT_FORMAT_JPG));
+  EXPECT_TRUE(img.Decode(big.data(), big.size(), KIT_FORMAT_JPG)) << img.GetLastError();
   Bytes junk(64, 0x55);
   EXPECT_FALSE(img.Decode(junk.data(), junk.size(), KIT_FORMAT_JPG));
 }
@@ -242,6 +248,37 @@ TEST(ImageKitJp2, FileAndCodeStreamLosslessWithAlpha) {
   Bytes grey = EncodeJp2(w, h, {planes[0]}, true);
   CKitImage img;
   EXPECT_FALSE(img.Decode(grey.data(), grey.size(), KIT_FORMAT_JP2));
+}
+
+TEST(ImageKitJp2, HeadersAskingForTooMuchFailBeforeDecoding) {
+  std::vector<Bytes> planes(3, Bytes(5 * 3, 90));
+  struct Case {
+    uint32_t x1, y1, tw, th;
+    const char* error;
+  };
+  const Case cases[] = {
+      {16000, 122, 14, 7, "too many JPEG 2000 tiles"},  // hundreds of megabytes of tile records
+      {4096, 4096, 32, 32, "too many JPEG 2000 tiles"},
+      {20000, 3, 20000, 3, "image size out of range"},
+  };
+  for (bool file : {true, false}) {
+    const Bytes good = EncodeJp2(5, 3, planes, file);
+    size_t siz = 0;
+    while (siz + 4 <= good.size() && !(good[siz] == 0xff && good[siz + 1] == 0x4f && good[siz + 2] == 0xff &&
+                                       good[siz + 3] == 0x51))
+      ++siz;
+    ASSERT_LT(siz + 40, good.size());
+    for (const Case& c : cases) {
+      Bytes data = good;
+      auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) data[siz + at + i] = uint8_t(v >> (24 - 8 * i));
+      };
+      put(8, c.x1), put(12, c.y1), put(24, c.tw), put(28, c.th);
+      CKitImage img;
+      EXPECT_FALSE(img.Decode(data.data(), data.size(), KIT_FORMAT_JP2)) << c.x1;
+      EXPECT_STREQ(img.GetLastError(), c.error) << c.x1 << (file ? " file" : " stream");
+    }
+  }
 }
 
 namespace {

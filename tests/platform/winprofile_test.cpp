@@ -135,6 +135,11 @@ TEST_F(ProfileTest, ListsSectionAndKeyNames) {
   n = GetPrivateProfileStringA("A", nullptr, "", buf.data(), 5, m_file.c_str());
   EXPECT_EQ(n, 3u);
   EXPECT_EQ(std::string(buf.data(), 5), std::string("k1\0\0\0", 5));
+  // The first name and its zero fill all but the last place: the next one is cut to nothing.
+  WriteRaw("[Users]\n[Scores]\n");
+  n = GetPrivateProfileStringA(nullptr, nullptr, "", buf.data(), 7, m_file.c_str());
+  EXPECT_EQ(n, 5u);
+  EXPECT_EQ(std::string(buf.data(), 7), std::string("Users\0\0", 7));
 }
 
 TEST_F(ProfileTest, WritesInPlaceKeepingEverythingElse) {
@@ -183,6 +188,14 @@ TEST_F(ProfileTest, CreatesFileAndKeepsBlankSeparators) {
   ASSERT_TRUE(Put("Info", "Game", "x"));
   ASSERT_TRUE(Put("Levels", "MaxLevel0", "21"));
   EXPECT_EQ(ReadRaw(), "[Levels]\nLastLevel0=20\nMaxLevel0=21\n\n[Info]\nGame=x\n");
+}
+
+TEST_F(ProfileTest, NamesWithBlanksAroundThemAreFoundAgain) {
+  ASSERT_TRUE(Put("Net\t", " Host ", "a"));
+  ASSERT_TRUE(Put(" Net", "Host", "b"));  // the same section and key
+  EXPECT_EQ(Get("Net\t", " Host "), "b");
+  EXPECT_EQ(Get("net", "host"), "b");
+  EXPECT_EQ(ReadRaw(), "[Net]\nHost=b\n");
 }
 
 TEST_F(ProfileTest, RefusesTextsThatBreakTheFile) {

@@ -98,6 +98,20 @@ TEST_F(RegistryTest, AwkwardTextsSurviveTheFile) {
   RegCloseKey(h);
 }
 
+TEST_F(RegistryTest, ValuesOfTheRootKeyAreReadBack) {
+  ASSERT_TRUE(Write("", "Top", "v", 1));
+  ASSERT_TRUE(Write("\\", "Second", "w", 1));
+  HKEY h = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "", 0, KEY_READ, &h), ERROR_SUCCESS);
+  for (const char* name : {"Top", "Second"}) {
+    char buf[8];
+    DWORD size = sizeof buf;
+    EXPECT_EQ(RegQueryValueExA(h, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size), ERROR_SUCCESS)
+        << name;
+  }
+  RegCloseKey(h);
+}
+
 TEST_F(RegistryTest, GarbageFileIsReadAsFarAsItMakesSense) {
   {
     std::ofstream f(file_, std::ios::binary);

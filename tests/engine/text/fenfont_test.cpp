@@ -1,5 +1,6 @@
 // Fonts and text layout: breaks, wrapping, alignment, spacing, boxes, fallbacks and bad input.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cmath>
 
@@ -218,6 +219,26 @@ TEST_F(TextTest, BoundingBoxWithoutTargetsAndFontFallback) {
   EXPECT_TRUE(Layout("Measure me", none, 0, "Mono"));
 }
 
+TEST_F(TextTest, ManySizesInTurnDrawTheSameAsOne) {
+  auto draw = [&](int nSize) {
+    fenkit::CKitImage img;
+    EXPECT_TRUE(img.Create(120, 40));
+    EXPECT_TRUE(Draw(&img, nullptr, "Ag fly", RECT{0, 0, 120, 40}, FENTEXT_HLEFT | FENTEXT_VTOP, 0xFFFFFF, 255, 0, "Sans",
+                     nSize));
+    std::vector<uint8_t> rows;
+    for (int y = 0; y < 40; ++y) rows.insert(rows.end(), img.GetBits(y), img.GetBits(y) + 120 * 3);
+    return rows;
+  };
+  const std::vector<uint8_t> first = draw(14 * 64);
+  // Shrinking to fit tries size after size; the caches of old sizes make way for new ones, so
+  // the memory they hold stays bounded (each size's tables take over 100 KB of this face).
+  for (int n = 0; n < 80; ++n) draw(6 * 64 + n * 7);
+  const size_t nBefore = mallinfo2().uordblks;
+  for (int n = 0; n < 200; ++n) draw(20 * 64 + n * 3);
+  EXPECT_LT(mallinfo2().uordblks, nBefore + (4u << 20));
+  EXPECT_EQ(draw(14 * 64), first);
+}
+
 TEST_F(TextTest, BadTextFailsCleanly) {
   RECT r{0, 0, 100, 100};
   EXPECT_FALSE(Layout("\xE9", r, 0));
@@ -295,6 +316,87 @@ TEST_F(TextTest, TextIdsComeFromTheInfoFile) {
   EXPECT_TRUE(m_Text.DrawTextIdOnSurface(nullptr, "GREETING", l, t, r, b, "Sans", 768, 768, 0, 255, 0, 0, 0, 0, 0,
                                          FENTEXT_BOUNDS, 0));
   EXPECT_GT(r - l, 40);
+}
+
+// A TrueType face of three glyphs: none, "I" a line of no width at x = 0 and "O" a box of half
+// an em, so that a glyph's bitmap can have rows but no columns (as damaged fonts give).
+std::vector<char> ThinLineFont() {
+  std::string out;
+  auto u16 = [](std::string& o, int v) { o += char((v >> 8) & 0xFF), o += char(v & 0xFF); };
+  auto u32 = [](std::string& o, uint32_t v) { o += char(v >> 24), o += char(v >> 16), o += char(v >> 8), o += char(v); };
+  // One contour of on-curve points, coordinates as 16-bit deltas.
+  auto glyph = [&](const std::vector<std::pair<int, int>>& pts) {
+    std::string g;
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -x0, y1 = -y0;
+    for (auto [x, y] : pts) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    u16(g, 1), u16(g, x0), u16(g, y0), u16(g, x1), u16(g, y1), u16(g, int(pts.size()) - 1), u16(g, 0);
+    for (size_t i = 0; i < pts.size(); ++i) g += char(1);
+    int last = 0;
+    for (auto [x, y] : pts) u16(g, x - last), last = x;
+    last = 0;
+    for (auto [x, y] : pts) u16(g, y - last), last = y;
+    return g;
+  };
+  const std::string glyphs[3] = {"", glyph({{0, 0}, {0, 700}}), glyph({{0, 0}, {0, 500}, {500, 500}, {500, 0}})};
+  std::string glyf, loca;
+  for (const std::string& g : glyphs) u16(loca, int(glyf.size() / 2)), glyf += g + std::string(g.size() % 2, '\0');
+  u16(loca, int(glyf.size() / 2));
+  std::string head, hhea, maxp, hmtx, cmap;
+  u32(head, 0x10000), u32(head, 0x10000), u32(head, 0), u32(head, 0x5F0F3CF5), u16(head, 0), u16(head, 1000);
+  head += std::string(16, '\0');
+  u16(head, 0), u16(head, 0), u16(head, 500), u16(head, 700), u16(head, 0), u16(head, 8), u16(head, 2), u16(head, 0),
+      u16(head, 0);
+  u32(hhea, 0x10000), u16(hhea, 800), u16(hhea, -200 & 0xFFFF), u16(hhea, 0), u16(hhea, 600), u16(hhea, 0),
+      u16(hhea, 0), u16(hhea, 500), u16(hhea, 1), u16(hhea, 0), u16(hhea, 0);
+  hhea += std::string(10, '\0');
+  u16(hhea, 3);
+  u32(maxp, 0x10000), u16(maxp, 3), u16(maxp, 8), u16(maxp, 1), u16(maxp, 0), u16(maxp, 0), u16(maxp, 2);
+  maxp += std::string(18, '\0');
+  for (int i = 0; i < 3; ++i) u16(hmtx, 600), u16(hmtx, 0);
+  // Format 4: "I" (73) to glyph 1, "O" (79) to glyph 2, and the closing segment.
+  u16(cmap, 0), u16(cmap, 1), u16(cmap, 3), u16(cmap, 1), u32(cmap, 12);
+  const int ends[3] = {73, 79, 0xFFFF}, deltas[3] = {1 - 73, 2 - 79, 1};
+  u16(cmap, 4), u16(cmap, 16 + 3 * 8), u16(cmap, 0), u16(cmap, 6), u16(cmap, 4), u16(cmap, 1), u16(cmap, 2);
+  for (int e : ends) u16(cmap, e);
+  u16(cmap, 0);
+  for (int e : ends) u16(cmap, e);
+  for (int d : deltas) u16(cmap, d & 0xFFFF);
+  for (int i = 0; i < 3; ++i) u16(cmap, 0);
+  const std::pair<const char*, std::string*> tables[] = {{"cmap", &cmap}, {"glyf", &glyf}, {"head", &head},
+                                                        {"hhea", &hhea}, {"hmtx", &hmtx}, {"loca", &loca},
+                                                        {"maxp", &maxp}};
+  const int n = int(std::size(tables));
+  u32(out, 0x10000), u16(out, n), u16(out, 64), u16(out, 2), u16(out, n * 16 - 64);
+  uint32_t offset = 12 + 16 * n;
+  for (auto& [tag, data] : tables) {
+    *data += std::string((4 - data->size() % 4) % 4, '\0');
+    out += tag, u32(out, 0), u32(out, offset), u32(out, uint32_t(data->size()));
+    offset += uint32_t(data->size());
+  }
+  for (auto& [tag, data] : tables) out += *data;
+  return std::vector<char>(out.begin(), out.end());
+}
+
+TEST(TextGlyphs, GlyphsWithoutColumnsDrawNothing) {
+  CMemFileLoader rez;
+  rez.Add("FONTS/THIN.TTF", ThinLineFont());
+  CFenInfo info;
+  const std::string fonts = "[font]\nname=Thin\nfile=FONTS/THIN.TTF\ndefault=true\n";
+  ASSERT_TRUE(info.Load(fonts.data(), static_cast<int>(fonts.size()), nullptr));
+  CFenText text;
+  ASSERT_TRUE(text.Init(&info, &rez, nullptr, true));
+  ASSERT_NE(text.FindFont("Thin"), nullptr);
+  fenkit::CKitImage img;
+  ASSERT_TRUE(img.Create(24, 12));
+  int l = 0, t = 0, r = 24, b = 12;
+  EXPECT_TRUE(text.DrawString(&img, nullptr, nullptr, "IIO", l, t, r, b, "Thin", 8 * 64, 8 * 64, 0xFFFFFF, 255, 0, 0, 0,
+                              0, 0, FENTEXT_HLEFT | FENTEXT_VTOP | FENTEXT_HARDEDGE, 0));
+  // The lines leave the first nine columns dark; the box after them is lit.
+  int nLines = 0, nBox = 0;
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 24; ++x) (x < 9 ? nLines : nBox) += img.GetPixel(x, y).r != 0;
+  EXPECT_EQ(nLines, 0);
+  EXPECT_GE(nBox, 16);
 }
 
 }  // namespace
