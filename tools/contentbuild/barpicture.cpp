@@ -187,7 +187,7 @@ void Glyph(Picture& p, const std::string& g, int x, int y) {
       p.Disc(x + 10.5, y + 6, 3.5, kRed);
       for (int i = 0; i <= 6; ++i) p.Line(x + 2 + i, y + 7 + i, x + 14 - i, y + 7 + i, kRed);
     }
-  } else if (g == "inspected") {
+  } else if (g == "tick") {
     p.Disc(x + 8, y + 8, 7.5, kWhite);
     p.Line(x + 4, y + 8, x + 7, y + 11, kGreen, 2);
     p.Line(x + 7, y + 11, x + 12, y + 4, kGreen, 2);
