@@ -1221,6 +1221,21 @@ bool GetModelBox(int nModel, int* pWidth, int* pHeight, int* pOffset) {
 }
 
 bool LocaliseHouseModels() {
+  // The built-in names are kept from the first call, so a later call (another language, a test
+  // with other texts) starts from them again instead of from the last texts.
+  static char s_aszBuiltIn[kNumHouseModels][2][CHouseModel::kTextSize];
+  static bool s_bKept = false;
+  for (int n = 0; n < kNumHouseModels; ++n) {
+    CHouseModel& m = g_aHouseModels[n];
+    if (!s_bKept) {
+      std::memcpy(s_aszBuiltIn[n][0], m.m_szName, CHouseModel::kTextSize);
+      std::memcpy(s_aszBuiltIn[n][1], m.m_szPlural, CHouseModel::kTextSize);
+    } else {
+      std::memcpy(m.m_szName, s_aszBuiltIn[n][0], CHouseModel::kTextSize);
+      std::memcpy(m.m_szPlural, s_aszBuiltIn[n][1], CHouseModel::kTextSize);
+    }
+  }
+  s_bKept = true;
   for (int nModel : kLocalisedModels) g_aHouseModels[nModel].Localise();
   return true;
 }

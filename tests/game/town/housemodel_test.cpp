@@ -231,6 +231,8 @@ std::vector<int> Costs(const CJobCost* p, size_t n) {
 }
 
 TEST(HouseModel, TableHoldsEveryModel) {
+  ResetGameInfo();
+  ASSERT_TRUE(LocaliseHouseModels());  // the built-in names, whatever ran before
   ASSERT_EQ(kRows.size(), static_cast<size_t>(kNumHouseModels));
   for (const auto& r : kRows) {
     int id = std::stoi(r[0]);
@@ -320,15 +322,11 @@ TEST(HouseModel, LocalisedNamesReplaceOnlyTheirModels) {
   EXPECT_STREQ(GetModelNameById(kModelLibrary), "Library");      // built-in name kept
   EXPECT_STREQ(GetModelNameById(kModelFarmhouse), "Farmhouse");  // no text: unchanged
 
-  // Put the built-in names back for the other tests.
+  // Localising again without texts brings every built-in name back.
   ResetGameInfo();
-  const char restore[] =
-      "[string]\nID=FIS_HOUSE_NAME_1BR\nval=Bungalow\n"
-      "[string]\nID=FIS_HOUSE_NAME_PLURAL_1BR\nval=Bungalows\n";
-  ASSERT_TRUE(g_GameInfo.Load(restore, sizeof restore - 1, nullptr));
-  LocaliseHouseModels();
+  EXPECT_TRUE(LocaliseHouseModels());
+  EXPECT_STREQ(GetModelNameById(kModelBungalow), "Bungalow");
   EXPECT_STREQ(GetModelPluralById(kModelBungalow), "Bungalows");
-  ResetGameInfo();
 }
 
 }  // namespace
