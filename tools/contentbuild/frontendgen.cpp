@@ -130,13 +130,19 @@ bool Boxes(const CFenInfo& info, std::vector<CGeneratedFile>& out, std::string& 
     if (!body.empty())
       f += Text(body, 50, top + 60, w - 51, h - s->GetInt("bodybottom", 80), "Primary", s->GetInt("bodysize", 1152),
                 {60, 40, 25}, {255, 250, 235}, 0);
-    // Labels and slider tracks drawn into the box: labelN=ID,x0,y0,x1,y1,size and barN=x0,y0,x1,y1.
+    // Labels, pictures and bars drawn into the box: labelN=ID,x0,y0,x1,y1,size, pictureN=PATH,x,y and
+    // barN=x0,y0,x1,y1.
     for (int i = 1; i <= 9; ++i) {
       std::string v = s->GetString(("label" + std::to_string(i)).c_str(), "");
       char id[64];
       int x0, y0, x1, y1, size;
       if (!v.empty() && std::sscanf(v.c_str(), "%63[^,],%d,%d,%d,%d,%d", id, &x0, &y0, &x1, &y1, &size) == 6)
         f += Text(id, x0, y0, x1, y1, "Primary", size, {80, 50, 25}, {255, 250, 235}, 0);
+      // Pictures of the archive, their keyed (fully transparent) pixels left out: pictureN=PATH,x,y.
+      v = s->GetString(("picture" + std::to_string(i)).c_str(), "");
+      char pic[160];
+      if (!v.empty() && std::sscanf(v.c_str(), "%159[^,],%d,%d", pic, &x0, &y0) == 3)
+        f += "drawtrans " + std::string(pic) + " " + std::to_string(x0) + " " + std::to_string(y0) + " 0 0 0\n";
       v = s->GetString(("bar" + std::to_string(i)).c_str(), "");
       if (!v.empty() && std::sscanf(v.c_str(), "%d,%d,%d,%d", &x0, &y0, &x1, &y1) == 4)
         f += Fill({92, 58, 30}, x0, y0, x1, y1) + Fill({170, 130, 80}, x0 + 1, y0 + 1, x1 - 1, y1 - 1);
