@@ -79,6 +79,7 @@ class SimLevels : public TownTest {
         return 0;
       }
     }
+    // SIM_DEBUG=1 describes the town of a level that was not won.
     if (std::getenv("SIM_DEBUG")) {
       int owned = 0, lots = 0, prime = 0;
       std::string models;
@@ -101,30 +102,6 @@ class SimLevels : public TownTest {
 
   SimGoalHost goalHost;
 };
-
-// Levels the greedy player does not win yet, with the goals it leaves unmet. They are played and
-// reported but not held to the time limit.
-struct Unwon {
-  int track, level;
-  const char* unmet;
-};
-const Unwon kUnwon[] = {
-    {2, 8, "money 150000"},
-    {2, 16, "prime lots 2"},
-    {2, 18, "rent per cycle 50000"},
-    {2, 24, "money 2000000"},
-    {2, 25, "rent per cycle 75000"},
-    {2, 29, "money 3000000"},
-    {2, 39, "money 3000000"},
-    {7, 8, "money 150000; rent per cycle 25000"},
-};
-
-const char* UnwonReason(int track, int level) {
-  for (const auto& u : kUnwon) {
-    if (u.track == track && u.level == level) return u.unmet;
-  }
-  return nullptr;
-}
 
 std::string GoalList() {
   std::string s;
@@ -149,11 +126,7 @@ TEST_F(SimLevels, EveryLevelIsWonInTime) {
       std::printf("track %d level %2d: %s%s\n", tr.track, n,
                   ms ? (std::to_string(ms / 1000) + " s").c_str() : "not won",
                   GoalList().c_str());
-      const char* unwon = UnwonReason(tr.track, n);
-      if (unwon)
-        std::printf("  (listed as not won: %s)\n", unwon);
-      else
-        EXPECT_NE(ms, 0u) << "track " << tr.track << " level " << n << GoalList();
+      EXPECT_NE(ms, 0u) << "track " << tr.track << " level " << n << GoalList();
       won += ms ? 1 : 0;
     }
   }

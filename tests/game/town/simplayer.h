@@ -151,7 +151,9 @@ class SimPlayer {
       const int appeal = g_PlotMgr.ComputeAppeal();
       int64_t cycles = dwLeftMs / (appeal < 0 ? 30000 : appeal >= 100 ? 7500 : 15000);
       int64_t income = g_PlotMgr.GetCycleIncome();
-      m_bHoard = !m_bAppeal && g_PlayerRes.m_nMoney + cycles * income >= money;
+      // Once the rent left will do, the player keeps saving.
+      m_bSaving = m_bSaving || (!m_bAppeal && g_PlayerRes.m_nMoney + cycles * income >= money);
+      m_bHoard = m_bSaving;
       if (!m_bHoard) m_bRent = true;
     }
     // Rent is raised by replacing houses with the best one the player may build.
@@ -240,6 +242,7 @@ class SimPlayer {
   int m_nUpgradeParts = 0;
   bool m_bInspect = false;
   bool m_bHoard = false;
+  bool m_bSaving = false;
   bool m_bAppeal = false;
   bool m_bFull = false;
   bool m_bRent = false;
