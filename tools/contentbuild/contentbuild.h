@@ -81,6 +81,9 @@ bool BuildTownIcons(const CFenInfo& spec, const std::string& sSourceDir, const C
 // bar's menus.
 bool BuildBarMenuPictures(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
                           std::vector<CGeneratedFile>& out, std::string& sError);
+// kind=playscreen (playscreen.cpp): the play screen's picture and its page buttons.
+bool BuildPlayScreen(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+                     std::vector<CGeneratedFile>& out, std::string& sError);
 
 // An RGB picture (3 bytes a pixel, rows top down) as a PNG.
 bool EncodeRgbPng(const BYTE* pRgb, int nWidth, int nHeight, std::vector<BYTE>& out);

@@ -980,6 +980,7 @@ const std::set<std::string> kNotContent = {
     "HOUSEAPPEAL_4BR", "HOUSEAPPEAL_5BR", "HOUSEAPPEAL_6BR",
     "FIS_GOAL_%i_LEVEL_%i",  // a level's own wording of a goal, used where the language file has it
     "GAME_BAR_MENUS_%s",     // the names of the bar's meter menus, which name no picture
+    "GAME_IMAGES_SIGNS_GOALS",  // the set the play screen loads the level's goal-sign picture into
 };
 
 // Keys and patterns the code names whose content is not built yet. The test fails on each until it
