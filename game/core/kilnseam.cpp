@@ -14,6 +14,7 @@
 #include "game/util/spriteset.h"
 #include "screens/logos/logostates.h"
 #include "screens/msgbox/msgbox.h"
+#include "screens/mail/maildialog.h"
 #include "screens/effects/screenfx.h"
 
 #include <strings.h>
@@ -110,6 +111,7 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
   if (p) {
     InstallFirstScreens();
     InstallMessageBoxState();
+    InstallMailDialogState();
   }
 }
 
