@@ -12,6 +12,7 @@
 #include "ui/bar/bartabs.h"
 #include "ui/talk/person.h"
 #include "screens/logos/logostates.h"
+#include "game/tutorial/tutormgr.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ const CGameLogicName kNames[] = {
     {"BarMenuBankJobMeterLogic", nullptr, kLogicPending},
     {"BarMenuTabFlashLogic", nullptr, kLogicPending},
     {"BarTabHeaderLogic", nullptr, kLogicByOwner},
-    {"TipArrowLogic", nullptr, kLogicPending},
+    {"TipArrowLogic", nullptr, kLogicByOwner},
     {"PersonLogic", nullptr, kLogicByOwner},
     {"PersonBlinkLogic", nullptr, kLogicByOwner},
     {"PersonBubbleLogic", nullptr, kLogicByOwner},
@@ -159,7 +160,8 @@ const CGameLogicName kNames[] = {
 // The features that register their own behaviours; their callbacks are taken over by name.
 bool RegisterOwnersInto(CLogicRegistry* pScratch) {
   return RegisterLogoLogics(pScratch) && RegisterScreenEffectLogics(pScratch) && RegisterRadiusLogics(pScratch) &&
-         CPerson::RegisterLogics(pScratch) && RegisterBarLogics(pScratch);
+         CPerson::RegisterLogics(pScratch) && RegisterBarLogics(pScratch) &&
+         RegisterTutorialLogics(pScratch);
 }
 
 }  // namespace
