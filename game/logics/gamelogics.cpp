@@ -15,6 +15,7 @@
 #include "screens/logos/logostates.h"
 #include "game/weather/weather.h"
 #include "screens/mail/maildialog.h"
+#include "game/tutorial/tutormgr.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ const CGameLogicName kNames[] = {
     {"BarMenuBankJobMeterLogic", nullptr, kLogicByOwner},
     {"BarMenuTabFlashLogic", nullptr, kLogicByOwner},
     {"BarTabHeaderLogic", nullptr, kLogicByOwner},
-    {"TipArrowLogic", nullptr, kLogicPending},
+    {"TipArrowLogic", nullptr, kLogicByOwner},
     {"PersonLogic", nullptr, kLogicByOwner},
     {"PersonBlinkLogic", nullptr, kLogicByOwner},
     {"PersonBubbleLogic", nullptr, kLogicByOwner},
@@ -163,7 +164,7 @@ const CGameLogicName kNames[] = {
 bool RegisterOwnersInto(CLogicRegistry* pScratch) {
   return RegisterLogoLogics(pScratch) && RegisterScreenEffectLogics(pScratch) && RegisterRadiusLogics(pScratch) &&
          CPerson::RegisterLogics(pScratch) && RegisterBarLogics(pScratch) &&
-         RegisterBarMenuLogics(pScratch);
+         RegisterBarMenuLogics(pScratch) && RegisterTutorialLogics(pScratch);
 }
 
 }  // namespace

@@ -88,6 +88,10 @@ bool BuildPlayScreen(const CFenInfo& spec, const std::string& sSourceDir, const 
 // snow pictures.
 bool BuildMailPictures(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,
                        std::vector<CGeneratedFile>& out, std::string& sError);
+// kind=tippictures (tippictures.cpp): the arrows, tip boxes, tip sign, talk test panel and
+// level-end pictures of the tutorial and the tips.
+bool BuildTipPictures(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+                      std::vector<CGeneratedFile>& out, std::string& sError);
 
 // An RGB picture (3 bytes a pixel, rows top down) as a PNG.
 bool EncodeRgbPng(const BYTE* pRgb, int nWidth, int nHeight, std::vector<BYTE>& out);

@@ -56,6 +56,7 @@ const std::vector<CGeneratorKind>& GetGeneratorKinds() {
       {"barmenus", BuildBarMenuPictures},
       {"playscreen", BuildPlayScreen},
       {"mailpictures", BuildMailPictures},
+      {"tippictures", BuildTipPictures},
   };
   return kinds;
 }
