@@ -92,6 +92,9 @@ bool BuildMailPictures(const CFenInfo& gen, const std::string& sSourceDir, const
 // level-end pictures of the tutorial and the tips.
 bool BuildTipPictures(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
                       std::vector<CGeneratedFile>& out, std::string& sError);
+// kind=frontend (frontendgen.cpp): the title screen, its lot files and the dialogs' pictures.
+bool BuildFrontend(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+                   std::vector<CGeneratedFile>& out, std::string& sError);
 
 // An RGB picture (3 bytes a pixel, rows top down) as a PNG.
 bool EncodeRgbPng(const BYTE* pRgb, int nWidth, int nHeight, std::vector<BYTE>& out);

@@ -57,6 +57,7 @@ const std::vector<CGeneratorKind>& GetGeneratorKinds() {
       {"playscreen", BuildPlayScreen},
       {"mailpictures", BuildMailPictures},
       {"tippictures", BuildTipPictures},
+      {"frontend", BuildFrontend},
   };
   return kinds;
 }
