@@ -256,7 +256,7 @@ std::string TitleLotFile(const towngen::Map& m) {
                   std::to_string(m.lots.size()) + "\n";
   for (size_t i = 0; i < m.lots.size(); ++i) {
     const towngen::Lot& l = m.lots[i];
-    s += "\n[Plot " + std::to_string(i + 1) + "]\nxMap=" + std::to_string(l.x) + "\nyMap=" + std::to_string(l.y) + "\n";
+    s += "\n[Plot " + std::to_string(i + 1) + "]\nxMap=" + std::to_string(l.x) + "\nyMap=" + std::to_string(towngen::LotFileY(l)) + "\n";
     auto path = towngen::TruckPath(m, l);
     for (size_t k = 0; k < path.size() && k < 100; ++k)
       s += "xPath" + std::to_string(k + 1) + "=" + std::to_string(path[k].first) + "\nyPath" + std::to_string(k + 1) +

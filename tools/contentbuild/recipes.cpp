@@ -53,6 +53,10 @@ const std::vector<CGeneratorKind>& GetGeneratorKinds() {
       {"towns", BuildTowns},
       {"townhouses", BuildTownHouses},
       {"townicons", BuildTownIcons},
+      {"barmenus", BuildBarMenuPictures},
+      {"playscreen", BuildPlayScreen},
+      {"mailpictures", BuildMailPictures},
+      {"tippictures", BuildTipPictures},
       {"frontend", BuildFrontend},
   };
   return kinds;
