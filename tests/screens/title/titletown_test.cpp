@@ -200,4 +200,18 @@ TEST(TitleRouting, EndlessOpensWithTheThirdCareerLevelOnly) {
   EXPECT_TRUE(TitleEndlessUnlocked(user));
 }
 
+TEST(TitleCommands, OnlyEveryThirdRestartKeyRestartsTheTitle) {
+  CTitleState title;
+  CTitleState::s_nRestartCount = 0;
+  CTitleState::s_bMusicStarted = true;
+  EXPECT_TRUE(title.OnCommand(0, kCmdTitleRestart, 0));
+  EXPECT_TRUE(title.OnCommand(0, kCmdTitleRestart, 0));
+  EXPECT_EQ(title.GetRestartCount(), 2);
+  EXPECT_TRUE(CTitleState::s_bMusicStarted) << "one or two presses do nothing";
+  EXPECT_TRUE(title.OnCommand(0, kCmdTitleRestart, 0));
+  EXPECT_EQ(title.GetRestartCount(), 0);
+  EXPECT_FALSE(CTitleState::s_bMusicStarted) << "the third restarts the title and its music";
+  EXPECT_FALSE(title.OnCommand(0, 40002, 0)) << "the exit button is the game manager's";
+}
+
 }  // namespace
