@@ -157,7 +157,10 @@ void ChooseMailLetter(CMail& letter, bool bRoyalty, bool bChest, int nLevel, CMa
     letter.Set(szText, nMoney, 23, 99, 0, false);
     return;
   }
-  if (CMail* pFound = mail.PickRandom(nLevel, bChest ? 2 : 1)) {
+  // A letter whose goal is met comes before the random ones (the town events sent it in its kind).
+  CMail* pFound = mail.FindTriggered(nLevel);
+  if (!pFound || pFound->m_bIsChance == bChest) pFound = mail.PickRandom(nLevel, bChest ? 2 : 1);
+  if (pFound) {
     letter.CopyFrom(*pFound);
     ++pFound->m_nTimesUsed;
     return;

@@ -10,6 +10,7 @@
 #include "engine/util/feninfo.h"
 #include "game/goals/goalbase.h"
 #include "game/goals/goalenv.h"
+#include "tests/game/core/builtinarchive.h"
 #include "tests/game/goals/goalfakes.h"
 #include "game/goals/goalmgr.h"
 
@@ -177,6 +178,42 @@ TEST_F(MailTest, AFullListIgnoresTheRest) {
   mail.Term();
   EXPECT_EQ(mail.GetCount(), 0);
   EXPECT_EQ(mail.GetFirst(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The letters the game ships: every one reads whole (its text uncut, its trigger goal known), and
+// the list's share of a saved game stays within its budget.
+TEST(MailFiles, TheShippedLettersReadWholeAndFitTheSavedGame) {
+  constexpr size_t kBudget = 16 * 1024;
+  gametest::BuiltInArchive archive;
+  archive.Open({});
+  for (int mode : {0, 1}) {
+    CFenInfo info;
+    ASSERT_TRUE(info.Load(GetMailFileName(mode), &archive.loader, nullptr)) << mode;
+    CMailMgr mail;
+    const int n = mail.ReadLetters(info);
+    EXPECT_GE(n, 8) << mode;
+    int triggers = 0;
+    for (CFenInfoType* t = info.GetFirstType(); t; t = t->GetNext()) {
+      if (t->GetFirstInstance()->FindKey("TriggerGoal_Type")) ++triggers;
+    }
+    int chances = 0, attached = 0;
+    for (int i = 0; i < n; ++i) {
+      const CMail* m = mail.GetItem(i);
+      EXPECT_LT(std::strlen(m->m_szText), 400u) << mode << ": " << m->m_szText;
+      EXPECT_LE(m->m_nMinLevel, m->m_nMaxLevel) << m->m_szText;
+      chances += m->m_bIsChance;
+      attached += m->m_pTriggerGoal != nullptr;
+    }
+    EXPECT_EQ(attached, triggers) << mode;
+    EXPECT_GT(chances, 0) << mode;
+    EXPECT_LT(chances, n) << mode;
+    std::vector<uint8_t> buf(kBudget);
+    EXPECT_NE(mail.SaveState(buf.data(), buf.data() + buf.size()), nullptr) << mode;
+  }
 }
 
 }  // namespace
