@@ -4,12 +4,11 @@
 
 #include <vector>
 
-#include "game/goals/goalmgr.h"
 #include "game/mail/mailmgr.h"
 #include "game/town/housemodel.h"
 #include "game/town/saveword.h"
 #include "platform/sys/fenrand.h"
-#include "tests/game/goals/goalfakes.h"
+#include "tests/game/mail/moneygoal.h"
 #include "tests/game/town/plotfakes.h"
 #include "tests/game/events/scripteddraws.h"
 
@@ -257,23 +256,14 @@ TEST_F(EventTest, MailComesToAnIdleRentalHouseButNeverTheSelectedOne) {
 }
 
 TEST_F(EventTest, ALetterWhoseGoalIsMetIsSentSoonerInItsKind) {
-  CFakeTown town;
-  CFakeHost goalHost;
-  const CGoalEnv old = g_GoalEnv;
-  g_GoalEnv.pRes = &town;
-  g_GoalEnv.pPlots = &town;
-  g_GoalEnv.pHost = &goalHost;
+  mailtest::GoalWorld world;
   ASSERT_TRUE(events.Reset(QuietLevel(10)));
   Lot(kModelChanceOffice);
   CPlot& house = Lot(kModelBungalow);
   house.m_dwStateTime = 7000;  // past the 6 s a waiting letter asks, short of the usual 10 s
   mail.Add("random chance", 1, 1, 20, 0, true);
-  CMail* waiting = mail.Add("well done", 1, 1, 20, 0, false);
-  const int money = GoalTypeFromKeyword("MONEY");
-  CGoalBase* goal = CGoalMgr::CreateGoal(money);
-  ASSERT_TRUE(CGoalMgr::SetGoalData(goal, money, 1000, 0, 0, 0));
-  waiting->SetTriggerGoal(goal);
-  town.nMoney = 5000;
+  mail.Add("well done", 1, 1, 20, 0, false)->SetTriggerGoal(mailtest::MoneyGoal(1000));
+  world.town.nMoney = 5000;
   SetCountdowns(100000);
   // The waiting letter pulls the mail timer forward to 20 s.
   events.Update();
@@ -281,7 +271,6 @@ TEST_F(EventTest, ALetterWhoseGoalIsMetIsSentSoonerInItsKind) {
   events.GetTimer(CGameEventMgr::kMail).m_dwCountdown = 1;
   events.Update();
   EXPECT_EQ(house.m_nState, kPlotCommunityChest);
-  g_GoalEnv = old;
 }
 
 TEST_F(EventTest, SaveRecordRoundTripsAndRefusesShortBuffers) {
