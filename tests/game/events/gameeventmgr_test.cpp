@@ -101,6 +101,60 @@ TEST_F(EventTest, TutorialLevelsHoldDamageSaleAndHarvestAndDelayTheOffer) {
   }
 }
 
+TEST_F(EventTest, ModeGatesOpenRowdySmokeAndIllnessByLevel) {
+  struct Case {
+    int mode, track, level;
+    bool rowdy, smoke, illness;
+  } cases[] = {
+      {0, 2, 6, false, false, false}, {0, 2, 7, false, true, false}, {0, 2, 12, false, true, false},
+      {0, 2, 13, true, true, true},   {0, 7, 1, true, true, true},   {1, 5, 0, false, false, false},
+      {1, 5, 1, false, true, true},   {1, 5, 3, true, true, true},   {3, 2, 0, true, true, true},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(events.Reset(QuietLevel(c.level, c.mode, c.track)));
+    SetCountdowns(50000);
+    events.Update();
+    EXPECT_EQ(Countdown(CGameEventMgr::kRowdy) < 50000u, c.rowdy) << c.mode << "/" << c.track << "/" << c.level;
+    EXPECT_EQ(Countdown(CGameEventMgr::kSmoke) < 50000u, c.smoke) << c.mode << "/" << c.track << "/" << c.level;
+    EXPECT_EQ(Countdown(CGameEventMgr::kIllness) < 50000u, c.illness) << c.mode << "/" << c.track << "/" << c.level;
+    EXPECT_EQ(Countdown(CGameEventMgr::kSpareA), 50000u);  // never runs
+  }
+}
+
+TEST_F(EventTest, FailedAttemptsRetryAfterTheirOwnTimes) {
+  // Nothing can happen in an empty town before the first times of the level.
+  CEventLevel level = QuietLevel();
+  level.dwDamageFirstSecs = level.dwSellFirstSecs = level.dwHarvestFirstSecs = 100;
+  level.dwRowdyFirstSecs = level.dwSmokeFirstSecs = level.dwIllnessFirstSecs = 100;
+  eventHost.elapsed = 99999;
+  ASSERT_TRUE(events.Reset(level));
+  Lot(kModelChanceOffice);  // opens the mail timer, which finds no letter
+  SetCountdowns(1);
+  // One frame: each timer that failed got its retry time (none fired, so none raised another);
+  // the two spare timers stand still here, the second being shut on career track 2.
+  events.Update();
+  const uint32_t expected[CGameEventMgr::kTimers] = {1067, 3025, 1000, 1, 203, 1024, 1024, 1, 1024, 1067};
+  for (int t = 0; t < CGameEventMgr::kTimers; ++t) EXPECT_EQ(Countdown(t), expected[t]) << t;
+  // Rain keeps the smoke away, a Well the rowdies, whatever the time.
+  eventHost.elapsed = 200000;
+  eventHost.rain = true;
+  Lot(kModelWell);
+  CPlot& house = Lot(kModelBungalow);
+  house.m_dwStateTime = 100000;
+  house.m_House.m_dwOwnedTime = 100000;
+  for (int t : {CGameEventMgr::kRowdy, CGameEventMgr::kSmoke}) {
+    SetCountdowns(100000);
+    events.GetTimer(t).m_dwCountdown = 1;
+    events.Update();
+    EXPECT_EQ(Countdown(t), 1024u) << t;
+    EXPECT_EQ(house.m_nState, kPlotNormal) << t;
+  }
+  eventHost.rain = false;
+  events.GetTimer(CGameEventMgr::kSmoke).m_dwCountdown = 1;
+  events.Update();
+  EXPECT_EQ(house.m_nState, 20);  // smoking
+}
+
 TEST_F(EventTest, NothingRunsOutsidePlayOrNearTheRentCollection) {
   ASSERT_TRUE(events.Reset(QuietLevel()));
   SetCountdowns(20000);
