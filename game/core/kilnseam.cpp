@@ -12,8 +12,11 @@
 #include "game/town/radiussel.h"
 #include "game/util/soundcues.h"
 #include "game/util/spriteset.h"
+#include "game/play/playstate.h"
+#include "screens/menus/frontend.h"
 #include "screens/logos/logostates.h"
 #include "screens/msgbox/msgbox.h"
+#include "screens/mail/maildialog.h"
 #include "screens/effects/screenfx.h"
 
 #include <strings.h>
@@ -110,6 +113,9 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
   if (p) {
     InstallFirstScreens();
     InstallMessageBoxState();
+    InstallPlayState();
+    InstallMailDialogState();
+    InstallFrontEndScreens(p->GetLogicRegistry());
   }
 }
 

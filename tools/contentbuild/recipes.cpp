@@ -54,6 +54,10 @@ const std::vector<CGeneratorKind>& GetGeneratorKinds() {
       {"townhouses", BuildTownHouses},
       {"townicons", BuildTownIcons},
       {"barmenus", BuildBarMenuPictures},
+      {"playscreen", BuildPlayScreen},
+      {"mailpictures", BuildMailPictures},
+      {"tippictures", BuildTipPictures},
+      {"frontend", BuildFrontend},
   };
   return kinds;
 }
