@@ -54,6 +54,7 @@ const std::vector<CGeneratorKind>& GetGeneratorKinds() {
       {"townhouses", BuildTownHouses},
       {"townicons", BuildTownIcons},
       {"barmenus", BuildBarMenuPictures},
+      {"lotmenus", BuildLotMenuPictures},
   };
   return kinds;
 }

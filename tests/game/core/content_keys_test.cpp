@@ -892,6 +892,11 @@ TEST_F(ContentKeys, EveryTalkTopicTheGameNamesHasALine) {
         "RestoreFarm", "RestoreHouse", "UpgradeFarm", "UpgradeFarmAlreadyDone", "UpgradeFarmLandscape",
         "UpgradeHouse"})
     add("Worker", std::string("Worker_Cant") + key);
+  // The lot menus' refusals that explain themselves.
+  for (const char* key : {"Worker_HouseNotForSale", "Worker_NotTheOwnerOfHouse", "Worker_HouseAlreadyAtMaxUpgrade",
+                          "Worker_HouseNotDamaged", "Worker_HouseAlreadyInspected", "Worker_HouseAlreadyLandscaped",
+                          "Worker_FarmAlreadyAtMaxUpgrade", "Worker_AlreadyPaintedThatColor"})
+    add("Worker", key);
   for (const auto& [file, key] : topics) {
     const std::string setting = "Talks\\" + file + ".fif|" + key + "|text1";
     EXPECT_TRUE(Has({Kind::kSetting, setting.c_str()})) << setting;
@@ -980,6 +985,10 @@ const std::set<std::string> kNotContent = {
     "HOUSEAPPEAL_4BR", "HOUSEAPPEAL_5BR", "HOUSEAPPEAL_6BR",
     "FIS_GOAL_%i_LEVEL_%i",  // a level's own wording of a goal, used where the language file has it
     "GAME_BAR_MENUS_%s",     // the names of the bar's meter menus, which name no picture
+    // the names of the lot menus, which load nothing by them
+    "GAME_BAR_MENUS_OFFER", "GAME_BAR_MENUS_BUYHOUSE", "GAME_BAR_MENUS_TAX", "GAME_BAR_MENUS_RESPOND",
+    "GAME_BAR_MENUS_PAINT", "GAME_BAR_MENUS_BUILDING", "GAME_BAR_MENUS_PARK", "GAME_BAR_MENUS_SERVICE",
+    "GAME_BAR_MENUS_SHOP", "GAME_BAR_MENUS_UPGRADEHOUSE", "GAME_BAR_MENUS_UPGRADEFARM",
 };
 
 // Keys and patterns the code names whose content is not built yet. The test fails on each until it
