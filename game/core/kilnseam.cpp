@@ -12,6 +12,7 @@
 #include "game/town/radiussel.h"
 #include "game/util/soundcues.h"
 #include "game/util/spriteset.h"
+#include "game/play/playstate.h"
 #include "screens/logos/logostates.h"
 #include "screens/msgbox/msgbox.h"
 #include "screens/effects/screenfx.h"
@@ -110,6 +111,7 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
   if (p) {
     InstallFirstScreens();
     InstallMessageBoxState();
+    InstallPlayState();
   }
 }
 

@@ -85,6 +85,10 @@ bool BuildLotMenuPictures(const CFenInfo& spec, const std::string& sSourceDir, c
 bool BuildBarMenuPictures(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
                           std::vector<CGeneratedFile>& out, std::string& sError);
 
+// kind=playscreen (playscreen.cpp): the play screen's picture and its page buttons.
+bool BuildPlayScreen(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+                     std::vector<CGeneratedFile>& out, std::string& sError);
+
 // An RGB picture (3 bytes a pixel, rows top down) as a PNG.
 bool EncodeRgbPng(const BYTE* pRgb, int nWidth, int nHeight, std::vector<BYTE>& out);
 // An RGBA picture (4 bytes a pixel, rows top down) as a PNG.

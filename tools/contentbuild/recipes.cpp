@@ -55,6 +55,7 @@ const std::vector<CGeneratorKind>& GetGeneratorKinds() {
       {"townicons", BuildTownIcons},
       {"barmenus", BuildBarMenuPictures},
       {"lotmenus", BuildLotMenuPictures},
+      {"playscreen", BuildPlayScreen},
   };
   return kinds;
 }

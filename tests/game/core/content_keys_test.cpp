@@ -989,6 +989,7 @@ const std::set<std::string> kNotContent = {
     "GAME_BAR_MENUS_OFFER", "GAME_BAR_MENUS_BUYHOUSE", "GAME_BAR_MENUS_TAX", "GAME_BAR_MENUS_RESPOND",
     "GAME_BAR_MENUS_PAINT", "GAME_BAR_MENUS_BUILDING", "GAME_BAR_MENUS_PARK", "GAME_BAR_MENUS_SERVICE",
     "GAME_BAR_MENUS_SHOP", "GAME_BAR_MENUS_UPGRADEHOUSE", "GAME_BAR_MENUS_UPGRADEFARM",
+    "GAME_IMAGES_SIGNS_GOALS",  // the set the play screen loads the level's goal-sign picture into
 };
 
 // Keys and patterns the code names whose content is not built yet. The test fails on each until it
