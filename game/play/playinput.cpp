@@ -341,6 +341,7 @@ bool CPlayState::OnOwnCommand(int nId, LPARAM lParam) {
     case 43040:
       Update();
       StoreGame();
+      LogWorld("saved");
       if (WriteSaveFile()) {
         g_GameStateMgr.ChangeState(kStateTitle, 0, 0, 0);
       } else {

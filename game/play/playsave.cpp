@@ -153,23 +153,15 @@ uint8_t* CPlayState::SaveData(uint8_t* pOut, size_t nCapacity) {
 const uint8_t* CPlayState::LoadData(const uint8_t* pIn, size_t nLength) {
   if (!pIn) return nullptr;
   const uint8_t* pEnd = pIn + nLength;
-  int nStep = 0;
   uint32_t dwClock = 0, dwPlay = 0;
   const uint8_t* p = GetWord(pIn, pEnd, dwClock);
-  if (p) ++nStep;
   p = GetWord(p, pEnd, dwPlay);
-  if (p) ++nStep;
   p = p ? g_LevelMgr.Load(p, pEnd) : nullptr;
-  if (p) ++nStep;
   p = p && pEnd - p >= static_cast<ptrdiff_t>(kWord) ? GetPlayDebugKeys().Load(p) : nullptr;
-  if (p) ++nStep;
   p = p ? g_GameCounters.Load(p, pEnd) : nullptr;
-  if (p) ++nStep;
   p = p ? g_LevelCounters.Load(p, pEnd) : nullptr;
-  if (p) ++nStep;
   if (p) g_PlotMgr.SetLevel(CPlotMgr::GetTownLevel(g_LevelMgr));
   p = p ? g_PlotMgr.Load(p, pEnd) : nullptr;
-  if (p) ++nStep;
   // The town's backdrop: its map and house style shown again (a run without a display has none).
   if (p && pEnd - p >= static_cast<ptrdiff_t>(CTownMap::kSaveBytes)) {
     char szMap[CTownMap::kNameSize], szStyle[CTownMap::kNameSize];
@@ -182,34 +174,24 @@ const uint8_t* CPlayState::LoadData(const uint8_t* pIn, size_t nLength) {
     p = nullptr;
   }
   p = p ? g_PlayerRes.Load(p, pEnd) : nullptr;
-  if (p) ++nStep;
   p = p ? g_Mayor.Load(p, pEnd) : nullptr;
-  if (p) ++nStep;
   p = p ? g_Worker.Load(p, pEnd) : nullptr;
-  if (p) ++nStep;
   p = p ? g_BottomBar.Load(p, pEnd) : nullptr;
-  if (p) ++nStep;
   if (p && !GetPlayTopBar().Load(p, pEnd)) p = nullptr;
   p = p ? playworld::LoadEvents(p, pEnd) : nullptr;
-  if (p) ++nStep;
   p = p ? g_GoalMgr.Load(p, pEnd) : nullptr;
-  if (p) ++nStep;
   if (p) {
     const CLevelData& d = g_LevelMgr.GetData();
     GetTalkMgr().LoadTalks(g_LevelMgr.GetTrack(), g_LevelMgr.GetLevel(), d[CLevelData::kHood], d[CLevelData::kPerson]);
     p = GetTalkMgr().Load(p, pEnd);
   }
   p = p ? GetPlayTutorial()->Load(p, pEnd) : nullptr;
-  if (p) ++nStep;
   p = p ? playworld::LoadMusicChannel(p, pEnd) : nullptr;
-  if (p) ++nStep;
   p = p ? playworld::LoadMailState(p, pEnd) : nullptr;
-  if (p) ++nStep;
   p = p ? g_RadiusSelection.Load(p, pEnd) : nullptr;
-  if (p) ++nStep;
   p = p ? g_HouseArt.LoadState(p, pEnd) : nullptr;
   if (!p || pEnd - p < static_cast<ptrdiff_t>(kGlobalsBytes) || !LoadGlobals(p)) {
-    g_Log.Print("CPlayState::LoadData() - the saved game is cut or damaged after step %i\n", nStep);
+    g_Log.Print("CPlayState::LoadData() - the saved game is cut or damaged\n");
     ResetWorld();
     return nullptr;
   }

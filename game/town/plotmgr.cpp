@@ -393,7 +393,8 @@ int CPlotMgr::GetPlotMenuId(const CPlot* pLot) {
       if (nState == kPlotOffer) return 18;
       if (nState == kPlotTaxesDue) return 19;
       if (bEmergency) return 30;
-      return nCategory == kCategoryHouse ? 13 : 34;
+      // An idle hotel is sold or demolished from the house menu; the bar has no menu of its own for it.
+      return 13;
     case kCategoryBusiness:
       return nJob && !bIncomeJob ? 16 : 15;
     case kCategoryShop:

@@ -76,6 +76,9 @@ bool BuildTownHouses(const CFenInfo& spec, const std::string& sSourceDir, const 
                      std::vector<CGeneratedFile>& out, std::string& sError);
 bool BuildTownIcons(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
                     std::vector<CGeneratedFile>& out, std::string& sError);
+// kind=lotmenus: the buttons and plate pictures of the menus of a built lot.
+bool BuildLotMenuPictures(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+                          std::vector<CGeneratedFile>& out, std::string& sError);
 
 // kind=barmenus (barmenupictures.cpp): the buttons, plate pictures, meters and goal boxes of the
 // bar's menus.
