@@ -38,6 +38,7 @@
 #include "game/profile/options.h"
 #include "game/text/textdraw.h"
 #include "ui/talk/person.h"
+#include "screens/popuptip/popuptip.h"
 
 CKilnEngineSeam g_KilnSeam;
 
@@ -110,6 +111,7 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
   if (p) {
     InstallFirstScreens();
     InstallMessageBoxState();
+    InstallPopupTipState();
   }
 }
 

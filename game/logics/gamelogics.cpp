@@ -12,6 +12,7 @@
 #include "ui/bar/bartabs.h"
 #include "ui/talk/person.h"
 #include "screens/logos/logostates.h"
+#include "game/tutorial/tipsprites.h"
 #include "game/tutorial/tutormgr.h"
 
 namespace {
@@ -45,16 +46,16 @@ const CGameLogicName kNames[] = {
     {"LogoUrlLogic", nullptr, kLogicByOwner},
     {"LevelDialogLogic", nullptr, kLogicPending},
     {"LevelGlowLogic", nullptr, kLogicPending},
-    {"LevelEndSignLogic", nullptr, kLogicPending},
-    {"LevelEndBonusSignLogic", nullptr, kLogicPending},
-    {"LevelEndRatingLogic", nullptr, kLogicPending},
-    {"LevelRequestServerDataSign", nullptr, kLogicPending},
-    {"LevelStarLogic", nullptr, kLogicPending},
+    {"LevelEndSignLogic", nullptr, kLogicByOwner},
+    {"LevelEndBonusSignLogic", nullptr, kLogicByOwner},
+    {"LevelEndRatingLogic", nullptr, kLogicByOwner},
+    {"LevelRequestServerDataSign", nullptr, kLogicByOwner},
+    {"LevelStarLogic", nullptr, kLogicByOwner},
     {"GameOverSignLogic", nullptr, kLogicByOwner},
     {"ExplodeImagePiecesLogic", nullptr, kLogicByOwner},
     {"FireworksBallLogic", nullptr, kLogicByOwner},
-    {"PopupTipSignLogic", nullptr, kLogicPending},
-    {"PopupTipArrowLogic", nullptr, kLogicPending},
+    {"PopupTipSignLogic", nullptr, kLogicByOwner},
+    {"PopupTipArrowLogic", nullptr, kLogicByOwner},
     {"PlotSelectionLogic", PlotSelectionLogic, kLogicOwn},
     {"PlotHoverLogic", PlotHoverLogic, kLogicOwn},
     {"PlotCollectRentAniLogic", PlotCollectRentAniLogic, kLogicOwn},
@@ -152,7 +153,7 @@ const CGameLogicName kNames[] = {
     {"TopBarSmileyLogic", nullptr, kLogicPending},
     {"TopBarAppealFlowLogic", nullptr, kLogicPending},
     {"RadiusCircleLogic", nullptr, kLogicByOwner},
-    {"SpotlightLogic", nullptr, kLogicPending},
+    {"SpotlightLogic", nullptr, kLogicByOwner},
     {"EffectRainDropLogic", nullptr, kLogicPending},
     {"EffectSnowFlakeLogic", nullptr, kLogicPending},
 };
@@ -161,7 +162,7 @@ const CGameLogicName kNames[] = {
 bool RegisterOwnersInto(CLogicRegistry* pScratch) {
   return RegisterLogoLogics(pScratch) && RegisterScreenEffectLogics(pScratch) && RegisterRadiusLogics(pScratch) &&
          CPerson::RegisterLogics(pScratch) && RegisterBarLogics(pScratch) &&
-         RegisterTutorialLogics(pScratch);
+         RegisterTutorialLogics(pScratch) && RegisterTipSpriteLogics(pScratch);
 }
 
 }  // namespace
