@@ -12,8 +12,11 @@
 #include "game/town/radiussel.h"
 #include "game/util/soundcues.h"
 #include "game/util/spriteset.h"
+#include "game/play/playstate.h"
+#include "screens/menus/frontend.h"
 #include "screens/logos/logostates.h"
 #include "screens/msgbox/msgbox.h"
+#include "screens/mail/maildialog.h"
 #include "screens/effects/screenfx.h"
 
 #include <strings.h>
@@ -39,6 +42,7 @@
 #include "game/text/textdraw.h"
 #include "ui/talk/person.h"
 #include "screens/popuptip/popuptip.h"
+#include "game/tutorial/tutormgr.h"
 
 CKilnEngineSeam g_KilnSeam;
 
@@ -111,7 +115,11 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
   if (p) {
     InstallFirstScreens();
     InstallMessageBoxState();
+    InstallPlayState();
+    InstallMailDialogState();
+    InstallFrontEndScreens(p->GetLogicRegistry());
     InstallPopupTipState();
+    InstallTutorialHook();
   }
 }
 

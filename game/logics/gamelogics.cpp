@@ -10,8 +10,11 @@
 #include "game/town/sprites/trucks.h"
 #include "screens/effects/screenfx.h"
 #include "ui/bar/bartabs.h"
+#include "ui/bar/menus/barmeters.h"
 #include "ui/talk/person.h"
 #include "screens/logos/logostates.h"
+#include "game/weather/weather.h"
+#include "screens/mail/maildialog.h"
 #include "game/tutorial/tipsprites.h"
 #include "game/tutorial/tutormgr.h"
 
@@ -95,10 +98,10 @@ const CGameLogicName kNames[] = {
     {"HouseRestoreLogic", nullptr, kLogicPending},
     {"HouseHarvestLogic", nullptr, kLogicPending},
     {"HouseSmokeLogic", nullptr, kLogicPending},
-    {"BarMenuResGetMeterLogic", nullptr, kLogicPending},
-    {"BarMenuJobMeterLogic", nullptr, kLogicPending},
-    {"BarMenuBankJobMeterLogic", nullptr, kLogicPending},
-    {"BarMenuTabFlashLogic", nullptr, kLogicPending},
+    {"BarMenuResGetMeterLogic", nullptr, kLogicByOwner},
+    {"BarMenuJobMeterLogic", nullptr, kLogicByOwner},
+    {"BarMenuBankJobMeterLogic", nullptr, kLogicByOwner},
+    {"BarMenuTabFlashLogic", nullptr, kLogicByOwner},
     {"BarTabHeaderLogic", nullptr, kLogicByOwner},
     {"TipArrowLogic", nullptr, kLogicByOwner},
     {"PersonLogic", nullptr, kLogicByOwner},
@@ -145,7 +148,7 @@ const CGameLogicName kNames[] = {
     {"TitlePlotLandscapeGlowLogic", nullptr, kLogicPending},
     {"GoalMiniLogic", DoNothingLogic, kLogicOwn},
     {"GoalMiniBarLogic", GoalMiniBarLogic, kLogicOwn},
-    {"MailDialogLogic", nullptr, kLogicPending},
+    {"MailDialogLogic", MailDialogLogic, kLogicOwn},
     {"TopBarDeadlineMeterLogic", nullptr, kLogicPending},
     {"TopBarDeadlineBarLogic", nullptr, kLogicPending},
     {"TopBarDeadlineNotchLogic", nullptr, kLogicPending},
@@ -154,15 +157,15 @@ const CGameLogicName kNames[] = {
     {"TopBarAppealFlowLogic", nullptr, kLogicPending},
     {"RadiusCircleLogic", nullptr, kLogicByOwner},
     {"SpotlightLogic", nullptr, kLogicByOwner},
-    {"EffectRainDropLogic", nullptr, kLogicPending},
-    {"EffectSnowFlakeLogic", nullptr, kLogicPending},
+    {"EffectRainDropLogic", EffectRainDropLogic, kLogicOwn},
+    {"EffectSnowFlakeLogic", EffectSnowFlakeLogic, kLogicOwn},
 };
 
 // The features that register their own behaviours; their callbacks are taken over by name.
 bool RegisterOwnersInto(CLogicRegistry* pScratch) {
   return RegisterLogoLogics(pScratch) && RegisterScreenEffectLogics(pScratch) && RegisterRadiusLogics(pScratch) &&
          CPerson::RegisterLogics(pScratch) && RegisterBarLogics(pScratch) &&
-         RegisterTutorialLogics(pScratch) && RegisterTipSpriteLogics(pScratch);
+         RegisterBarMenuLogics(pScratch) && RegisterTutorialLogics(pScratch) && RegisterTipSpriteLogics(pScratch);
 }
 
 }  // namespace

@@ -676,6 +676,23 @@ const ContentKey kContentKeys[] = {
     {Kind::kFrames, "GAME_PEOPLE_AGENT02|0"},
     {Kind::kFrames, "GAME_PEOPLE_AGENT03|0"},
     {Kind::kFrames, "GAME_PEOPLE_AGENT04|0"},
+    // Town life: the mail files, the mail dialog's pictures, the weather and the ambient loops.
+    {Kind::kFile, "MAIL\\CAREERMAIL.FIF"},
+    {Kind::kFile, "MAIL\\ENDLESSMAIL.FIF"},
+    {Kind::kFrames, "GAME_IMAGES_HOUSES_ICONS_CHANCE_ZOOM|1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30"},
+    {Kind::kFrames, "GAME_IMAGES_HOUSES_ICONS_CHANCE_COVER|0,1"},
+    {Kind::kFrames, "GAME_IMAGES_HOUSES_ICONS_COMMUNITYCHEST_ZOOM|1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30"},
+    {Kind::kFrames, "GAME_IMAGES_HOUSES_ICONS_COMMUNITYCHEST_COVER|0,1"},
+    {Kind::kFrames, "GAME_IMAGES_HOUSES_ICONS_ROYALTYCHECK_ZOOM|1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30"},
+    {Kind::kFrames, "GAME_IMAGES_HOUSES_ICONS_ROYALTYCHECK_COVER|0,1"},
+    {Kind::kFrames, "GAME_IMAGES_SPECIALFX_RAIN|0"},
+    {Kind::kFrames, "GAME_IMAGES_SPECIALFX_SNOWFLAKES|0"},
+    {Kind::kItem, "AMBIENTS_BIRDSINPARK|OGG"},
+    {Kind::kItem, "AMBIENTS_BURBBIRDS|OGG"},
+    {Kind::kItem, "AMBIENTS_COUNTRYBIRDS|OGG"},
+    {Kind::kItem, "AMBIENTS_NIGHT|OGG"},
+    {Kind::kItem, "AMBIENTS_SNOW|OGG"},
+    {Kind::kItem, "AMBIENTS_RAIN|OGG"},
 };
 
 // The town's pictures, animations, job sounds and state names: per model and per set, so they are
@@ -979,12 +996,13 @@ const std::set<std::string> kNotContent = {
     "HOUSEAPPEAL_1BR", "HOUSEAPPEAL_2BR", "HOUSEAPPEAL_3BR",  // goal type names of the level files
     "HOUSEAPPEAL_4BR", "HOUSEAPPEAL_5BR", "HOUSEAPPEAL_6BR",
     "FIS_GOAL_%i_LEVEL_%i",  // a level's own wording of a goal, used where the language file has it
+    "GAME_BAR_MENUS_%s",     // the names of the bar's meter menus, which name no picture
+    "GAME_IMAGES_SIGNS_GOALS",  // the set the play screen loads the level's goal-sign picture into
 };
 
 // Keys and patterns the code names whose content is not built yet. The test fails on each until it
 // is listed here, and again once the archive holds it, so the list only shrinks.
 const char* const kNotBuiltYet[] = {
-    "GAME_BAR_METERS_%s",  // the pictures of the meter menus' purchases
     "GAME_FIREWORKS_F",  // the fireworks effect's letter sets
     "GAME_FIREWORKS_L",
     "GAME_FIREWORKS_I",
