@@ -41,6 +41,8 @@
 #include "game/profile/options.h"
 #include "game/text/textdraw.h"
 #include "ui/talk/person.h"
+#include "screens/popuptip/popuptip.h"
+#include "game/tutorial/tutormgr.h"
 
 CKilnEngineSeam g_KilnSeam;
 
@@ -116,6 +118,8 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
     InstallPlayState();
     InstallMailDialogState();
     InstallFrontEndScreens(p->GetLogicRegistry());
+    InstallPopupTipState();
+    InstallTutorialHook();
   }
 }
 

@@ -15,6 +15,7 @@
 #include "screens/logos/logostates.h"
 #include "game/weather/weather.h"
 #include "screens/mail/maildialog.h"
+#include "game/tutorial/tipsprites.h"
 #include "game/tutorial/tutormgr.h"
 
 namespace {
@@ -48,16 +49,16 @@ const CGameLogicName kNames[] = {
     {"LogoUrlLogic", nullptr, kLogicByOwner},
     {"LevelDialogLogic", nullptr, kLogicPending},
     {"LevelGlowLogic", nullptr, kLogicPending},
-    {"LevelEndSignLogic", nullptr, kLogicPending},
-    {"LevelEndBonusSignLogic", nullptr, kLogicPending},
-    {"LevelEndRatingLogic", nullptr, kLogicPending},
-    {"LevelRequestServerDataSign", nullptr, kLogicPending},
-    {"LevelStarLogic", nullptr, kLogicPending},
+    {"LevelEndSignLogic", nullptr, kLogicByOwner},
+    {"LevelEndBonusSignLogic", nullptr, kLogicByOwner},
+    {"LevelEndRatingLogic", nullptr, kLogicByOwner},
+    {"LevelRequestServerDataSign", nullptr, kLogicByOwner},
+    {"LevelStarLogic", nullptr, kLogicByOwner},
     {"GameOverSignLogic", nullptr, kLogicByOwner},
     {"ExplodeImagePiecesLogic", nullptr, kLogicByOwner},
     {"FireworksBallLogic", nullptr, kLogicByOwner},
-    {"PopupTipSignLogic", nullptr, kLogicPending},
-    {"PopupTipArrowLogic", nullptr, kLogicPending},
+    {"PopupTipSignLogic", nullptr, kLogicByOwner},
+    {"PopupTipArrowLogic", nullptr, kLogicByOwner},
     {"PlotSelectionLogic", PlotSelectionLogic, kLogicOwn},
     {"PlotHoverLogic", PlotHoverLogic, kLogicOwn},
     {"PlotCollectRentAniLogic", PlotCollectRentAniLogic, kLogicOwn},
@@ -155,7 +156,7 @@ const CGameLogicName kNames[] = {
     {"TopBarSmileyLogic", nullptr, kLogicPending},
     {"TopBarAppealFlowLogic", nullptr, kLogicPending},
     {"RadiusCircleLogic", nullptr, kLogicByOwner},
-    {"SpotlightLogic", nullptr, kLogicPending},
+    {"SpotlightLogic", nullptr, kLogicByOwner},
     {"EffectRainDropLogic", EffectRainDropLogic, kLogicOwn},
     {"EffectSnowFlakeLogic", EffectSnowFlakeLogic, kLogicOwn},
 };
@@ -164,7 +165,7 @@ const CGameLogicName kNames[] = {
 bool RegisterOwnersInto(CLogicRegistry* pScratch) {
   return RegisterLogoLogics(pScratch) && RegisterScreenEffectLogics(pScratch) && RegisterRadiusLogics(pScratch) &&
          CPerson::RegisterLogics(pScratch) && RegisterBarLogics(pScratch) &&
-         RegisterBarMenuLogics(pScratch) && RegisterTutorialLogics(pScratch);
+         RegisterBarMenuLogics(pScratch) && RegisterTutorialLogics(pScratch) && RegisterTipSpriteLogics(pScratch);
 }
 
 }  // namespace

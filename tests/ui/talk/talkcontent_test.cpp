@@ -24,8 +24,9 @@ TEST_F(TalkContentTest, EveryTrackAndPersonLoads) {
   const struct {
     int nTrack, nPerson, nFiles;
   } kCases[] = {{2, 1, 4}, {2, 8, 4}, {5, 3, 4}, {7, 5, 4}, {2, 9, 3}, {3, 1, 2}};
+  // Level 6 has no talk file of its own.
   for (auto c : kCases) {
-    EXPECT_EQ(mgr.LoadTalks(c.nTrack, 1, 1, c.nPerson), c.nFiles > 2) << c.nTrack;
+    EXPECT_EQ(mgr.LoadTalks(c.nTrack, 6, 1, c.nPerson), c.nFiles > 2) << c.nTrack;
     EXPECT_EQ(mgr.GetFileCount(), c.nFiles) << c.nTrack << " " << c.nPerson;
   }
   ASSERT_TRUE(mgr.LoadTalks(2, 1, 1, 1));
