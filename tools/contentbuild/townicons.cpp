@@ -238,11 +238,16 @@ bool Icons(std::vector<CGeneratedFile>& files, std::string& sError) {
     for (int i = 0; i < 5; ++i) StarShape(r, 6 + i * 13, 7, 6, 2.7, i < n ? kGold : Colour{150, 150, 150});
     if (!AddPng(files, Frame(sDir + "upgrades", n), r, sError)) return false;
   }
-  // The crew on a job: one more figure for each truck that has arrived; lightning for fast jobs.
+  // The crew on a job: one more figure for each truck that has arrived (none shows nothing);
+  // lightning for fast jobs.
   for (int kind = 0; kind < 4; ++kind) {
     static const char* const kNames[] = {"workers", "farmers", "workers/lightning", "farmers/lightning"};
     for (int n = 0; n <= 8; ++n) {
       CHouseRaster r(60, 28);
+      if (n == 0) {
+        if (!AddPng(files, Frame(sDir + kNames[kind], n), r, sError)) return false;
+        continue;
+      }
       Plate(r, 0, 4, 59, 27, {250, 244, 226}, 200);
       for (int i = 0; i < std::min(n, 4); ++i) Person(r, 8 + i * 11, 16, 1.0, kind % 2 ? kGreen : kBlue);
       if (n > 4) StarShape(r, 53, 14, 5, 2, kGold);
