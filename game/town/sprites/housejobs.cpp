@@ -103,17 +103,28 @@ int Progress(CSprite* p, int nJob, CImageSet* (*pfnSet)(const CPlot&)) {
 }
 
 // An overlay uncovered from its left edge as the job runs.
-int Reveal(CSprite* p, bool (*pfnRuns)(const CPlot&), CImageFrame* (*pfnFrame)(const CPlot&)) {
+struct RevealKind {
+  bool (*pfnRuns)(const CPlot&);
+  CImageSet* (*pfnSet)(const CPlot&);
+  int (*pfnIndex)(const CPlot&);
+};
+
+int Reveal(CSprite* p, const RevealKind& k) {
   CPlot* lot = LotOf(p);
   if (!lot) return 0;
   FirstWaitHidden(p);
-  CImageFrame* pFrame = pfnRuns(*lot) ? pfnFrame(*lot) : nullptr;
+  CImageSet* pSet = k.pfnRuns(*lot) ? k.pfnSet(*lot) : nullptr;
+  const int nIndex = pSet ? k.pfnIndex(*lot) : 0;
+  CImageFrame* pFrame = pSet ? pSet->GetFrame(nIndex) : nullptr;
   if (!pFrame) {
     Hide(p);
     State(p) = kHouseWaiting;
     return 1;
   }
-  if (State(p) == kHouseWaiting) State(p) = kStateIdle;
+  if (State(p) == kHouseWaiting || p->GetImageSet() != pSet || p->GetFrameIndex() != nIndex) {
+    p->SetImageSetPtr(pSet, nIndex);
+    State(p) = kStateIdle;
+  }
   // The uncovered part reaches the frame's right edge at 97 %.
   const int nRight = p->m_nX + Lerp(0, 97, 0, pFrame->GetWidth(), lot->m_Job.GetPercent()) - pFrame->GetHotX();
   p->m_rcClip = {0, 35, nRight, 767};
@@ -126,8 +137,6 @@ CImageSet* DemolishImages(int nModel) {
   CImageSet* pSet = g_TownMap.GetDemolishImages(nModel);
   return pSet ? pSet : g_TownMap.GetDemolishImages(1);
 }
-
-CImageFrame* FrameOf(CImageSet* pSet, int nIndex) { return pSet ? pSet->GetFrame(nIndex) : nullptr; }
 
 }  // namespace
 
@@ -203,19 +212,20 @@ int HouseUpgradeLogic(CSprite* p) {
 }
 
 int HouseUpgradePartLogic(CSprite* p) {
-  return Reveal(
-      p,
+  static const RevealKind k = {
       [](const CPlot& lot) { return IsActiveJob(lot, kJobUpgrade) || IsActiveJob(lot, kJobUpgradeFarm); },
       [](const CPlot& lot) {
-        return FrameOf(g_TownMap.GetUpgradePartImages(lot.m_House.m_nModel, lot.m_Job.m_nOption, lot.m_House.m_nOwner),
-                       lot.m_Job.m_nOption);
-      });
+        return g_TownMap.GetUpgradePartImages(lot.m_House.m_nModel, lot.m_Job.m_nOption, lot.m_House.m_nOwner);
+      },
+      [](const CPlot& lot) { return static_cast<int>(lot.m_Job.m_nOption); }};
+  return Reveal(p, k);
 }
 
 int HousePaintLogic(CSprite* p) {
-  return Reveal(
-      p, [](const CPlot& lot) { return IsActiveJob(lot, kJobPaint); },
-      [](const CPlot& lot) { return FrameOf(g_TownMap.GetPaintImages(lot.m_House.m_nModel), lot.m_Job.m_nArgument); });
+  static const RevealKind k = {[](const CPlot& lot) { return IsActiveJob(lot, kJobPaint); },
+                               [](const CPlot& lot) { return g_TownMap.GetPaintImages(lot.m_House.m_nModel); },
+                               [](const CPlot& lot) { return static_cast<int>(lot.m_Job.m_nArgument); }};
+  return Reveal(p, k);
 }
 
 int HouseWorkersLogic(CSprite* p) {

@@ -12,7 +12,9 @@ constexpr int kAppealNumberGroup = 5516;
 
 // What the house behaviours read of the running level; the play state keeps it current.
 struct CHouseLevelClock {
-  uint32_t dwElapsedMs = 0;  // the level's play time: state icons appear silently in its first second
+  // The level's play time: state icons appear silently in its first second. Until the play state
+  // keeps it, the icons always sound.
+  uint32_t dwElapsedMs = 0xFFFFFFFFu;
   bool bEnding = false;  // the play state is going: number displays go with their groups
 };
 extern CHouseLevelClock g_HouseLevelClock;

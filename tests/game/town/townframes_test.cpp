@@ -20,11 +20,13 @@
 #include "game/town/sprites/houseart.h"
 #include "game/town/sprites/houselogics.h"
 #include "game/town/sprites/launchers.h"
+#include "game/town/sprites/mapsprite.h"
 #include "game/town/sprites/townmap.h"
 #include "game/town/sprites/townscreen.h"
 #include "game/town/sprites/trucks.h"
 #include "game/util/spritegroups.h"
 #include "platform/sys/fenbackend.h"
+#include "platform/sys/fenrand.h"
 #include "platform/video/ddpresent.h"
 #include "tests/game/player/resfakes.h"
 #include "tests/support/golden.h"
@@ -37,6 +39,8 @@ class TownFramesTest : public ::testing::Test {
   void SetUp() override {
     fenplat::SetBackend(fenplat::Backend::Null);
     fenplat::UseVirtualClock(true);
+    // The decor starts its animations at random phases.
+    fenplat::SeedRand(17);
     RegisterBuiltInContent();
     ASSERT_TRUE(g_RezMgr.OpenResource(nullptr, "MAIN"));
     ASSERT_TRUE(g_KilnSeam.InitEngine(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000)), 1024, 768, 32,
@@ -101,6 +105,12 @@ TEST_F(TownFramesTest, ACareerTownWithIconsMeterTruckAndFlyUp) {
   level.SetLevel(6, 0, 2);
   ASSERT_TRUE(g_PlotMgr.CreateForLevel(level));
   EXPECT_EQ(CountSpriteGroup(kDecorGroup), g_PlotMgr.GetDecorCount());
+  // Decor the lot file would name, animated on the map.
+  CMapSprite decor[3];
+  ASSERT_TRUE(decor[0].Set(400, 250, 5, "maps_decor_fountain", "GAME_CYCLE100", -1));
+  ASSERT_TRUE(decor[1].Set(610, 128, 5, "MAPS_DECOR_BOAT", "GAME_CYCLE100", -1));
+  ASSERT_TRUE(decor[2].Set(880, 400, 5, "MAPS_DECOR_FLAG", "GAME_CYCLE100", -1));
+  for (const CMapSprite& d : decor) EXPECT_TRUE(d.IsCreated()) << d.GetImage();
 
   auto players = [](const CPlot& l) { return l.IsPlayers() && l.GetCategory() == kCategoryHouse; };
   auto towns = [](const CPlot& l) { return !l.IsPlayers() && l.GetCategory() != kCategoryLot; };
@@ -154,6 +164,57 @@ TEST_F(TownFramesTest, ACareerTownWithIconsMeterTruckAndFlyUp) {
   EXPECT_EQ(CountSpriteGroup(kTruckGroup), 0);
   EXPECT_TRUE(truck->m_Job.m_bActive);
   EXPECT_EQ(truck->m_Job.m_nArrivedTrucks, 1);
+}
+
+}  // namespace
+
+#include "engine/kiln/imageframe.h"
+#include "engine/kiln/imageset.h"
+
+namespace {
+
+// The part being built and the paint are uncovered from the left edge of their picture to its
+// full width as the job goes from 0 to 97 percent, the bungalow's overlays too.
+TEST_F(TownFramesTest, UpgradePartsAndPaintAreRevealedToTheirFullWidth) {
+  CLevelMgr level;
+  level.SetLevel(6, 0, 2);
+  ASSERT_TRUE(g_PlotMgr.CreateForLevel(level));
+  CPlot* lot = g_PlotMgr.GetPlot(0);
+  ASSERT_NE(lot, nullptr);
+  ASSERT_TRUE(g_PlotMgr.PlaceBuilding(0, 1, kOwnerPlayer, false, false));
+  ASSERT_TRUE(host_.CreateSprites());
+  CSpriteMgr* mgr = g_KilnSeam.GetEngine()->GetSpriteMgr();
+  CImageSet* parts = g_TownMap.GetUpgradePartImages(1, 0, kOwnerPlayer);
+  ASSERT_TRUE(parts && !parts->IsEmpty());
+  const struct {
+    int aspect, job, argument, option, frame;
+  } rows[] = {{kAspectPaint, kJobPaint, 3, 0, 3},
+              {kAspectUpgradePart, kJobUpgrade, 0, parts->GetFirst(), parts->GetFirst()}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.job);
+    CSprite* p = mgr->FindByKey(host_.GetHouseSprites(0).GetKey(r.aspect));
+    ASSERT_NE(p, nullptr);
+    lot->m_Job.Start(0, r.job, r.argument, r.option, 10000, 1, false);
+    lot->m_Job.m_bActive = true;
+    int rights[3] = {};
+    const int percents[3] = {0, 50, 97};
+    for (int i = 0; i < 3; ++i) {
+      lot->m_Job.m_dwElapsed = static_cast<uint32_t>(percents[i] * 100);
+      Frame(20);
+      ASSERT_EQ(p->m_dwDrawFlags & kDrawHidden, 0u);
+      rights[i] = p->m_rcClip.right;
+    }
+    const CImageFrame* f = p->GetFrame();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(p->GetFrameIndex(), r.frame);
+    const int left = p->m_nX - f->GetHotX();
+    EXPECT_EQ(rights[0], left);
+    EXPECT_NEAR(rights[1], left + f->GetWidth() * 50 / 97, 1);
+    EXPECT_EQ(rights[2], left + f->GetWidth());
+    lot->m_Job.Reset();
+    Frame(20);
+    EXPECT_NE(p->m_dwDrawFlags & kDrawHidden, 0u);
+  }
 }
 
 }  // namespace
