@@ -218,3 +218,49 @@ TEST_F(HouseOverlaysTest, EarningsFlyUpAddsTheValueOnceAndStopsAtTheCap) {
 }
 
 }  // namespace
+
+#include "game/town/plothost.h"
+
+namespace {
+
+struct DrawCounter : CTownHost {
+  int draws = 0;
+  bool landscapedWhileDrawn = true;
+  const CPlot* lot = nullptr;
+  bool DrawPlot(int) override {
+    ++draws;
+    landscapedWhileDrawn = lot->m_House.m_bLandscaped;
+    return false;  // a failed redraw must not leave the garden lost
+  }
+};
+
+// Painting a landscaped Modern house or Palace draws the backdrop without its garden and keeps the
+// garden over the paint; the house stays landscaped throughout, and the backdrop is drawn again once
+// the paint job is over.
+TEST_F(HouseOverlaysTest, PaintingAGardenHouseRedrawsWithoutTheGardenAndKeepsItsFlag) {
+  ASSERT_TRUE(g_PlotMgr.PlaceBuilding(lot_->m_nIndex, 4, kOwnerPlayer, false, false));
+  lot_->m_House.m_bLandscaped = true;
+  DrawCounter host;
+  host.lot = lot_;
+  SetTownHost(&host);
+  CSprite* l = Make(5518, "HouseLandscapeLogic", 300, 200);
+  Step(10);
+  EXPECT_EQ(host.draws, 0);
+  RunJob(kJobPaint, 10);
+  lot_->m_Job.m_nArgument = 2;
+  Step(10);
+  EXPECT_EQ(host.draws, 1);
+  EXPECT_FALSE(host.landscapedWhileDrawn);
+  EXPECT_TRUE(lot_->m_House.m_bLandscaped);
+  EXPECT_FALSE(Hidden(l));
+  Step(10);
+  EXPECT_EQ(host.draws, 1);
+  lot_->m_Job.Reset();
+  Step(10);
+  EXPECT_EQ(host.draws, 2);
+  EXPECT_TRUE(host.landscapedWhileDrawn);
+  EXPECT_TRUE(Hidden(l));
+  SetTownHost(nullptr);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "data/builtincontent.h"
 #include "engine/kiln/kilngame.h"
@@ -215,6 +216,45 @@ TEST_F(TownFramesTest, UpgradePartsAndPaintAreRevealedToTheirFullWidth) {
     Frame(20);
     EXPECT_NE(p->m_dwDrawFlags & kDrawHidden, 0u);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A demolition shows nothing until the blast has taken the old building out of the backdrop, then
+// its rubble frames along the job, with the dust cloud every building shares at frame 4.
+TEST_F(TownFramesTest, DemolitionWaitsForTheBlastThenShowsItsRubble) {
+  CLevelMgr level;
+  level.SetLevel(6, 0, 2);
+  ASSERT_TRUE(g_PlotMgr.CreateForLevel(level));
+  ASSERT_TRUE(g_PlotMgr.PlaceBuilding(0, 3, kOwnerPlayer, false, false));
+  CPlot* lot = g_PlotMgr.GetPlot(0);
+  ASSERT_TRUE(host_.CreateSprites());
+  CSprite* p = g_KilnSeam.GetEngine()->GetSpriteMgr()->FindByKey(host_.GetHouseSprites(0).GetKey(kAspectDemolish));
+  ASSERT_NE(p, nullptr);
+  lot->m_Job.Start(0, kJobDemolish, 0, 0, 10000, 1, false);
+  lot->m_Job.m_bActive = true;
+  Frame(20);
+  Frame(20);
+  EXPECT_EQ(CountSpriteGroup(kExplosionGroup), 1);
+  EXPECT_NE(p->m_dwDrawFlags & kDrawHidden, 0u);  // the house still stands in the backdrop
+  Frames(320);
+  EXPECT_EQ(p->m_dwDrawFlags & kDrawHidden, 0u);
+  const struct {
+    int percent;
+    const char* set;
+    int frame;
+  } rows[] = {{0, "_HOUSE3_DEMOLISH", 0}, {55, "_HOUSE1_DEMOLISH", 4}, {95, "_HOUSE3_DEMOLISH", 7}};
+  for (const auto& r : rows) {
+    lot->m_Job.m_dwElapsed = static_cast<uint32_t>(r.percent * 100);
+    Frame(20);
+    ASSERT_NE(p->GetImageSet(), nullptr);
+    EXPECT_EQ(p->GetImageSet()->GetName(), std::string(g_TownMap.GetPrefix()) + r.set) << r.percent;
+    EXPECT_EQ(p->GetFrameIndex(), r.frame) << r.percent;
+  }
+  Frames(1000);
+  EXPECT_EQ(CountSpriteGroup(kExplosionGroup), 0);
 }
 
 }  // namespace
