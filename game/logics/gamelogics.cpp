@@ -11,6 +11,8 @@
 #include "screens/effects/screenfx.h"
 #include "ui/bar/bartabs.h"
 #include "ui/talk/person.h"
+#include "ui/signs/signview.h"
+#include "ui/topbar/topbar.h"
 #include "screens/logos/logostates.h"
 
 namespace {
@@ -102,12 +104,12 @@ const CGameLogicName kNames[] = {
     {"PersonLogic", nullptr, kLogicByOwner},
     {"PersonBlinkLogic", nullptr, kLogicByOwner},
     {"PersonBubbleLogic", nullptr, kLogicByOwner},
-    {"SignLogic", nullptr, kLogicPending},
-    {"SignPersonLogic", nullptr, kLogicPending},
+    {"SignLogic", nullptr, kLogicByOwner},
+    {"SignPersonLogic", nullptr, kLogicByOwner},
     {"SignPersonBlinkLogic", nullptr, kLogicPending},
-    {"SignButtonLogic", nullptr, kLogicPending},
-    {"SignConfettiLogic", nullptr, kLogicPending},
-    {"SignRatingLogic", nullptr, kLogicPending},
+    {"SignButtonLogic", nullptr, kLogicByOwner},
+    {"SignConfettiLogic", nullptr, kLogicByOwner},
+    {"SignRatingLogic", nullptr, kLogicByOwner},
     {"SignBalloonLogic", nullptr, kLogicPending},
     {"SignStarBurstLogic", nullptr, kLogicPending},
     {"GlobeButtonGlowLogic", DoNothingLogic, kLogicOwn},
@@ -144,12 +146,12 @@ const CGameLogicName kNames[] = {
     {"GoalMiniLogic", DoNothingLogic, kLogicOwn},
     {"GoalMiniBarLogic", GoalMiniBarLogic, kLogicOwn},
     {"MailDialogLogic", nullptr, kLogicPending},
-    {"TopBarDeadlineMeterLogic", nullptr, kLogicPending},
-    {"TopBarDeadlineBarLogic", nullptr, kLogicPending},
-    {"TopBarDeadlineNotchLogic", nullptr, kLogicPending},
-    {"TopBarGoalCheckLogic", nullptr, kLogicPending},
-    {"TopBarSmileyLogic", nullptr, kLogicPending},
-    {"TopBarAppealFlowLogic", nullptr, kLogicPending},
+    {"TopBarDeadlineMeterLogic", nullptr, kLogicByOwner},
+    {"TopBarDeadlineBarLogic", nullptr, kLogicByOwner},
+    {"TopBarDeadlineNotchLogic", nullptr, kLogicByOwner},
+    {"TopBarGoalCheckLogic", nullptr, kLogicByOwner},
+    {"TopBarSmileyLogic", nullptr, kLogicByOwner},
+    {"TopBarAppealFlowLogic", nullptr, kLogicByOwner},
     {"RadiusCircleLogic", nullptr, kLogicByOwner},
     {"SpotlightLogic", nullptr, kLogicPending},
     {"EffectRainDropLogic", nullptr, kLogicPending},
@@ -159,7 +161,8 @@ const CGameLogicName kNames[] = {
 // The features that register their own behaviours; their callbacks are taken over by name.
 bool RegisterOwnersInto(CLogicRegistry* pScratch) {
   return RegisterLogoLogics(pScratch) && RegisterScreenEffectLogics(pScratch) && RegisterRadiusLogics(pScratch) &&
-         CPerson::RegisterLogics(pScratch) && RegisterBarLogics(pScratch);
+         CPerson::RegisterLogics(pScratch) && RegisterBarLogics(pScratch) &&
+         RegisterTopBarLogics(pScratch) && RegisterSignLogics(pScratch);
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ const std::vector<CGeneratorKind>& GetGeneratorKinds() {
       {"towns", BuildTowns},
       {"townhouses", BuildTownHouses},
       {"townicons", BuildTownIcons},
+      {"signart", BuildSignArt},
   };
   return kinds;
 }
