@@ -8,6 +8,7 @@
 //   buttons (scripts: frames 1 normal, 2 pressed, 3 disabled, 4 hovered), signs/ratings (1 the
 //   rating panel; stars 0..4 lit), signs/ends (1 the trophy, 2 the golden one), signs/perfect.
 //   signs/goals/track2|5|7 (the intro sign's picture of each level, frame = level),
+//   working (1 the box of the score posts; animation 1..5 its wheel),
 //   particles/confetti/<colour>, particles/money/flip1..3, particles/stars/bigstar01..02.
 //
 //   [generate]  seed
@@ -226,6 +227,25 @@ CHouseRaster GoalPicture(int nTrack, int nLevel) {
   return r;
 }
 
+// The working box of the score posts and the turning wheel on it.
+CHouseRaster WorkingBox() {
+  CHouseRaster r(600, 300);
+  townpaint::Plate(r, 0, 0, 599, 299, {150, 104, 62});
+  Fill(r, 24, 24, 575, 275, kPaper);
+  Frame(r, 24, 24, 575, 275, kOutline);
+  return r;
+}
+
+CHouseRaster WorkingWheel(int nFrame) {
+  CHouseRaster r(48, 48);
+  for (int i = 0; i < 8; ++i) {
+    const double a = (i + nFrame) * M_PI / 4;
+    const int shade = 60 + 24 * i;
+    Disc(r, 24 + 16 * std::cos(a), 24 + 16 * std::sin(a), 4.5, 4.5, {shade, shade / 2 + 40, 30});
+  }
+  return r;
+}
+
 // A confetti piece turning over as it falls: four widths of the same paper strip.
 CHouseRaster Confetti(Colour c, int nFrame) {
   CHouseRaster r(12, 12);
@@ -310,6 +330,8 @@ bool BuildSignArt(const CFenInfo&, const std::string&, const CContentSettings&, 
       png(path, GoalPicture(t[0], l));
     }
   png("images/signs/ratings/rating1.png", RatingPanel());
+  png("images/working/working1.png", WorkingBox());
+  for (int f = 1; f <= 5; ++f) png("images/working/animation/wheel" + std::to_string(f) + ".png", WorkingWheel(f));
   for (int n = 0; n <= 4; ++n) png("images/signs/ratings/stars/stars" + std::to_string(n) + ".png", RatingStars(n));
   png("images/signs/ends/end1.png", Trophy(false));
   png("images/signs/ends/end2.png", Trophy(true));
