@@ -2,6 +2,7 @@
 #include "game/goals/goalmgr.h"
 #include "ui/bar/bartabs.h"
 #include "game/core/kilnseam.h"
+#include "screens/scores/scorename.h"
 #include "game/logics/gamelogics.h"
 
 #include "game/core/gameframe.h"
@@ -120,6 +121,7 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
     InstallFrontEndScreens(p->GetLogicRegistry());
     InstallPopupTipState();
     InstallTutorialHook();
+    InstallScoreStates();
   }
 }
 

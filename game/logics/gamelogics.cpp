@@ -13,6 +13,8 @@
 #include "ui/bar/bartabs.h"
 #include "ui/bar/menus/barmeters.h"
 #include "ui/talk/person.h"
+#include "ui/signs/signview.h"
+#include "ui/topbar/topbar.h"
 #include "screens/logos/logostates.h"
 #include "game/weather/weather.h"
 #include "screens/mail/maildialog.h"
@@ -108,12 +110,12 @@ const CGameLogicName kNames[] = {
     {"PersonLogic", nullptr, kLogicByOwner},
     {"PersonBlinkLogic", nullptr, kLogicByOwner},
     {"PersonBubbleLogic", nullptr, kLogicByOwner},
-    {"SignLogic", nullptr, kLogicPending},
-    {"SignPersonLogic", nullptr, kLogicPending},
+    {"SignLogic", nullptr, kLogicByOwner},
+    {"SignPersonLogic", nullptr, kLogicByOwner},
     {"SignPersonBlinkLogic", nullptr, kLogicPending},
-    {"SignButtonLogic", nullptr, kLogicPending},
-    {"SignConfettiLogic", nullptr, kLogicPending},
-    {"SignRatingLogic", nullptr, kLogicPending},
+    {"SignButtonLogic", nullptr, kLogicByOwner},
+    {"SignConfettiLogic", nullptr, kLogicByOwner},
+    {"SignRatingLogic", nullptr, kLogicByOwner},
     {"SignBalloonLogic", nullptr, kLogicPending},
     {"SignStarBurstLogic", nullptr, kLogicPending},
     {"GlobeButtonGlowLogic", DoNothingLogic, kLogicOwn},
@@ -150,12 +152,12 @@ const CGameLogicName kNames[] = {
     {"GoalMiniLogic", DoNothingLogic, kLogicOwn},
     {"GoalMiniBarLogic", GoalMiniBarLogic, kLogicOwn},
     {"MailDialogLogic", MailDialogLogic, kLogicOwn},
-    {"TopBarDeadlineMeterLogic", nullptr, kLogicPending},
-    {"TopBarDeadlineBarLogic", nullptr, kLogicPending},
-    {"TopBarDeadlineNotchLogic", nullptr, kLogicPending},
-    {"TopBarGoalCheckLogic", nullptr, kLogicPending},
-    {"TopBarSmileyLogic", nullptr, kLogicPending},
-    {"TopBarAppealFlowLogic", nullptr, kLogicPending},
+    {"TopBarDeadlineMeterLogic", nullptr, kLogicByOwner},
+    {"TopBarDeadlineBarLogic", nullptr, kLogicByOwner},
+    {"TopBarDeadlineNotchLogic", nullptr, kLogicByOwner},
+    {"TopBarGoalCheckLogic", nullptr, kLogicByOwner},
+    {"TopBarSmileyLogic", nullptr, kLogicByOwner},
+    {"TopBarAppealFlowLogic", nullptr, kLogicByOwner},
     {"RadiusCircleLogic", nullptr, kLogicByOwner},
     {"SpotlightLogic", nullptr, kLogicByOwner},
     {"EffectRainDropLogic", EffectRainDropLogic, kLogicOwn},
@@ -166,7 +168,8 @@ const CGameLogicName kNames[] = {
 bool RegisterOwnersInto(CLogicRegistry* pScratch) {
   return RegisterLogoLogics(pScratch) && RegisterScreenEffectLogics(pScratch) && RegisterRadiusLogics(pScratch) &&
          CPerson::RegisterLogics(pScratch) && RegisterBarLogics(pScratch) &&
-         RegisterBarMenuLogics(pScratch) && RegisterTutorialLogics(pScratch) && RegisterTipSpriteLogics(pScratch);
+         RegisterBarMenuLogics(pScratch) && RegisterTutorialLogics(pScratch) && RegisterTipSpriteLogics(pScratch) &&
+         RegisterTopBarLogics(pScratch) && RegisterSignLogics(pScratch);
 }
 
 }  // namespace

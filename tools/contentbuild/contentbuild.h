@@ -99,6 +99,10 @@ bool BuildTipPictures(const CFenInfo& spec, const std::string& sSourceDir, const
 bool BuildFrontend(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
                    std::vector<CGeneratedFile>& out, std::string& sError);
 
+// kind=signart (signart.cpp): the pictures of the top bar, the level signs and their celebrations.
+bool BuildSignArt(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,
+                  std::vector<CGeneratedFile>& out, std::string& sError);
+
 // An RGB picture (3 bytes a pixel, rows top down) as a PNG.
 bool EncodeRgbPng(const BYTE* pRgb, int nWidth, int nHeight, std::vector<BYTE>& out);
 // An RGBA picture (4 bytes a pixel, rows top down) as a PNG.

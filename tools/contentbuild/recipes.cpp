@@ -59,6 +59,7 @@ const std::vector<CGeneratorKind>& GetGeneratorKinds() {
       {"tippictures", BuildTipPictures},
       {"frontend", BuildFrontend},
       {"lotmenus", BuildLotMenuPictures},
+      {"signart", BuildSignArt},
   };
   return kinds;
 }
