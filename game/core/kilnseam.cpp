@@ -15,6 +15,7 @@
 #include "game/play/playstate.h"
 #include "screens/logos/logostates.h"
 #include "screens/msgbox/msgbox.h"
+#include "screens/mail/maildialog.h"
 #include "screens/effects/screenfx.h"
 
 #include <strings.h>
@@ -112,6 +113,7 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
     InstallFirstScreens();
     InstallMessageBoxState();
     InstallPlayState();
+    InstallMailDialogState();
   }
 }
 

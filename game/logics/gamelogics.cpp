@@ -12,6 +12,8 @@
 #include "ui/bar/bartabs.h"
 #include "ui/talk/person.h"
 #include "screens/logos/logostates.h"
+#include "game/weather/weather.h"
+#include "screens/mail/maildialog.h"
 
 namespace {
 
@@ -143,7 +145,7 @@ const CGameLogicName kNames[] = {
     {"TitlePlotLandscapeGlowLogic", nullptr, kLogicPending},
     {"GoalMiniLogic", DoNothingLogic, kLogicOwn},
     {"GoalMiniBarLogic", GoalMiniBarLogic, kLogicOwn},
-    {"MailDialogLogic", nullptr, kLogicPending},
+    {"MailDialogLogic", MailDialogLogic, kLogicOwn},
     {"TopBarDeadlineMeterLogic", nullptr, kLogicPending},
     {"TopBarDeadlineBarLogic", nullptr, kLogicPending},
     {"TopBarDeadlineNotchLogic", nullptr, kLogicPending},
@@ -152,8 +154,8 @@ const CGameLogicName kNames[] = {
     {"TopBarAppealFlowLogic", nullptr, kLogicPending},
     {"RadiusCircleLogic", nullptr, kLogicByOwner},
     {"SpotlightLogic", nullptr, kLogicPending},
-    {"EffectRainDropLogic", nullptr, kLogicPending},
-    {"EffectSnowFlakeLogic", nullptr, kLogicPending},
+    {"EffectRainDropLogic", EffectRainDropLogic, kLogicOwn},
+    {"EffectSnowFlakeLogic", EffectSnowFlakeLogic, kLogicOwn},
 };
 
 // The features that register their own behaviours; their callbacks are taken over by name.

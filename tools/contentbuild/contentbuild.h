@@ -81,6 +81,11 @@ bool BuildTownIcons(const CFenInfo& spec, const std::string& sSourceDir, const C
 bool BuildPlayScreen(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
                      std::vector<CGeneratedFile>& out, std::string& sError);
 
+// kind=mailpictures (mailpictures.cpp): the mail dialog's envelopes and letters, and the rain and
+// snow pictures.
+bool BuildMailPictures(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,
+                       std::vector<CGeneratedFile>& out, std::string& sError);
+
 // An RGB picture (3 bytes a pixel, rows top down) as a PNG.
 bool EncodeRgbPng(const BYTE* pRgb, int nWidth, int nHeight, std::vector<BYTE>& out);
 // An RGBA picture (4 bytes a pixel, rows top down) as a PNG.
