@@ -37,6 +37,7 @@
 #include "game/core/kilnseam.h"
 #include "game/goals/goalmgr.h"
 #include "game/levels/levelmgr.h"
+#include "game/music/musicchannel.h"
 #include "game/play/playhooks.h"
 #include "game/play/playhosts.h"
 #include "game/play/playvalues.h"
@@ -76,10 +77,7 @@ CKilnGame* Engine() {
 
 void WaitCursor(bool bWait) { SetCursor(LoadCursorA(nullptr, bWait ? IDC_WAIT : IDC_ARROW)); }
 
-int CityMusic() {
-  const int n = g_LevelMgr.Column(CLevelData::kCityId);
-  return n == 0 ? 20 : n;
-}
+int CityMusic() { return GetCityMusicNumber(g_LevelMgr.Column(CLevelData::kCityId)); }
 
 constexpr int kConfettiGroup = 5806;
 constexpr int kStarBurstGroup = 201;
