@@ -168,7 +168,11 @@ const uint8_t* CPlayState::LoadData(const uint8_t* pIn, size_t nLength) {
     std::memcpy(szMap, p, sizeof szMap);
     std::memcpy(szStyle, p + CTownMap::kNameSize, sizeof szStyle);
     szMap[sizeof szMap - 1] = szStyle[sizeof szStyle - 1] = 0;
-    if (!GetPlayTownMap().Load(szMap, szStyle)) DebugTrace("The saved town map %s could not be shown\n", szMap);
+    // The map picture is decoded again only for another map or style than the one shown.
+    CTownMap& map = GetPlayTownMap();
+    const bool bShown = strcasecmp(map.GetMapName(), szMap) == 0 && strcasecmp(map.GetHouseStyle(), szStyle) == 0 &&
+                        map.GetFrame(0) != nullptr;
+    if (!bShown && !map.Load(szMap, szStyle)) DebugTrace("The saved town map %s could not be shown\n", szMap);
     p += CTownMap::kSaveBytes;
   } else {
     p = nullptr;

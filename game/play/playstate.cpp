@@ -13,6 +13,7 @@
 
 #include "engine/gui/fengui.h"
 #include "engine/gui/fenguisprite.h"
+#include "engine/libs/DDrawMgr/blitlevel.h"
 #include "engine/kiln/kilngame.h"
 #include "engine/kiln/ressets.h"
 #include "engine/libs/DSndMgr/dsndmgr.h"
@@ -867,7 +868,7 @@ void CPlayState::DrawFpsInfo() {
   const char* pszDepth = nDepth == 32 ? "32 bit" : nDepth == 24 ? "24 bit" : nDepth == 16 ? "16 bit 565" : "Unknown Depth";
   char szLine[128];
   std::snprintf(szLine, sizeof szLine, "Fps=%i Blit=%s Video=%s", GetGameStateHost() ? GetGameStateHost()->GetFps() : 0,
-                BlitLevelName(4), pszDepth);
+                BlitLevelName(GetBlitLevel()), pszDepth);
   if (GetGameStateHost()) GetGameStateHost()->DrawFpsText(szLine);
 }
 
