@@ -142,6 +142,33 @@ TEST_F(PlaySaveTest, FlagsReadBackAsAnyNonZeroWordAndTheClickBlockStaysShort) {
   EXPECT_EQ(g_dwTownClickBlockUntil, clock + 500);
 }
 
+TEST_F(PlaySaveTest, AGameKeptDuringPlayIsContinuedByTheNextPlayScreen) {
+  Populated();
+  g_PlayerRes.AddCapped999999(321);
+  const std::vector<uint8_t> image = Save();
+  std::memcpy(g_SaveData, image.data(), image.size());
+  g_nSaveDataLength = static_cast<int32_t>(image.size());
+  const int nMoney = g_PlayerRes.m_nMoney, nMaterials = g_PlayerRes.m_nMaterials;
+  const int nBusy = g_PlotMgr.CountBusyPlots(), nLots = g_PlotMgr.GetPlotCount();
+  const DWORD dwLeft = g_dwLevelRemaining;
+  state_->Term();
+  state_.reset();
+  EXPECT_EQ(g_PlotMgr.GetPlotCount(), 0);
+
+  g_bLoadGamePending = true;
+  state_ = std::make_unique<CPlayState>();
+  ASSERT_TRUE(state_->Init(4, 0, 0, 0));
+  EXPECT_EQ(state_->GetSub(), kSubPlay);
+  EXPECT_EQ(g_nLevel, 4);
+  EXPECT_EQ(g_PlayerRes.m_nMoney, nMoney);
+  EXPECT_EQ(g_PlayerRes.m_nMaterials, nMaterials);
+  EXPECT_EQ(g_PlotMgr.GetPlotCount(), nLots);
+  EXPECT_EQ(g_PlotMgr.CountBusyPlots(), nBusy);
+  EXPECT_EQ(g_dwLevelRemaining, dwLeft);
+  Frames(10);
+  EXPECT_EQ(g_dwLevelRemaining, dwLeft - 160) << "the level clock runs on";
+}
+
 TEST_F(PlaySaveTest, AFailedLoadGoesToTheTitleAndNeverWritesTheBadDataBack) {
   std::memset(g_SaveData, 0xEE, 4096);
   g_nSaveDataLength = 4096;
