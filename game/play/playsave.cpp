@@ -216,6 +216,9 @@ bool CPlayState::LoadGlobals(const uint8_t* p) {
   const int nSub = static_cast<int>(w[41]);
   const int nPending = static_cast<int>(w[43]);
   const int nClickSub = static_cast<int>(w[47]);
+  // A stored command is posted later: only the game's own command ids may come back.
+  auto isCommand = [](uint32_t n) { return n == 0 || (n >= 8801 && n <= 49999); };
+  if (!isCommand(w[45]) || !isCommand(w[48])) return false;
   if (nLevel < 1 || nLevel > 999 || !IsPlaySubState(nSub) || (nPending != 0 && !IsPlaySubState(nPending)) ||
       (nClickSub != 0 && !IsPlaySubState(nClickSub)) || static_cast<int>(w[3]) < 0 || static_cast<int>(w[3]) > 999)
     return false;

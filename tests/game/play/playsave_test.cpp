@@ -109,7 +109,7 @@ TEST_F(PlaySaveTest, CutAndDamagedChainsFailCleanlyAndTheGoodOneStillLoads) {
   const Damage damages[] = {
       {"unknown sub-state", 41, 77}, {"sub-state 3", 41, 3},     {"pending sub-state", 43, 4},
       {"level 0", 0, 0},             {"level 5000", 0, 5000},    {"click sub-state", 47, 1000},
-      {"start level", 3, 0xFFFFFFFF},
+      {"start level", 3, 0xFFFFFFFF}, {"pending command", 45, 0xFFFFFF}, {"click command", 48, 17},
   };
   for (const Damage& d : damages) {
     std::vector<uint8_t> bad = good;
