@@ -13,6 +13,7 @@
 #include "game/util/soundcues.h"
 #include "game/util/spriteset.h"
 #include "game/play/playstate.h"
+#include "screens/menus/frontend.h"
 #include "screens/logos/logostates.h"
 #include "screens/msgbox/msgbox.h"
 #include "screens/mail/maildialog.h"
@@ -114,6 +115,7 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
     InstallMessageBoxState();
     InstallPlayState();
     InstallMailDialogState();
+    InstallFrontEndScreens(p->GetLogicRegistry());
   }
 }
 

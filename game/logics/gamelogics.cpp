@@ -10,10 +10,12 @@
 #include "game/town/sprites/trucks.h"
 #include "screens/effects/screenfx.h"
 #include "ui/bar/bartabs.h"
+#include "ui/bar/menus/barmeters.h"
 #include "ui/talk/person.h"
 #include "screens/logos/logostates.h"
 #include "game/weather/weather.h"
 #include "screens/mail/maildialog.h"
+#include "game/tutorial/tutormgr.h"
 
 namespace {
 
@@ -95,12 +97,12 @@ const CGameLogicName kNames[] = {
     {"HouseRestoreLogic", nullptr, kLogicPending},
     {"HouseHarvestLogic", nullptr, kLogicPending},
     {"HouseSmokeLogic", nullptr, kLogicPending},
-    {"BarMenuResGetMeterLogic", nullptr, kLogicPending},
-    {"BarMenuJobMeterLogic", nullptr, kLogicPending},
-    {"BarMenuBankJobMeterLogic", nullptr, kLogicPending},
-    {"BarMenuTabFlashLogic", nullptr, kLogicPending},
+    {"BarMenuResGetMeterLogic", nullptr, kLogicByOwner},
+    {"BarMenuJobMeterLogic", nullptr, kLogicByOwner},
+    {"BarMenuBankJobMeterLogic", nullptr, kLogicByOwner},
+    {"BarMenuTabFlashLogic", nullptr, kLogicByOwner},
     {"BarTabHeaderLogic", nullptr, kLogicByOwner},
-    {"TipArrowLogic", nullptr, kLogicPending},
+    {"TipArrowLogic", nullptr, kLogicByOwner},
     {"PersonLogic", nullptr, kLogicByOwner},
     {"PersonBlinkLogic", nullptr, kLogicByOwner},
     {"PersonBubbleLogic", nullptr, kLogicByOwner},
@@ -161,7 +163,8 @@ const CGameLogicName kNames[] = {
 // The features that register their own behaviours; their callbacks are taken over by name.
 bool RegisterOwnersInto(CLogicRegistry* pScratch) {
   return RegisterLogoLogics(pScratch) && RegisterScreenEffectLogics(pScratch) && RegisterRadiusLogics(pScratch) &&
-         CPerson::RegisterLogics(pScratch) && RegisterBarLogics(pScratch);
+         CPerson::RegisterLogics(pScratch) && RegisterBarLogics(pScratch) &&
+         RegisterBarMenuLogics(pScratch) && RegisterTutorialLogics(pScratch);
 }
 
 }  // namespace

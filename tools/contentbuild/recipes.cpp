@@ -53,8 +53,11 @@ const std::vector<CGeneratorKind>& GetGeneratorKinds() {
       {"towns", BuildTowns},
       {"townhouses", BuildTownHouses},
       {"townicons", BuildTownIcons},
+      {"barmenus", BuildBarMenuPictures},
       {"playscreen", BuildPlayScreen},
       {"mailpictures", BuildMailPictures},
+      {"tippictures", BuildTipPictures},
+      {"frontend", BuildFrontend},
   };
   return kinds;
 }

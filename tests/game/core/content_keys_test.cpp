@@ -996,13 +996,13 @@ const std::set<std::string> kNotContent = {
     "HOUSEAPPEAL_1BR", "HOUSEAPPEAL_2BR", "HOUSEAPPEAL_3BR",  // goal type names of the level files
     "HOUSEAPPEAL_4BR", "HOUSEAPPEAL_5BR", "HOUSEAPPEAL_6BR",
     "FIS_GOAL_%i_LEVEL_%i",  // a level's own wording of a goal, used where the language file has it
+    "GAME_BAR_MENUS_%s",     // the names of the bar's meter menus, which name no picture
     "GAME_IMAGES_SIGNS_GOALS",  // the set the play screen loads the level's goal-sign picture into
 };
 
 // Keys and patterns the code names whose content is not built yet. The test fails on each until it
 // is listed here, and again once the archive holds it, so the list only shrinks.
 const char* const kNotBuiltYet[] = {
-    "GAME_BAR_METERS_%s",  // the pictures of the meter menus' purchases
     "GAME_FIREWORKS_F",  // the fireworks effect's letter sets
     "GAME_FIREWORKS_L",
     "GAME_FIREWORKS_I",

@@ -1,5 +1,9 @@
 #include "ui/bar/menus/menutable.h"
 
+#include <vector>
+
+#include "ui/bar/menus/resmenus.h"
+
 namespace {
 
 // Menu 39, the farm's own menu, shares the name of menu 13.
@@ -38,10 +42,37 @@ const CBarMenuInfo kMenus[] = {
     {42, "UPGRADEHOUSE", 6, nullptr},
 };
 
+// The makers of the menus built so far, one block per family of menus.
+struct CBarMenuMaker {
+  int nId;
+  CBarMenu* (*pfnMake)();
+};
+const CBarMenuMaker kMakers[] = {
+    // money, workers, materials, farmers and their meters
+    {1, [] { return MakeResourceMenu(1); }},
+    {2, [] { return MakeResourceMenu(2); }},
+    {3, [] { return MakeResourceMenu(3); }},
+    {6, [] { return MakeResourceMenu(6); }},
+    {7, [] { return MakeResourceMenu(7); }},
+    {35, [] { return MakeResourceMenu(35); }},
+    {36, [] { return MakeResourceMenu(36); }},
+    {37, [] { return MakeResourceMenu(37); }},
+    {40, [] { return MakeResourceMenu(40); }},
+};
+
+std::vector<CBarMenuInfo> WithMakers() {
+  std::vector<CBarMenuInfo> table(std::begin(kMenus), std::end(kMenus));
+  for (CBarMenuInfo& m : table)
+    for (const CBarMenuMaker& k : kMakers)
+      if (k.nId == m.nId) m.pfnMake = k.pfnMake;
+  return table;
+}
+
 }  // namespace
 
 const CBarMenuInfo* FindBarMenuInfo(int nId) {
-  for (const CBarMenuInfo& m : kMenus)
+  static const std::vector<CBarMenuInfo> s_table = WithMakers();
+  for (const CBarMenuInfo& m : s_table)
     if (m.nId == nId) return &m;
   return nullptr;
 }
