@@ -168,7 +168,11 @@ const uint8_t* CPlayState::LoadData(const uint8_t* pIn, size_t nLength) {
     std::memcpy(szMap, p, sizeof szMap);
     std::memcpy(szStyle, p + CTownMap::kNameSize, sizeof szStyle);
     szMap[sizeof szMap - 1] = szStyle[sizeof szStyle - 1] = 0;
-    if (!GetPlayTownMap().Load(szMap, szStyle)) DebugTrace("The saved town map %s could not be shown\n", szMap);
+    // The map picture is decoded again only for another map or style than the one shown.
+    CTownMap& map = GetPlayTownMap();
+    const bool bShown = strcasecmp(map.GetMapName(), szMap) == 0 && strcasecmp(map.GetHouseStyle(), szStyle) == 0 &&
+                        map.GetFrame(0) != nullptr;
+    if (!bShown && !map.Load(szMap, szStyle)) DebugTrace("The saved town map %s could not be shown\n", szMap);
     p += CTownMap::kSaveBytes;
   } else {
     p = nullptr;
@@ -212,6 +216,9 @@ bool CPlayState::LoadGlobals(const uint8_t* p) {
   const int nSub = static_cast<int>(w[41]);
   const int nPending = static_cast<int>(w[43]);
   const int nClickSub = static_cast<int>(w[47]);
+  // A stored command is posted later: only the game's own command ids may come back.
+  auto isCommand = [](uint32_t n) { return n == 0 || (n >= 8801 && n <= 49999); };
+  if (!isCommand(w[45]) || !isCommand(w[48])) return false;
   if (nLevel < 1 || nLevel > 999 || !IsPlaySubState(nSub) || (nPending != 0 && !IsPlaySubState(nPending)) ||
       (nClickSub != 0 && !IsPlaySubState(nClickSub)) || static_cast<int>(w[3]) < 0 || static_cast<int>(w[3]) > 999)
     return false;

@@ -13,6 +13,7 @@
 
 #include "engine/gui/fengui.h"
 #include "engine/gui/fenguisprite.h"
+#include "engine/libs/DDrawMgr/blitlevel.h"
 #include "engine/kiln/kilngame.h"
 #include "engine/kiln/ressets.h"
 #include "engine/libs/DSndMgr/dsndmgr.h"
@@ -37,6 +38,7 @@
 #include "game/core/kilnseam.h"
 #include "game/goals/goalmgr.h"
 #include "game/levels/levelmgr.h"
+#include "game/music/musicchannel.h"
 #include "game/play/playhooks.h"
 #include "game/play/playhosts.h"
 #include "game/play/playvalues.h"
@@ -76,10 +78,7 @@ CKilnGame* Engine() {
 
 void WaitCursor(bool bWait) { SetCursor(LoadCursorA(nullptr, bWait ? IDC_WAIT : IDC_ARROW)); }
 
-int CityMusic() {
-  const int n = g_LevelMgr.Column(CLevelData::kCityId);
-  return n == 0 ? 20 : n;
-}
+int CityMusic() { return GetCityMusicNumber(g_LevelMgr.Column(CLevelData::kCityId)); }
 
 constexpr int kConfettiGroup = 5806;
 constexpr int kStarBurstGroup = 201;
@@ -869,7 +868,7 @@ void CPlayState::DrawFpsInfo() {
   const char* pszDepth = nDepth == 32 ? "32 bit" : nDepth == 24 ? "24 bit" : nDepth == 16 ? "16 bit 565" : "Unknown Depth";
   char szLine[128];
   std::snprintf(szLine, sizeof szLine, "Fps=%i Blit=%s Video=%s", GetGameStateHost() ? GetGameStateHost()->GetFps() : 0,
-                BlitLevelName(4), pszDepth);
+                BlitLevelName(GetBlitLevel()), pszDepth);
   if (GetGameStateHost()) GetGameStateHost()->DrawFpsText(szLine);
 }
 
