@@ -233,43 +233,6 @@ bool Upgrades(std::vector<CGeneratedFile>& files, std::string& sError) {
   return true;
 }
 
-// The four damages on a house: a burst pipe, a spark, a crack and pests.
-bool Damages(std::vector<CGeneratedFile>& files, std::string& sError) {
-  for (int nDamage = 1; nDamage <= 4; ++nDamage) {
-    CHouseRaster r(104, 88), house(104, 88);
-    Plate(r, 0, 0, 103, 63, housepalette::kSkyLow);
-    Plate(r, 0, 64, 103, 87, housepalette::kGrass);
-    PaintHouseModel(1, View(0.8, 4, 24), house);
-    Over(r, house);
-    switch (nDamage) {
-      case 1:
-        Segment(r, 14, 74, 40, 74, kStone, 4);
-        Disc(r, 40, 74, 3, 3, kStone);
-        for (int i = 0; i < 6; ++i) Disc(r, 44 + i * 3, 72 - (i % 3) * 3, 2, 2.5, housepalette::kWater);
-        Disc(r, 54, 82, 10, 3, housepalette::kWater);
-        break;
-      case 2:
-        Segment(r, 58, 20, 48, 38, kGold, 3);
-        Segment(r, 48, 38, 60, 38, kGold, 3);
-        Segment(r, 60, 38, 50, 58, kGold, 3);
-        break;
-      case 3:
-        Segment(r, 40, 30, 50, 44, kOutline, 2);
-        Segment(r, 50, 44, 44, 56, kOutline, 2);
-        Segment(r, 44, 56, 54, 70, kOutline, 2);
-        break;
-      default:
-        for (int i = 0; i < 4; ++i) {
-          const double x = 24 + i * 16, y = 72 - (i % 2) * 6;
-          Disc(r, x, y, 5, 3, {70, 50, 40});
-          Disc(r, x + 5, y - 1, 2, 2, {70, 50, 40});
-        }
-    }
-    if (!AddPng(files, FramePath("game/images/bar/menus/pictures/damages", nDamage), r, sError)) return false;
-  }
-  return true;
-}
-
 // Digits 0..9, then the suffix, comma, prefix and minus glyphs of the offer amount.
 bool OfferDigits(std::vector<CGeneratedFile>& files) {
   for (int i = 0; i <= 13; ++i)
@@ -282,6 +245,6 @@ bool OfferDigits(std::vector<CGeneratedFile>& files) {
 
 bool BuildLotMenuPictures(const CFenInfo&, const std::string&, const CContentSettings&,
                           std::vector<CGeneratedFile>& files, std::string& sError) {
-  return ActionButtons(files) && PaintButtons(files, sError) && Upgrades(files, sError) && Damages(files, sError) &&
+  return ActionButtons(files) && PaintButtons(files, sError) && Upgrades(files, sError) &&
          OfferDigits(files);
 }
