@@ -2,6 +2,7 @@
 #include "game/goals/goalmgr.h"
 #include "ui/bar/bartabs.h"
 #include "game/core/kilnseam.h"
+#include "screens/scores/scorename.h"
 #include "game/logics/gamelogics.h"
 
 #include "game/core/gameframe.h"
@@ -41,6 +42,8 @@
 #include "game/profile/options.h"
 #include "game/text/textdraw.h"
 #include "ui/talk/person.h"
+#include "screens/popuptip/popuptip.h"
+#include "game/tutorial/tutormgr.h"
 
 CKilnEngineSeam g_KilnSeam;
 
@@ -116,6 +119,9 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
     InstallPlayState();
     InstallMailDialogState();
     InstallFrontEndScreens(p->GetLogicRegistry());
+    InstallPopupTipState();
+    InstallTutorialHook();
+    InstallScoreStates();
   }
 }
 
