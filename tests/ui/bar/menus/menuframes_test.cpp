@@ -73,13 +73,16 @@ class MenuFrames : public ::testing::Test {
     fenplat::UseVirtualClock(false);
   }
   // A few frames of play, the pointer resting at (x, y).
-  static void Frames(int x, int y) {
+  void Frames(int x, int y) {
     g_ptMouse = POINT{x, y};
     for (int i = 0; i < 3; ++i) {
       fenplat::AdvanceVirtualClock(20);
       g_dwFrameMs = 20;
       g_dwGameClock += 20;
       g_BottomBar.Update();
+      // The play screen's page picks each button's frame: normal, hovered or disabled.
+      page_.OnMouseMove(0, x, y);
+      page_.Draw(true);
       g_KilnSeam.PresentFrame();
     }
   }
