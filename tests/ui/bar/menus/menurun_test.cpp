@@ -1,6 +1,7 @@
 // The real program run headless into a career level: the player's empty lot is clicked, Construct
 // House and the Bungalow are pressed, and the job-in-progress menu's meter fills until the house
-// stands. Key frames are kept as goldens.
+// stands; and a worker hired from the workers tab, its meter and the return to the worker menu. Key
+// frames are kept as goldens.
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -69,6 +70,20 @@ TEST(MenuRun, ConstructingAHouseShowsItsProgressAndTheHouse) {
   EXPECT_TRUE(fentest::MatchesGoldenImage("barmenus", "run-constructing", fentest::CropImage(during, 0, 646, 1024, 122)));
   // The town above the bar: the Bungalow stands on the lot (the lot's own menu belongs to the house menus).
   EXPECT_TRUE(fentest::MatchesGoldenImage("barmenus", "run-built", fentest::CropImage(after, 0, 500, 300, 100)));
+}
+
+TEST(MenuRun, HiringAWorkerRunsItsMeterAndReturnsToTheWorkerMenu) {
+  fentest::ScopedTempDir dir("menurun");
+  ASSERT_TRUE(dir.Ok());
+  // The workers tab, the one-worker crew, and the pointer off the bar while the worker trains.
+  const std::string script =
+      "250 command 19501 0\n255 command 45245 0\n400 mouse move 245 618\n402 mouse click 245 618\n"
+      "420 mouse move 535 694\n422 mouse click 535 694\n430 mouse move 700 300\n";
+  ASSERT_EQ(RunGame(dir.Path(), 800, script, "-level 4"), 0);
+  EXPECT_TRUE(
+      fentest::MatchesGoldenImage("barmenus", "run-training", fentest::CropImage(Frame(dir.Path(), 550), 0, 600, 1024, 168)));
+  EXPECT_TRUE(
+      fentest::MatchesGoldenImage("barmenus", "run-trained", fentest::CropImage(Frame(dir.Path(), 800), 0, 600, 1024, 168)));
 }
 
 }  // namespace
