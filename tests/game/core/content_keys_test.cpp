@@ -693,6 +693,38 @@ const ContentKey kContentKeys[] = {
     {Kind::kItem, "AMBIENTS_NIGHT|OGG"},
     {Kind::kItem, "AMBIENTS_SNOW|OGG"},
     {Kind::kItem, "AMBIENTS_RAIN|OGG"},
+    // The top bar and the level signs with their celebrations.
+    {Kind::kFrames, "GAME\\IMAGES\\TOPBAR\\MAIN|0,1"},
+    {Kind::kFrames, "GAME\\IMAGES\\TOPBAR\\ICONS|2,3,4,5,6,7"},
+    {Kind::kFrames, "GAME\\IMAGES\\BAR\\OPP\\METER|1,2,3,4,5"},
+    {Kind::kFrames, "GAME\\IMAGES\\SIGNS\\MAYORMESSAGE|1,12,99"},
+    {Kind::kFrames, "GAME\\IMAGES\\SIGNS\\HEADERS|1,2,3,4,5,6,7,11"},
+    {Kind::kFrames, "GAME\\IMAGES\\SIGNS\\RATINGS|1"},
+    {Kind::kFrames, "GAME\\IMAGES\\SIGNS\\RATINGS\\STARS|0,1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\SIGNS\\ENDS|1,2"},
+    {Kind::kFrames, "GAME\\IMAGES\\SIGNS\\PERFECT|1"},
+    {Kind::kFrames, "GAME\\IMAGES\\BUTTONS\\CONTINUE|1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BUTTONS\\QUIT|1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BUTTONS\\REPLAY|1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BUTTONS\\PASSPORT|1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BUTTONS\\SHIRE|1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\BUTTONS\\MAINMENU|1,2,3,4"},
+    {Kind::kFrames, "GAME\\IMAGES\\PARTICLES\\CONFETTI\\RED|0,1,2,3"},
+    {Kind::kFrames, "GAME\\IMAGES\\PARTICLES\\CONFETTI\\GREEN|0,1,2,3"},
+    {Kind::kFrames, "GAME\\IMAGES\\PARTICLES\\CONFETTI\\BLUE|0,1,2,3"},
+    {Kind::kFrames, "GAME\\IMAGES\\PARTICLES\\CONFETTI\\YELLOW|0,1,2,3"},
+    {Kind::kFrames, "GAME\\IMAGES\\PARTICLES\\CONFETTI\\ORANGE|0,1,2,3"},
+    {Kind::kFrames, "GAME\\IMAGES\\PARTICLES\\CONFETTI\\WHITE|0,1,2,3"},
+    {Kind::kFrames, "GAME\\IMAGES\\PARTICLES\\CONFETTI\\BLACK|0,1,2,3"},
+    {Kind::kFrames, "GAME\\IMAGES\\PARTICLES\\MONEY\\FLIP1|0,1,2,3"},
+    {Kind::kFrames, "GAME\\IMAGES\\PARTICLES\\MONEY\\FLIP2|0,1,2,3"},
+    {Kind::kFrames, "GAME\\IMAGES\\PARTICLES\\MONEY\\FLIP3|0,1,2,3"},
+    {Kind::kFrames, "GAME\\IMAGES\\PARTICLES\\STARS\\BIGSTAR01|0,1,2,3,4,5,6,7"},
+    {Kind::kFrames, "GAME\\IMAGES\\PARTICLES\\STARS\\BIGSTAR02|0,1,2,3,4,5,6,7"},
+    {Kind::kText, "FIS_TOPBAR_CAREER_EARNINGS"},
+    {Kind::kText, "FIS_TOPBAR_APPEAL"},
+    {Kind::kText, "FIS_TOPBAR_NEIGHBORHOOD_GOALS"},
+    {Kind::kText, "FIS_TOPBAR_ELAPSED_TIME"},
 };
 
 // The town's pictures, animations, job sounds and state names: per model and per set, so they are
@@ -909,6 +941,11 @@ TEST_F(ContentKeys, EveryTalkTopicTheGameNamesHasALine) {
         "RestoreFarm", "RestoreHouse", "UpgradeFarm", "UpgradeFarmAlreadyDone", "UpgradeFarmLandscape",
         "UpgradeHouse"})
     add("Worker", std::string("Worker_Cant") + key);
+  // The lot menus' refusals that explain themselves.
+  for (const char* key : {"Worker_HouseNotForSale", "Worker_NotTheOwnerOfHouse", "Worker_HouseAlreadyAtMaxUpgrade",
+                          "Worker_HouseNotDamaged", "Worker_HouseAlreadyInspected", "Worker_HouseAlreadyLandscaped",
+                          "Worker_FarmAlreadyAtMaxUpgrade", "Worker_AlreadyPaintedThatColor"})
+    add("Worker", key);
   for (const auto& [file, key] : topics) {
     const std::string setting = "Talks\\" + file + ".fif|" + key + "|text1";
     EXPECT_TRUE(Has({Kind::kSetting, setting.c_str()})) << setting;
@@ -997,6 +1034,10 @@ const std::set<std::string> kNotContent = {
     "HOUSEAPPEAL_4BR", "HOUSEAPPEAL_5BR", "HOUSEAPPEAL_6BR",
     "FIS_GOAL_%i_LEVEL_%i",  // a level's own wording of a goal, used where the language file has it
     "GAME_BAR_MENUS_%s",     // the names of the bar's meter menus, which name no picture
+    // the names of the lot menus, which load nothing by them
+    "GAME_BAR_MENUS_OFFER", "GAME_BAR_MENUS_BUYHOUSE", "GAME_BAR_MENUS_TAX", "GAME_BAR_MENUS_RESPOND",
+    "GAME_BAR_MENUS_PAINT", "GAME_BAR_MENUS_BUILDING", "GAME_BAR_MENUS_PARK", "GAME_BAR_MENUS_SERVICE",
+    "GAME_BAR_MENUS_SHOP", "GAME_BAR_MENUS_UPGRADEHOUSE", "GAME_BAR_MENUS_UPGRADEFARM",
     "GAME_IMAGES_SIGNS_GOALS",  // the set the play screen loads the level's goal-sign picture into
 };
 
