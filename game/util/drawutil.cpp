@@ -14,6 +14,12 @@
 #include "game/text/textdraw.h"
 #include "platform/video/imagekit.h"
 
+// The game loads its fonts into the engine seam's text object; the global one serves before that.
+CFenText& GameText() {
+  CFenText* p = g_KilnSeam.GetText();
+  return p && p->GetFontCount() > 0 ? *p : g_FenText;
+}
+
 namespace {
 
 CDirSurf* SurfaceOf(CImageFrame* p) { return p ? p->GetSurface() : nullptr; }
@@ -79,7 +85,7 @@ bool SameSize(CDirSurf* a, CDirSurf* b) {
 bool DrawStyled(fenkit::CKitImage* pImage, CDirSurf* pSurface, const char* pszText, const RECT& rc,
                 const CFontStyle& s, DWORD dwColor, int nOpacity, DWORD dwEffectColor, int nLineSpacing) {
   int l = rc.left, t = rc.top, r = rc.right, b = rc.bottom;
-  return g_FenText.DrawString(pImage, nullptr, pSurface, pszText, l, t, r, b, s.m_sFace.c_str(), s.m_nSize,
+  return GameText().DrawString(pImage, nullptr, pSurface, pszText, l, t, r, b, s.m_sFace.c_str(), s.m_nSize,
                               s.m_nSize2, dwColor, nOpacity, s.m_nEffectX, s.m_nEffectY, dwEffectColor,
                               s.m_nEffectOpacity, nLineSpacing, s.m_dwFlags, 0);
 }

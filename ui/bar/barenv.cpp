@@ -167,7 +167,7 @@ bool CBarEnv::BindMeter(int nKey, const char* pszImageSet, int nOwner) {
 
 int CBarEnv::RemoveSpriteGroup(int nGroup) { return ::RemoveSpriteGroup(nGroup, false); }
 
-int CBarEnv::GetDrawnLineCount() { return g_FenText.GetLineCount(); }
+int CBarEnv::GetDrawnLineCount() { return GameText().GetLineCount(); }
 
 bool CBarEnv::SayWorker(const char* pszTopic) { return g_Worker.Say(pszTopic, 0, false); }
 
