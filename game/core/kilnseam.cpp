@@ -13,8 +13,10 @@
 #include "game/util/soundcues.h"
 #include "game/util/spriteset.h"
 #include "game/play/playstate.h"
+#include "screens/menus/frontend.h"
 #include "screens/logos/logostates.h"
 #include "screens/msgbox/msgbox.h"
+#include "screens/mail/maildialog.h"
 #include "screens/effects/screenfx.h"
 
 #include <strings.h>
@@ -112,6 +114,8 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
     InstallFirstScreens();
     InstallMessageBoxState();
     InstallPlayState();
+    InstallMailDialogState();
+    InstallFrontEndScreens(p->GetLogicRegistry());
   }
 }
 

@@ -13,6 +13,9 @@
 #include "ui/bar/menus/barmeters.h"
 #include "ui/talk/person.h"
 #include "screens/logos/logostates.h"
+#include "game/weather/weather.h"
+#include "screens/mail/maildialog.h"
+#include "game/tutorial/tutormgr.h"
 
 namespace {
 
@@ -99,7 +102,7 @@ const CGameLogicName kNames[] = {
     {"BarMenuBankJobMeterLogic", nullptr, kLogicByOwner},
     {"BarMenuTabFlashLogic", nullptr, kLogicByOwner},
     {"BarTabHeaderLogic", nullptr, kLogicByOwner},
-    {"TipArrowLogic", nullptr, kLogicPending},
+    {"TipArrowLogic", nullptr, kLogicByOwner},
     {"PersonLogic", nullptr, kLogicByOwner},
     {"PersonBlinkLogic", nullptr, kLogicByOwner},
     {"PersonBubbleLogic", nullptr, kLogicByOwner},
@@ -144,7 +147,7 @@ const CGameLogicName kNames[] = {
     {"TitlePlotLandscapeGlowLogic", nullptr, kLogicPending},
     {"GoalMiniLogic", DoNothingLogic, kLogicOwn},
     {"GoalMiniBarLogic", GoalMiniBarLogic, kLogicOwn},
-    {"MailDialogLogic", nullptr, kLogicPending},
+    {"MailDialogLogic", MailDialogLogic, kLogicOwn},
     {"TopBarDeadlineMeterLogic", nullptr, kLogicPending},
     {"TopBarDeadlineBarLogic", nullptr, kLogicPending},
     {"TopBarDeadlineNotchLogic", nullptr, kLogicPending},
@@ -153,15 +156,15 @@ const CGameLogicName kNames[] = {
     {"TopBarAppealFlowLogic", nullptr, kLogicPending},
     {"RadiusCircleLogic", nullptr, kLogicByOwner},
     {"SpotlightLogic", nullptr, kLogicPending},
-    {"EffectRainDropLogic", nullptr, kLogicPending},
-    {"EffectSnowFlakeLogic", nullptr, kLogicPending},
+    {"EffectRainDropLogic", EffectRainDropLogic, kLogicOwn},
+    {"EffectSnowFlakeLogic", EffectSnowFlakeLogic, kLogicOwn},
 };
 
 // The features that register their own behaviours; their callbacks are taken over by name.
 bool RegisterOwnersInto(CLogicRegistry* pScratch) {
   return RegisterLogoLogics(pScratch) && RegisterScreenEffectLogics(pScratch) && RegisterRadiusLogics(pScratch) &&
          CPerson::RegisterLogics(pScratch) && RegisterBarLogics(pScratch) &&
-         RegisterBarMenuLogics(pScratch);
+         RegisterBarMenuLogics(pScratch) && RegisterTutorialLogics(pScratch);
 }
 
 }  // namespace

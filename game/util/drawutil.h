@@ -10,8 +10,6 @@
 
 #include "platform/win/windef.h"
 
-class CFenText;
-
 class CImageFrame;
 
 // The style of one text: face name, character width and height in 1/64 pixel (a width of 0 takes
@@ -32,9 +30,6 @@ struct CFontStyle {
 
 // The text in the rectangle of the target (null: the work page, where the frame is composed);
 // nLineSpacing in pixels, 0 for the face's own line height.
-// The text object that holds the game's fonts.
-CFenText& GameText();
-
 bool DrawTextOnSurface(CImageFrame* pTarget, const char* pszText, const RECT& rc, const CFontStyle& style,
                        int nLineSpacing);
 // The same text on the back page and then on the work page; false unless both pages exist.

@@ -27,6 +27,8 @@ struct RgbImage {
 
 // False (and an empty image) when the view cannot be read.
 bool ImageOfView(const ddstub::PixelView& view, RgbImage* pOut);
+// The rectangle (left, top) of the given size out of an image, clipped to it.
+RgbImage CropImage(const RgbImage& img, int nLeft, int nTop, int nWidth, int nHeight);
 // The kit keeps its rows bottom up; the image comes out top row first.
 RgbImage ImageOfKit(const fenkit::CKitImage& img);
 

@@ -84,10 +84,20 @@ bool BuildLotMenuPictures(const CFenInfo& spec, const std::string& sSourceDir, c
 // bar's menus.
 bool BuildBarMenuPictures(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
                           std::vector<CGeneratedFile>& out, std::string& sError);
-
 // kind=playscreen (playscreen.cpp): the play screen's picture and its page buttons.
 bool BuildPlayScreen(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
                      std::vector<CGeneratedFile>& out, std::string& sError);
+// kind=mailpictures (mailpictures.cpp): the mail dialog's envelopes and letters, and the rain and
+// snow pictures.
+bool BuildMailPictures(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,
+                       std::vector<CGeneratedFile>& out, std::string& sError);
+// kind=tippictures (tippictures.cpp): the arrows, tip boxes, tip sign, talk test panel and
+// level-end pictures of the tutorial and the tips.
+bool BuildTipPictures(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+                      std::vector<CGeneratedFile>& out, std::string& sError);
+// kind=frontend (frontendgen.cpp): the title screen, its lot files and the dialogs' pictures.
+bool BuildFrontend(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+                   std::vector<CGeneratedFile>& out, std::string& sError);
 
 // An RGB picture (3 bytes a pixel, rows top down) as a PNG.
 bool EncodeRgbPng(const BYTE* pRgb, int nWidth, int nHeight, std::vector<BYTE>& out);

@@ -54,8 +54,11 @@ const std::vector<CGeneratorKind>& GetGeneratorKinds() {
       {"townhouses", BuildTownHouses},
       {"townicons", BuildTownIcons},
       {"barmenus", BuildBarMenuPictures},
-      {"lotmenus", BuildLotMenuPictures},
       {"playscreen", BuildPlayScreen},
+      {"mailpictures", BuildMailPictures},
+      {"tippictures", BuildTipPictures},
+      {"frontend", BuildFrontend},
+      {"lotmenus", BuildLotMenuPictures},
   };
   return kinds;
 }

@@ -676,6 +676,23 @@ const ContentKey kContentKeys[] = {
     {Kind::kFrames, "GAME_PEOPLE_AGENT02|0"},
     {Kind::kFrames, "GAME_PEOPLE_AGENT03|0"},
     {Kind::kFrames, "GAME_PEOPLE_AGENT04|0"},
+    // Town life: the mail files, the mail dialog's pictures, the weather and the ambient loops.
+    {Kind::kFile, "MAIL\\CAREERMAIL.FIF"},
+    {Kind::kFile, "MAIL\\ENDLESSMAIL.FIF"},
+    {Kind::kFrames, "GAME_IMAGES_HOUSES_ICONS_CHANCE_ZOOM|1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30"},
+    {Kind::kFrames, "GAME_IMAGES_HOUSES_ICONS_CHANCE_COVER|0,1"},
+    {Kind::kFrames, "GAME_IMAGES_HOUSES_ICONS_COMMUNITYCHEST_ZOOM|1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30"},
+    {Kind::kFrames, "GAME_IMAGES_HOUSES_ICONS_COMMUNITYCHEST_COVER|0,1"},
+    {Kind::kFrames, "GAME_IMAGES_HOUSES_ICONS_ROYALTYCHECK_ZOOM|1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30"},
+    {Kind::kFrames, "GAME_IMAGES_HOUSES_ICONS_ROYALTYCHECK_COVER|0,1"},
+    {Kind::kFrames, "GAME_IMAGES_SPECIALFX_RAIN|0"},
+    {Kind::kFrames, "GAME_IMAGES_SPECIALFX_SNOWFLAKES|0"},
+    {Kind::kItem, "AMBIENTS_BIRDSINPARK|OGG"},
+    {Kind::kItem, "AMBIENTS_BURBBIRDS|OGG"},
+    {Kind::kItem, "AMBIENTS_COUNTRYBIRDS|OGG"},
+    {Kind::kItem, "AMBIENTS_NIGHT|OGG"},
+    {Kind::kItem, "AMBIENTS_SNOW|OGG"},
+    {Kind::kItem, "AMBIENTS_RAIN|OGG"},
 };
 
 // The town's pictures, animations, job sounds and state names: per model and per set, so they are

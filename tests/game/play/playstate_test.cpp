@@ -49,7 +49,7 @@ TEST_F(PlayTest, ACareerLevelRunsFromTheIntroSignToThePassSign) {
   player.m_dwNextSale = static_cast<uint32_t>(g_LevelMgr.Column(CLevelData::kSellFirst)) * 1000;
   for (int turn = 0; turn < 4000 && state_->GetSub() == kSubPlay; ++turn) {
     player.Market(g_dwLevelElapsed);
-    player.Turn();
+    player.Turn(g_dwLevelRemaining);
     Frames(31);
   }
   ASSERT_TRUE(RunUntilSub(kSubWon, 60000)) << "sub-state " << state_->GetSub();

@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "ui/bar/menus/constructmenus.h"
+#include "ui/bar/menus/jobmenu.h"
+#include "ui/bar/menus/plotmenu.h"
 #include "ui/bar/menus/resmenus.h"
 #include "ui/bar/menus/buildingmenus.h"
 #include "ui/bar/menus/farmmenu.h"
@@ -65,6 +68,17 @@ const CBarMenuMaker kMakers[] = {
     {36, [] { return MakeResourceMenu(36); }},
     {37, [] { return MakeResourceMenu(37); }},
     {40, [] { return MakeResourceMenu(40); }},
+    // the lot, construction and job-in-progress menus
+    {9, []() -> CBarMenu* { return new CBarMenuPlot; }},
+    {10, [] { return MakeConstructMenu(10); }},
+    {11, [] { return MakeConstructMenu(11); }},
+    {12, [] { return MakeConstructMenu(12); }},
+    {21, [] { return MakeConstructMenu(21); }},
+    {22, [] { return MakeConstructMenu(22); }},
+    {32, [] { return MakeConstructMenu(32); }},
+    {33, [] { return MakeConstructMenu(33); }},
+    {38, [] { return MakeConstructMenu(38); }},
+    {16, MakeJobMenu},
     // the menus of a built lot: offers, taxes, responses, paint, houses, upgrades, farms, buildings
     {13, MakeLotMenu<CBarMenuHouse>},
     {15, MakeLotMenu<CBarMenuBuilding>},

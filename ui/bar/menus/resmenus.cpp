@@ -44,19 +44,19 @@ const CPurchaseMenuDef kPurchaseMenus[] = {
 };
 
 const CMeterMenuDef kMeterMenus[] = {
-    {6, "WORKERSHIRE", 2, 40002, "GAME_BAR_METERS_WORKERS", kMeterHireWorkers,
+    {6, 2, 40002, "GAME_BAR_METERS_WORKERS", kMeterHireWorkers,
      kLoopTrainingWorkers, "WORKERS", "FIS_GENERAL_WORKERS", "GAME_BAR_MENUS_WORKERS", "FIS_WORKERS_HIRE_1",
      "FIS_WORKERS_HIRE_2", 2, true},
-    {40, "WORKERSHEAL", 2, 40014, "GAME_BAR_METERS_ILLNESS", kMeterHealWorkers, kLoopHealWorkers,
+    {40, 2, 40014, "GAME_BAR_METERS_ILLNESS", kMeterHealWorkers, kLoopHealWorkers,
      "ILLNESS", "FIS_GENERAL_WORKERS", "GAME_BAR_MENUS_WORKERS", "FIS_WORKERS_HEAL_1", "FIS_WORKERS_HEAL_2", 2,
      true},
-    {7, "MATERIALSDELIVER", 3, 40003, "GAME_BAR_METERS_MATERIALS", kMeterMaterials,
+    {7, 3, 40003, "GAME_BAR_METERS_MATERIALS", kMeterMaterials,
      kLoopDeliveringMaterials, "MATERIALS", "FIS_GENERAL_MATERIALS", "GAME_BAR_MENUS_MATERIALS", nullptr,
      "FIS_MATERIALS_DELIVER_1", 3, false},
-    {36, "FARMERSHIRE", 5, 40013, "GAME_BAR_METERS_FARMERS", kMeterHireFarmers,
+    {36, 5, 40013, "GAME_BAR_METERS_FARMERS", kMeterHireFarmers,
      kLoopTrainingFarmers, "FARMERS", "FIS_GENERAL_FARMERS", "GAME_BAR_MENUS_FARMERS", "FIS_FARMERS_HIRE_1",
      "FIS_FARMERS_HIRE_2", 35, true},
-    {37, "FARMERSHEAL", 5, 40014, "GAME_BAR_METERS_ILLNESS", kMeterHealFarmers, kLoopHealFarmers,
+    {37, 5, 40014, "GAME_BAR_METERS_ILLNESS", kMeterHealFarmers, kLoopHealFarmers,
      "ILLNESS", "FIS_GENERAL_FARMERS", "GAME_BAR_MENUS_FARMERS", "FIS_FARMERS_HEAL_1", "FIS_FARMERS_HEAL_2", 35,
      true},
 };
@@ -230,8 +230,9 @@ bool CBarMenuPurchase::DrawTierPage(int nCost, int nAmount, bool bCan, const cha
 
 bool CBarMenuPurchase::DrawContent() {
   CBarMenu::DrawContent();
-  DrawTitleKey(m_Def.pszTitleKey);
+  // The picture first: the title runs over the top of its frame.
   DrawPlate(GetName(), 1);
+  DrawTitleKey(m_Def.pszTitleKey);
   const int nHovered = GetHovered();
   int nCost = 0, nAmount = 0;
   const int nTier = nHovered - m_Def.nFirstButton;
@@ -255,9 +256,7 @@ const CMeterMenuDef* CBarMenuMeter::FindDef(int nId) {
   return nullptr;
 }
 
-CBarMenuMeter::CBarMenuMeter(const CMeterMenuDef& def) : m_Def(def) {
-  std::snprintf(m_szName, sizeof m_szName, "GAME_BAR_MENUS_%s", def.pszName);
-}
+const char* CBarMenuMeter::GetName() const { return GetBarMenuName(m_Def.nId); }
 
 const CTimedJob& CBarMenuMeter::Purchase() const { return *GetMeterPurchase(m_Def.nPurchase); }
 
@@ -303,10 +302,10 @@ bool CBarMenuMeter::DrawStatusCaption() {
 
 bool CBarMenuMeter::DrawContent() {
   CBarMenu::DrawContent();
+  DrawPlate(m_Def.pszPlate, 1);
   DrawTitleKey(m_Def.pszTitleKey);
   DrawMeterImage(m_Def.pszMeterName);
   DrawStatusCaption();
-  DrawPlate(m_Def.pszPlate, 1);
   return true;
 }
 
@@ -322,8 +321,8 @@ void CBarMenuMoney::DestroyMeters() { GetBarEnv()->RemoveSpriteGroup(40001); }
 
 bool CBarMenuMoney::DrawContent() {
   CBarMenu::DrawContent();
-  DrawTitleKey("FIS_GENERAL_MONEY_AND_GOALS");
   DrawPlate("GAME_BAR_MENUS_MONEY", 1);
+  DrawTitleKey("FIS_GENERAL_MONEY_AND_GOALS");
   DrawImage("GAME_BAR_METERS_MONEY", 2, 320, 36);
   DrawCentredTextKey("FIS_MONEY_3", 320, 8);
   char szMoney[256], sz[256];

@@ -1,0 +1,12 @@
+#include "screens/menus/frontend.h"
+
+#include "screens/options/optionsstate.h"
+#include "screens/title/titlestate.h"
+#include "screens/users/userstates.h"
+
+void InstallFrontEndScreens(CLogicRegistry* pRegistry) {
+  InstallTitleScreen();
+  InstallUserScreens();
+  InstallOptionsScreen();
+  RegisterTitleLogics(pRegistry);
+}
