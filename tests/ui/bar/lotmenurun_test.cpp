@@ -1,5 +1,5 @@
 // The real program run headless into career level 4, clicking only what a player clicks: one of the
-// player's houses, the Upgrade button and an upgrade option. The bar strip of the key frames is kept
+// player's houses, the Upgrade button and an upgrade option, which starts the upgrade. The bar strip of the key frames is kept
 // as goldens.
 #include <gtest/gtest.h>
 
@@ -61,13 +61,15 @@ fentest::RgbImage BarOf(const fs::path& dir, int nFrame) {
 TEST(LotMenuRun, APlayersHouseIsUpgradedThroughItsMenus) {
   fentest::ScopedTempDir dir("lotmenurun");
   ASSERT_TRUE(dir.Ok());
-  // The intro sign's button; the prime Bungalow at the lower right; Upgrade; the second option.
+  // The intro sign's button; the prime Bungalow at the lower right; Upgrade; the second option, pressed.
   const char* pszScript =
       "250 command 19501 0\n"
       "300 mouse move 955 590\n305 mouse click 955 590\n"
       "330 mouse move 573 694\n345 mouse click 573 694\n"
-      "370 mouse move 541 694\n";
-  ASSERT_EQ(RunLevel(dir.Path(), 380, pszScript), 0);
+      "370 mouse move 541 694\n385 mouse click 541 694\n";
+  ASSERT_EQ(RunLevel(dir.Path(), 420, pszScript), 0);
   EXPECT_TRUE(fentest::MatchesGoldenImage("lotmenus", "house-upgrade-hover", BarOf(dir.Path(), 340)));
   EXPECT_TRUE(fentest::MatchesGoldenImage("lotmenus", "upgrade-option-hover", BarOf(dir.Path(), 380)));
+  // The upgrade runs: the job menu follows at once.
+  EXPECT_TRUE(fentest::MatchesGoldenImage("lotmenus", "upgrade-started", BarOf(dir.Path(), 420)));
 }
