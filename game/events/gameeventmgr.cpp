@@ -383,11 +383,12 @@ void CGameEventMgr::PullMailForward() {
 }
 
 bool CGameEventMgr::TryMail() {
-  CMail* pMail = m_pMail->PickRandom(m_Level.nLevel, 0);
+  // A letter whose goal is met goes out first, in its own kind, so that the dialog can show it.
+  CMail* pTriggered = m_pMail->FindTriggered(m_Level.nLevel);
+  CMail* pMail = pTriggered ? pTriggered : m_pMail->PickRandom(m_Level.nLevel, 0);
   if (!pMail || !Owns(kModelChanceOffice)) return false;
   if (m_pRes->m_IncomeJob.m_dwElapsed > kMailIncomeMs) return false;
-  const bool bTriggered = m_pMail->FindTriggered(m_Level.nLevel) != nullptr;
-  CPlot* pLot = m_pPlots->PickRandomIdleRental(bTriggered ? 6000 : 10000);
+  CPlot* pLot = m_pPlots->PickRandomIdleRental(pTriggered ? 6000 : 10000);
   if (!pLot) return false;
   return MarkPlot(pLot, pMail->m_bIsChance ? kPlotChanceMail : kPlotCommunityChest, 0);
 }

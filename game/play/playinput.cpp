@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/gui/fengui.h"
+#include "engine/libs/DDrawMgr/blitlevel.h"
 #include "engine/sprite/sprite.h"
 #include "engine/util/fenlog.h"
 #include "game/core/debugkeys.h"
@@ -15,6 +16,7 @@
 #include "game/core/startup.h"
 #include "game/core/gamestatemgr.h"
 #include "game/goals/goalmgr.h"
+#include "game/goals/levelgoalsdlg.h"
 #include "game/levels/levelmgr.h"
 #include "game/play/playhooks.h"
 #include "game/play/playhosts.h"
@@ -31,6 +33,7 @@
 #include "game/util/spritegroups.h"
 #include "platform/win/winkeys.h"
 #include "platform/win/winmsg.h"
+#include "screens/dialogs/windialogs.h"
 #include "screens/msgbox/msgbox.h"
 #include "ui/bar/bottombar.h"
 #include "ui/signs/signmgr.h"
@@ -108,9 +111,11 @@ bool CPlayState::OnDevKey(UINT nKey) {
           GetPlayTutorial()->OpenTalkTest();
         }
         return true;
-      case 'L': PostPlayCommand(kCmdPushState, kStateLevel); return true;
+      case 'L': ShowGotoLevelDialog(); return true;
       case 'O': ShowSign(kSignGift, 0); return true;
-      case 'G': return true;  // the level-goals editor opens from its own module
+      case 'G':
+        if (g_nGameMode == 0) g_LevelGoalsDlg.DoModal();
+        return true;
       default: break;
     }
   }
@@ -166,7 +171,9 @@ bool CPlayState::OnDevKey(UINT nKey) {
       case 'B': playworld::ForceEvent(playworld::kForceSmoke); return true;
       case 'I': playworld::ForceEvent(playworld::kForceIllness); return true;
       case 'H': playworld::ForceEvent(playworld::kForceHarvest); return true;
-      case 'U': return true;
+      case 'U':
+        if (CPlot* p = g_PlotMgr.GetSelectedPlot()) GetTownHost()->Animate(p->m_nIndex, CTownHost::kAnimUpgradeStars);
+        return true;
       case 'E': SetSubDelayed(kSubGoalsMet, 250); return true;
       case 'A':
         if (g_nGameMode == 0) {
@@ -341,6 +348,7 @@ bool CPlayState::OnOwnCommand(int nId, LPARAM lParam) {
     case 43040:
       Update();
       StoreGame();
+      LogWorld("saved");
       if (WriteSaveFile()) {
         g_GameStateMgr.ChangeState(kStateTitle, 0, 0, 0);
       } else {
@@ -365,7 +373,12 @@ bool CPlayState::OnOwnCommand(int nId, LPARAM lParam) {
     case 44056: g_bDevUnsavedFlag = !g_bDevUnsavedFlag; PlaySoundKey("GAME_CHEAT"); return true;
     case 44068: ShowRequestedTip(); return true;
     case 44150: g_bFpsInfo = !g_bFpsInfo; if (g_bFpsInfo) CheatCue(); return true;
-    case 44151: case 44152: case 44153: case 44154: case 44155: CheatCue(); return true;
+    case 44151: case 44152: case 44153: case 44154: case 44155: {
+      static const int kLevels[] = {-1, 0, 1, 3, 4};
+      SetBlitLevel(kLevels[nId - 44151]);
+      CheatCue();
+      return true;
+    }
     case 44204: if (m_nSub == kSubPlay) { CheatCue(); SetSub(kSubWon); } return true;
     case 44205: CheatCue(); SetSub(kSubLost); return true;
     case 44210: g_nSpareCounter = std::max(0, g_nSpareCounter - nParam); return true;

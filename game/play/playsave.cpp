@@ -153,63 +153,49 @@ uint8_t* CPlayState::SaveData(uint8_t* pOut, size_t nCapacity) {
 const uint8_t* CPlayState::LoadData(const uint8_t* pIn, size_t nLength) {
   if (!pIn) return nullptr;
   const uint8_t* pEnd = pIn + nLength;
-  int nStep = 0;
   uint32_t dwClock = 0, dwPlay = 0;
   const uint8_t* p = GetWord(pIn, pEnd, dwClock);
-  if (p) ++nStep;
   p = GetWord(p, pEnd, dwPlay);
-  if (p) ++nStep;
   p = p ? g_LevelMgr.Load(p, pEnd) : nullptr;
-  if (p) ++nStep;
   p = p && pEnd - p >= static_cast<ptrdiff_t>(kWord) ? GetPlayDebugKeys().Load(p) : nullptr;
-  if (p) ++nStep;
   p = p ? g_GameCounters.Load(p, pEnd) : nullptr;
-  if (p) ++nStep;
   p = p ? g_LevelCounters.Load(p, pEnd) : nullptr;
-  if (p) ++nStep;
   if (p) g_PlotMgr.SetLevel(CPlotMgr::GetTownLevel(g_LevelMgr));
   p = p ? g_PlotMgr.Load(p, pEnd) : nullptr;
-  if (p) ++nStep;
   // The town's backdrop: its map and house style shown again (a run without a display has none).
   if (p && pEnd - p >= static_cast<ptrdiff_t>(CTownMap::kSaveBytes)) {
     char szMap[CTownMap::kNameSize], szStyle[CTownMap::kNameSize];
     std::memcpy(szMap, p, sizeof szMap);
     std::memcpy(szStyle, p + CTownMap::kNameSize, sizeof szStyle);
     szMap[sizeof szMap - 1] = szStyle[sizeof szStyle - 1] = 0;
-    if (!GetPlayTownMap().Load(szMap, szStyle)) DebugTrace("The saved town map %s could not be shown\n", szMap);
+    // The map picture is decoded again only for another map or style than the one shown.
+    CTownMap& map = GetPlayTownMap();
+    const bool bShown = strcasecmp(map.GetMapName(), szMap) == 0 && strcasecmp(map.GetHouseStyle(), szStyle) == 0 &&
+                        map.GetFrame(0) != nullptr;
+    if (!bShown && !map.Load(szMap, szStyle)) DebugTrace("The saved town map %s could not be shown\n", szMap);
     p += CTownMap::kSaveBytes;
   } else {
     p = nullptr;
   }
   p = p ? g_PlayerRes.Load(p, pEnd) : nullptr;
-  if (p) ++nStep;
   p = p ? g_Mayor.Load(p, pEnd) : nullptr;
-  if (p) ++nStep;
   p = p ? g_Worker.Load(p, pEnd) : nullptr;
-  if (p) ++nStep;
   p = p ? g_BottomBar.Load(p, pEnd) : nullptr;
-  if (p) ++nStep;
   if (p && !GetPlayTopBar().Load(p, pEnd)) p = nullptr;
   p = p ? playworld::LoadEvents(p, pEnd) : nullptr;
-  if (p) ++nStep;
   p = p ? g_GoalMgr.Load(p, pEnd) : nullptr;
-  if (p) ++nStep;
   if (p) {
     const CLevelData& d = g_LevelMgr.GetData();
     GetTalkMgr().LoadTalks(g_LevelMgr.GetTrack(), g_LevelMgr.GetLevel(), d[CLevelData::kHood], d[CLevelData::kPerson]);
     p = GetTalkMgr().Load(p, pEnd);
   }
   p = p ? GetPlayTutorial()->Load(p, pEnd) : nullptr;
-  if (p) ++nStep;
   p = p ? playworld::LoadMusicChannel(p, pEnd) : nullptr;
-  if (p) ++nStep;
   p = p ? playworld::LoadMailState(p, pEnd) : nullptr;
-  if (p) ++nStep;
   p = p ? g_RadiusSelection.Load(p, pEnd) : nullptr;
-  if (p) ++nStep;
   p = p ? g_HouseArt.LoadState(p, pEnd) : nullptr;
   if (!p || pEnd - p < static_cast<ptrdiff_t>(kGlobalsBytes) || !LoadGlobals(p)) {
-    g_Log.Print("CPlayState::LoadData() - the saved game is cut or damaged after step %i\n", nStep);
+    g_Log.Print("CPlayState::LoadData() - the saved game is cut or damaged\n");
     ResetWorld();
     return nullptr;
   }
@@ -230,6 +216,9 @@ bool CPlayState::LoadGlobals(const uint8_t* p) {
   const int nSub = static_cast<int>(w[41]);
   const int nPending = static_cast<int>(w[43]);
   const int nClickSub = static_cast<int>(w[47]);
+  // A stored command is posted later: only the game's own command ids may come back.
+  auto isCommand = [](uint32_t n) { return n == 0 || (n >= 8801 && n <= 49999); };
+  if (!isCommand(w[45]) || !isCommand(w[48])) return false;
   if (nLevel < 1 || nLevel > 999 || !IsPlaySubState(nSub) || (nPending != 0 && !IsPlaySubState(nPending)) ||
       (nClickSub != 0 && !IsPlaySubState(nClickSub)) || static_cast<int>(w[3]) < 0 || static_cast<int>(w[3]) > 999)
     return false;

@@ -7,9 +7,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/gui/fengui.h"
 #include "engine/gui/fenguisprite.h"
+#include "engine/libs/DDrawMgr/blitlevel.h"
 #include "engine/kiln/kilngame.h"
 #include "engine/kiln/ressets.h"
 #include "engine/libs/DSndMgr/dsndmgr.h"
@@ -34,10 +38,12 @@
 #include "game/core/kilnseam.h"
 #include "game/goals/goalmgr.h"
 #include "game/levels/levelmgr.h"
+#include "game/music/musicchannel.h"
 #include "game/play/playhooks.h"
 #include "game/play/playhosts.h"
 #include "game/play/playvalues.h"
 #include "game/play/playworld.h"
+#include "game/play/savewriter.h"
 #include "game/player/playerres.h"
 #include "game/profile/options.h"
 #include "game/profile/user.h"
@@ -72,10 +78,7 @@ CKilnGame* Engine() {
 
 void WaitCursor(bool bWait) { SetCursor(LoadCursorA(nullptr, bWait ? IDC_WAIT : IDC_ARROW)); }
 
-int CityMusic() {
-  const int n = g_LevelMgr.Column(CLevelData::kCityId);
-  return n == 0 ? 20 : n;
-}
+int CityMusic() { return GetCityMusicNumber(g_LevelMgr.Column(CLevelData::kCityId)); }
 
 constexpr int kConfettiGroup = 5806;
 constexpr int kStarBurstGroup = 201;
@@ -245,6 +248,7 @@ bool CPlayState::Init(int nId, int a, int b, int c) {
       g_GameMgr.DeleteSaveGame(g_nCurrentTrack);
       return true;
     }
+    LogWorld("loaded");
     if (IsCurrentTutorialLevel() && GetPlayTutorial()->IsActive()) AddSkipTutorialButton();
     // The town sounds as it did when it was saved: its ambient loop, and the rain of the rainy level.
     StartAmbient(1000);
@@ -528,6 +532,7 @@ bool CPlayState::SetSub(int n) {
   m_dwSubTime = 0;
   g_nPlaySub = n;
   if (nOld == kSubCelebrate && n != kSubCelebrate) FadeGoalsSound(65, 500, true);
+  g_Log.Print("CPlayState::SetSub(%i) from %i\n", n, nOld);
   const bool bOk = IsPlaySubState(n) && EnterSub(n);
   if (!bOk) {
     m_nSub = 0;
@@ -668,10 +673,19 @@ void CPlayState::StoreGame() {
   if (!g_GameMgr.SerializePlayState()) g_Log.Print("CPlayState::StoreGame() - the game could not be kept\n");
 }
 
+void CPlayState::LogWorld(const char* pszWhen) {
+  int nOwned = 0;
+  for (int i = 0; i < g_PlotMgr.GetPlotCount(); ++i)
+    if (const CPlot* p = g_PlotMgr.GetPlot(i)) nOwned += p->IsPlayers() ? 1 : 0;
+  g_Log.Print("CPlayState - %s: level %i, sub-state %i, money %i, workers %i, materials %i, lots owned %i, jobs %i\n",
+              pszWhen, g_nLevel, m_nSub, g_PlayerRes.m_nMoney, g_PlayerRes.m_nWorkers, g_PlayerRes.m_nMaterials, nOwned,
+              g_PlotMgr.CountBusyPlots());
+}
+
 bool CPlayState::WriteSaveFile() {
-  if (g_bNoAutoSave) return false;
   m_dwSinceDiskSave = 0;
   m_bDiskSaveDue = false;
+  if (!GetSaveFileWriter().Wait()) g_Log.Print("CPlayState - the last background save could not be written\n");
   if (g_nSaveDataLength <= 0) return false;
   if (!g_GameMgr.SaveGame()) {
     g_Log.Print("CPlayState - the saved game could not be written; the previous file stays\n");
@@ -681,11 +695,18 @@ bool CPlayState::WriteSaveFile() {
 }
 
 // The kept data reaches the disk at each change of level and once a minute of play, so that a
-// crash loses at most that minute.
+// crash loses at most that minute; the file is written beside the frame, not in it.
 void CPlayState::UpdateDiskSave() {
   m_dwSinceDiskSave += g_dwFrameMs;
   if (m_dwSinceDiskSave >= kPlayDiskSaveMs) m_bDiskSaveDue = true;
-  if (m_bDiskSaveDue && !g_bNoAutoSave && !g_bInPlayTerm) WriteSaveFile();
+  CSaveFileWriter& writer = GetSaveFileWriter();
+  if (!m_bDiskSaveDue || g_bNoAutoSave || g_bInPlayTerm || writer.IsBusy()) return;
+  m_bDiskSaveDue = false;
+  m_dwSinceDiskSave = 0;
+  if (!writer.Wait()) g_Log.Print("CPlayState - the last background save could not be written; the previous file stays\n");
+  std::string sPath;
+  std::vector<char> image;
+  if (g_nSaveDataLength > 0 && g_GameMgr.BuildSaveImage(sPath, image)) writer.Start(std::move(sPath), std::move(image));
 }
 
 // ---- Term ----
@@ -697,9 +718,9 @@ void CPlayState::Term() {
     if (g_bTravel) WaitCursor(true);
     AutoSave(true);
     g_Log.Print("CPlayState::Term() - Auto-saving the game data...\n");
-    m_dwSinceDiskSave = 0;
-    if (g_nSaveDataLength > 0 && !g_GameMgr.SaveGame()) g_Log.Print("CPlayState::Term() - the saved game could not be written!\n");
+    if (!WriteSaveFile()) g_Log.Print("CPlayState::Term() - the saved game could not be written!\n");
   }
+  if (!GetSaveFileWriter().Wait()) g_Log.Print("CPlayState::Term() - the last background save could not be written\n");
   if (Engine()) FadeOutMusic(3000);
   if (g_PlayDebugKeys.HasDevHelp()) g_bCheated = true;
   GetPlayTutorial()->CloseTalkTest();
@@ -847,7 +868,7 @@ void CPlayState::DrawFpsInfo() {
   const char* pszDepth = nDepth == 32 ? "32 bit" : nDepth == 24 ? "24 bit" : nDepth == 16 ? "16 bit 565" : "Unknown Depth";
   char szLine[128];
   std::snprintf(szLine, sizeof szLine, "Fps=%i Blit=%s Video=%s", GetGameStateHost() ? GetGameStateHost()->GetFps() : 0,
-                BlitLevelName(4), pszDepth);
+                BlitLevelName(GetBlitLevel()), pszDepth);
   if (GetGameStateHost()) GetGameStateHost()->DrawFpsText(szLine);
 }
 

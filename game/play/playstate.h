@@ -68,6 +68,8 @@ class CPlayState : public CGameState, public CSavedPlay {
   void StoreGame();
   // The kept data written to the file; false (and logged) when it could not be.
   bool WriteSaveFile();
+  // One log line of what the saved game holds (level, resources, lots, jobs).
+  void LogWorld(const char* pszWhen);
 
   // CSavedPlay: the save chain within nCapacity bytes.
   uint8_t* SaveData(uint8_t* pOut, size_t nCapacity) override;

@@ -17,6 +17,7 @@
 #include "game/goals/goalbase.h"
 #include "game/levels/levelmgr.h"
 #include "game/text/gametext.h"
+#include "engine/text/fentext.h"
 #include "game/util/drawutil.h"
 #include "game/util/gameutil.h"
 #include "game/util/soundcues.h"
@@ -156,7 +157,10 @@ void ChooseMailLetter(CMail& letter, bool bRoyalty, bool bChest, int nLevel, CMa
     letter.Set(szText, nMoney, 23, 99, 0, false);
     return;
   }
-  if (CMail* pFound = mail.PickRandom(nLevel, bChest ? 2 : 1)) {
+  // A letter whose goal is met comes before the random ones (the town events sent it in its kind).
+  CMail* pFound = mail.FindTriggered(nLevel);
+  if (!pFound || pFound->m_bIsChance == bChest) pFound = mail.PickRandom(nLevel, bChest ? 2 : 1);
+  if (pFound) {
     letter.CopyFrom(*pFound);
     ++pFound->m_nTimesUsed;
     return;
@@ -170,17 +174,15 @@ bool DrawMailCoverText() {
   CImageFrame* pText = pSet ? pSet->GetFrame(1) : nullptr;
   if (!pBlank || !pText || !CopySurface(pText, pBlank, false, false)) return false;
   const CMail& m = g_MailDialog.letter;
-  CFontStyle style;
-  style.m_sFace = "MAIL";
-  style.m_nSize = 0;
-  style.m_nSize2 = (g_MailDialog.bRoyalty ? 1800 : 900) + m.m_nFontAdj;
-  style.m_dwColor = m.m_nMoney == 0 ? kFreeLetterColor : 0;
-  style.m_nOpacity = 255;
-  style.m_nEffectOpacity = 128;
-  style.m_dwFlags = g_MailDialog.bRoyalty ? 2048 : 2052;
-  const int nDown = g_MailDialog.bRoyalty ? 8 : 0;
-  const RECT rc = {31, 33 + nDown, 532, 190 + nDown};
-  return DrawTextOnSurface(pText, m.m_szText, rc, style, 0);
+  CFenText* pFonts = g_KilnSeam.GetText();
+  if (!pFonts) return false;
+  const bool bRoyalty = g_MailDialog.bRoyalty;
+  const int nDown = bRoyalty ? 8 : 0;
+  int l = 31, t = 33 + nDown, r = 532, b = 190 + nDown;
+  const int nSize2 = (bRoyalty ? 1800 : 900) + m.m_nFontAdj;
+  const DWORD dwColor = m.m_nMoney == 0 ? kFreeLetterColor : 0;
+  return pFonts->DrawString(nullptr, nullptr, pText->GetSurface(), m.m_szText, l, t, r, b, "MAIL", 0, nSize2, dwColor,
+                            255, 0, 0, 0, 128, 0, bRoyalty ? 2048 : 2052, 0);
 }
 
 int MailDialogLogic(CSprite* pSprite) {

@@ -64,8 +64,9 @@ bool OpenChanceMail(int x, int y);
 bool OpenCommunityChestMail(int x, int y);
 bool OpenRoyaltyCheckMail(int x, int y);
 
-// The letter the dialog shows: a royalty check of 40..150 times 500, else a random letter of the
-// kind for the level (its use counted), else the built-in letter. Draws come from pfnRange.
+// The letter the dialog shows: a royalty check of 40..150 times 500, else a letter of the kind for
+// the level whose trigger goal is met, else a random one (its use counted), else the built-in
+// letter. Draws come from pfnRange.
 void ChooseMailLetter(CMail& letter, bool bRoyalty, bool bChest, int nLevel, CMailMgr& mail,
                       int (*pfnRange)(int, int));
 // The kind word of the pictures: "ROYALTYCHECK", "COMMUNITYCHEST" or "CHANCE".

@@ -82,13 +82,10 @@ CHouseRaster Cover(const MailKind& k) {
   for (int y = 6; y < kCoverH - 6; ++y)
     for (int x = 6; x < kCoverW - 6; ++x)
       if (x < 10 || x >= kCoverW - 10 || y < 10 || y >= kCoverH - 10) Plot(r, x, y, k.accent);
-  // Ruled lines under the text, faint so the letter reads over them.
-  for (int y = 60; y < 200; y += 28)
-    for (int x = 28; x < 536; ++x) Plot(r, x, y, Dark(k.paper), 120);
   Badge(r, k, kCoverW - 34, 30, 16);
   if (std::string(k.pszFolder) == "royaltycheck") {
     // The check's signature line and amount box.
-    Segment(r, 330, 214, 520, 214, kOutline, 2);
+    Segment(r, 380, 214, 520, 214, kOutline, 2);
     Plate(r, 40, 204, 200, 226, Light(k.paper));
   }
   return r;

@@ -10,7 +10,8 @@
 #include "engine/util/feninfo.h"
 #include "game/goals/goalbase.h"
 #include "game/goals/goalenv.h"
-#include "tests/game/goals/goalfakes.h"
+#include "tests/game/core/builtinarchive.h"
+#include "tests/game/mail/moneygoal.h"
 #include "game/goals/goalmgr.h"
 
 namespace {
@@ -85,15 +86,9 @@ TEST_F(MailTest, PickRandomHonoursKindLevelUseAndTriggers) {
 
 TEST_F(MailTest, TriggeredLetterOnlyInItsRangeOnceItsGoalIsMet) {
   CMail* m = mail.Add("well done", 100, 5, 8, 0, false);
-  CGoalBase* goal = CGoalMgr::CreateGoal(GoalTypeFromKeyword("MONEY"));
-  ASSERT_TRUE(CGoalMgr::SetGoalData(goal, GoalTypeFromKeyword("MONEY"), 1000, 0, 0, 0));
-  m->SetTriggerGoal(goal);
-  CFakeTown town;
-  CFakeHost host;
-  const CGoalEnv old = g_GoalEnv;
-  g_GoalEnv.pRes = &town;
-  g_GoalEnv.pPlots = &town;
-  g_GoalEnv.pHost = &host;
+  m->SetTriggerGoal(mailtest::MoneyGoal(1000));
+  mailtest::GoalWorld world;
+  CFakeTown& town = world.town;
   town.nMoney = 10;
   EXPECT_EQ(mail.FindTriggered(6), nullptr);
   town.nMoney = 5000;
@@ -103,15 +98,13 @@ TEST_F(MailTest, TriggeredLetterOnlyInItsRangeOnceItsGoalIsMet) {
   EXPECT_EQ(mail.PickRandom(6, 0), nullptr);
   m->m_nTimesUsed = 1;
   EXPECT_EQ(mail.FindTriggered(6), nullptr);
-  g_GoalEnv = old;
 }
 
 TEST_F(MailTest, SaveRoundTripKeepsUseAndGoalProgress) {
   mail.Add("plain", 100, 1, 10, 0, true)->m_nTimesUsed = 2;
   CMail* m = mail.Add(std::string(600, 'x').c_str(), -50, 2, 20, 40, false);
   EXPECT_EQ(std::strlen(m->m_szText), 511u);
-  CGoalBase* goal = CGoalMgr::CreateGoal(GoalTypeFromKeyword("MONEY"));
-  CGoalMgr::SetGoalData(goal, GoalTypeFromKeyword("MONEY"), 1000, 0, 0, 0);
+  CGoalBase* goal = mailtest::MoneyGoal(1000);
   goal->m_bComplete = true;
   m->SetTriggerGoal(goal);
   mail.GetNext();
@@ -177,6 +170,42 @@ TEST_F(MailTest, AFullListIgnoresTheRest) {
   mail.Term();
   EXPECT_EQ(mail.GetCount(), 0);
   EXPECT_EQ(mail.GetFirst(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The letters the game ships: every one reads whole (its text uncut, its trigger goal known), and
+// the list's share of a saved game stays within its budget.
+TEST(MailFiles, TheShippedLettersReadWholeAndFitTheSavedGame) {
+  constexpr size_t kBudget = 16 * 1024;
+  gametest::BuiltInArchive archive;
+  archive.Open({});
+  for (int mode : {0, 1}) {
+    CFenInfo info;
+    ASSERT_TRUE(info.Load(GetMailFileName(mode), &archive.loader, nullptr)) << mode;
+    CMailMgr mail;
+    const int n = mail.ReadLetters(info);
+    EXPECT_GE(n, 8) << mode;
+    int triggers = 0;
+    for (CFenInfoType* t = info.GetFirstType(); t; t = t->GetNext()) {
+      if (t->GetFirstInstance()->FindKey("TriggerGoal_Type")) ++triggers;
+    }
+    int chances = 0, attached = 0;
+    for (int i = 0; i < n; ++i) {
+      const CMail* m = mail.GetItem(i);
+      EXPECT_LT(std::strlen(m->m_szText), 400u) << mode << ": " << m->m_szText;
+      EXPECT_LE(m->m_nMinLevel, m->m_nMaxLevel) << m->m_szText;
+      chances += m->m_bIsChance;
+      attached += m->m_pTriggerGoal != nullptr;
+    }
+    EXPECT_EQ(attached, triggers) << mode;
+    EXPECT_GT(chances, 0) << mode;
+    EXPECT_LT(chances, n) << mode;
+    std::vector<uint8_t> buf(kBudget);
+    EXPECT_NE(mail.SaveState(buf.data(), buf.data() + buf.size()), nullptr) << mode;
+  }
 }
 
 }  // namespace

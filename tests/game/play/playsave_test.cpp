@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "game/play/playstate.h"
 #include "game/play/playvalues.h"
 #include "game/town/housemodel.h"
 #include "game/town/saveword.h"
+#include "game/core/engineseam.h"
+#include "game/play/savewriter.h"
 #include "tests/game/play/playfixture.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -102,7 +109,7 @@ TEST_F(PlaySaveTest, CutAndDamagedChainsFailCleanlyAndTheGoodOneStillLoads) {
   const Damage damages[] = {
       {"unknown sub-state", 41, 77}, {"sub-state 3", 41, 3},     {"pending sub-state", 43, 4},
       {"level 0", 0, 0},             {"level 5000", 0, 5000},    {"click sub-state", 47, 1000},
-      {"start level", 3, 0xFFFFFFFF},
+      {"start level", 3, 0xFFFFFFFF}, {"pending command", 45, 0xFFFFFF}, {"click command", 48, 17},
   };
   for (const Damage& d : damages) {
     std::vector<uint8_t> bad = good;
@@ -135,6 +142,33 @@ TEST_F(PlaySaveTest, FlagsReadBackAsAnyNonZeroWordAndTheClickBlockStaysShort) {
   EXPECT_EQ(g_dwTownClickBlockUntil, clock + 500);
 }
 
+TEST_F(PlaySaveTest, AGameKeptDuringPlayIsContinuedByTheNextPlayScreen) {
+  Populated();
+  g_PlayerRes.AddCapped999999(321);
+  const std::vector<uint8_t> image = Save();
+  std::memcpy(g_SaveData, image.data(), image.size());
+  g_nSaveDataLength = static_cast<int32_t>(image.size());
+  const int nMoney = g_PlayerRes.m_nMoney, nMaterials = g_PlayerRes.m_nMaterials;
+  const int nBusy = g_PlotMgr.CountBusyPlots(), nLots = g_PlotMgr.GetPlotCount();
+  const DWORD dwLeft = g_dwLevelRemaining;
+  state_->Term();
+  state_.reset();
+  EXPECT_EQ(g_PlotMgr.GetPlotCount(), 0);
+
+  g_bLoadGamePending = true;
+  state_ = std::make_unique<CPlayState>();
+  ASSERT_TRUE(state_->Init(4, 0, 0, 0));
+  EXPECT_EQ(state_->GetSub(), kSubPlay);
+  EXPECT_EQ(g_nLevel, 4);
+  EXPECT_EQ(g_PlayerRes.m_nMoney, nMoney);
+  EXPECT_EQ(g_PlayerRes.m_nMaterials, nMaterials);
+  EXPECT_EQ(g_PlotMgr.GetPlotCount(), nLots);
+  EXPECT_EQ(g_PlotMgr.CountBusyPlots(), nBusy);
+  EXPECT_EQ(g_dwLevelRemaining, dwLeft);
+  Frames(10);
+  EXPECT_EQ(g_dwLevelRemaining, dwLeft - 160) << "the level clock runs on";
+}
+
 TEST_F(PlaySaveTest, AFailedLoadGoesToTheTitleAndNeverWritesTheBadDataBack) {
   std::memset(g_SaveData, 0xEE, 4096);
   g_nSaveDataLength = 4096;
@@ -150,6 +184,66 @@ TEST_F(PlaySaveTest, AFailedLoadGoesToTheTitleAndNeverWritesTheBadDataBack) {
   ASSERT_FALSE(Posted().empty());
   EXPECT_EQ(Posted().front(), std::make_pair(42023, 3));
   EXPECT_EQ(Posted().back(), std::make_pair(43090, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// A display-less engine that counts as started, so the kept game is serialized and written.
+class PlayDiskTest : public PlaySaveTest {
+ protected:
+  void SetUp() override {
+    PlaySaveTest::SetUp();
+    ASSERT_TRUE(dir_.Ok());
+    std::snprintf(g_szDataFolder, sizeof g_szDataFolder, "%s/", dir_.Path().c_str());
+    seam_.InitEngine(nullptr, 1024, 768, 32, 0);
+    SetEngineSeam(&seam_);
+  }
+  void TearDown() override {
+    PlaySaveTest::TearDown();
+    GetSaveFileWriter().Wait();
+    SetEngineSeam(nullptr);
+    g_szDataFolder[0] = 0;
+  }
+  std::string SaveFile() {
+    char sz[512];
+    EXPECT_TRUE(g_CurrentUser.GetSaveFileName(sz, sizeof sz, 2));
+    return sz;
+  }
+  CGameEngineSeam seam_;
+  fentest::ScopedTempDir dir_{"playdisk"};
+};
+
+TEST_F(PlayDiskTest, TheGameReachesTheDiskAtTheLevelStartAndOnceAMinuteOfPlay) {
+  Start(0, 2, 4);
+  ASSERT_TRUE(PassIntro());
+  GetSaveFileWriter().Wait();
+  EXPECT_TRUE(std::filesystem::exists(SaveFile())) << "written when the level started";
+  std::filesystem::remove(SaveFile());
+  Frames(500, 100);
+  GetSaveFileWriter().Wait();
+  EXPECT_FALSE(std::filesystem::exists(SaveFile())) << "not again before a minute of play";
+  Frames(150, 100);
+  GetSaveFileWriter().Wait();
+  ASSERT_TRUE(std::filesystem::exists(SaveFile()));
+  EXPECT_EQ(std::filesystem::file_size(SaveFile()), static_cast<uintmax_t>(kSaveFileSize));
+}
+
+TEST_F(PlayDiskTest, AFailedLoadLeavesNoSaveBehindEvenAfterTheStateEnds) {
+  { std::ofstream(SaveFile()) << "damaged"; }
+  std::memset(g_SaveData, 0xEE, 4096);
+  g_nSaveDataLength = 4096;
+  g_bLoadGamePending = true;
+  g_nGameMode = 0;
+  g_nCurrentTrack = 2;
+  state_ = std::make_unique<CPlayState>();
+  ASSERT_TRUE(state_->Init(4, 0, 0, 0));
+  EXPECT_FALSE(std::filesystem::exists(SaveFile()));
+  state_->Term();
+  state_.reset();
+  GetSaveFileWriter().Wait();
+  EXPECT_FALSE(std::filesystem::exists(SaveFile())) << "the failed data was written back";
 }
 
 }  // namespace

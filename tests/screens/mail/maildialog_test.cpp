@@ -19,6 +19,7 @@
 #include "platform/sys/wintime.h"
 #include "platform/win/winkeys.h"
 #include "tests/game/core/testwindow.h"
+#include "tests/game/mail/moneygoal.h"
 
 namespace {
 
@@ -57,6 +58,25 @@ TEST(MailLetter, KindsComeFromTheListAndTheBuiltInLetterWhenNoneFits) {
   EXPECT_STREQ(letter.m_szText, "You are doing a great job!");
   EXPECT_EQ(letter.m_nMoney, 100);
   EXPECT_EQ(letter.m_nMaxLevel, 9999);
+}
+
+TEST(MailLetter, ALetterWhoseGoalIsMetComesFirstInItsKind) {
+  mailtest::GoalWorld world;
+  CMailMgr mail;
+  mail.Add("random chance", 1, 0, 10, 0, true);
+  mail.Add("random chest", 2, 0, 10, 0, false);
+  CMail* waiting = mail.Add("well done", 3, 0, 10, 0, true);
+  waiting->SetTriggerGoal(mailtest::MoneyGoal(1000));
+  world.town.nMoney = 5000;
+  CMail letter;
+  g_pick = 0;
+  ChooseMailLetter(letter, false, true, 5, mail, Fixed);
+  EXPECT_STREQ(letter.m_szText, "random chest");
+  ChooseMailLetter(letter, false, false, 5, mail, Fixed);
+  EXPECT_STREQ(letter.m_szText, "well done");
+  EXPECT_EQ(waiting->m_nTimesUsed, 1);
+  ChooseMailLetter(letter, false, false, 5, mail, Fixed);
+  EXPECT_STREQ(letter.m_szText, "random chance");
 }
 
 class MailDialogTest : public ::testing::Test {

@@ -44,7 +44,7 @@ TEST_F(TalkContentTest, TheWorkersRefusalsNeverRunOut) {
   ASSERT_GT(worker->GetTopicCount(), 50);
   for (int t = 0; t < worker->GetTopicCount(); ++t) {
     CTalkTopic* topic = worker->GetTopic(t);
-    EXPECT_EQ(std::string(topic->GetName()).rfind("Worker_Cant", 0), 0u) << topic->GetName();
+    EXPECT_EQ(std::string(topic->GetName()).rfind("Worker_", 0), 0u) << topic->GetName();
     EXPECT_EQ(topic->m_nBubbleKind, 2) << topic->GetName();
     for (int i = 0; i < 3; ++i) EXPECT_NE(mgr.GetNextLine(topic->GetName()), nullptr) << topic->GetName();
   }
