@@ -93,7 +93,7 @@ bool BuildMailPictures(const CFenInfo& gen, const std::string& sSourceDir, const
                        std::vector<CGeneratedFile>& out, std::string& sError);
 // kind=tippictures (tippictures.cpp): the arrows, tip boxes, tip sign, talk test panel and
 // level-end pictures of the tutorial and the tips.
-bool BuildTipPictures(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+bool BuildTipPictures(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,
                       std::vector<CGeneratedFile>& out, std::string& sError);
 // kind=frontend (frontendgen.cpp): the title screen, its lot files and the dialogs' pictures.
 bool BuildFrontend(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
