@@ -1,5 +1,7 @@
 #include "screens/scores/scorename.h"
 
+#include "screens/scores/scores.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -399,4 +401,5 @@ bool CScoreNameState::Update() {
 
 void InstallScoreStates() {
   CGameStateMgr::SetCreator(kStateScoreName, [] { return static_cast<CGameState*>(new CScoreNameState); });
+  InstallScoresState();
 }

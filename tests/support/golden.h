@@ -27,6 +27,8 @@ struct RgbImage {
 
 // False (and an empty image) when the view cannot be read.
 bool ImageOfView(const ddstub::PixelView& view, RgbImage* pOut);
+// What the primary surface shows now; an empty image when it cannot be read.
+RgbImage ImageOfScreen();
 // The kit keeps its rows bottom up; the image comes out top row first.
 RgbImage ImageOfKit(const fenkit::CKitImage& img);
 

@@ -54,6 +54,7 @@ const std::vector<CGeneratorKind>& GetGeneratorKinds() {
       {"townhouses", BuildTownHouses},
       {"townicons", BuildTownIcons},
       {"signart", BuildSignArt},
+      {"scoresart", BuildScoresArt},
   };
   return kinds;
 }
