@@ -1,5 +1,6 @@
 #include "screens/scores/scorename.h"
 
+#include "screens/scores/emailcapture.h"
 #include "screens/scores/scores.h"
 
 #include <algorithm>
@@ -402,4 +403,5 @@ bool CScoreNameState::Update() {
 void InstallScoreStates() {
   CGameStateMgr::SetCreator(kStateScoreName, [] { return static_cast<CGameState*>(new CScoreNameState); });
   InstallScoresState();
+  InstallEmailCaptureState();
 }
