@@ -14,6 +14,7 @@
 #include "game/core/gamestatics.h"
 #include "game/core/kilnseam.h"
 #include "game/profile/options.h"
+#include "game/scores/highscore.h"
 #include "game/util/gameutil.h"
 #include "game/util/soundcues.h"
 #include "platform/win/wincursor.h"
@@ -180,33 +181,26 @@ void OpenEmailDialogOnce() {
 
 bool BuildEmailPostBody(const char* pszTemplate, const char* pszAddress, char* pszOut, size_t nSize) {
   if (!pszTemplate || !pszAddress || !pszOut || nSize == 0) return false;
-  static const char kHex[] = "0123456789ABCDEF";
   size_t n = 0;
   bool bPlaced = false;
-  auto put = [&](char c) {
-    if (n + 1 >= nSize) return false;
-    pszOut[n++] = c;
-    return true;
-  };
+  pszOut[0] = 0;
   for (const char* p = pszTemplate; *p; ++p) {
     if (!bPlaced && p[0] == '%' && p[1] == 's') {
       bPlaced = true;
       ++p;
-      for (const unsigned char* a = reinterpret_cast<const unsigned char*>(pszAddress); *a; ++a) {
-        const bool bPlain = std::isalnum(*a) || *a == '-' || *a == '.' || *a == '_' || *a == '~' || *a == '@';
-        if (bPlain ? !put(static_cast<char>(*a)) : !(put('%') && put(kHex[*a >> 4]) && put(kHex[*a & 15]))) {
-          pszOut[0] = 0;
-          return false;
-        }
+      if (!AppendFormValue(pszOut, nSize, n, pszAddress, true)) {
+        pszOut[0] = 0;
+        return false;
       }
       continue;
     }
-    if (!put(*p)) {
+    if (n + 1 >= nSize) {
       pszOut[0] = 0;
       return false;
     }
+    pszOut[n++] = *p;
+    pszOut[n] = 0;
   }
-  pszOut[n] = 0;
   return bPlaced;
 }
 

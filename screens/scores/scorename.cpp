@@ -2,6 +2,7 @@
 
 #include "screens/scores/emailcapture.h"
 #include "screens/scores/scores.h"
+#include "screens/scores/tellfriend.h"
 
 #include <algorithm>
 #include <cctype>
@@ -404,4 +405,5 @@ void InstallScoreStates() {
   CGameStateMgr::SetCreator(kStateScoreName, [] { return static_cast<CGameState*>(new CScoreNameState); });
   InstallScoresState();
   InstallEmailCaptureState();
+  InstallTellFriendStates();
 }
