@@ -88,6 +88,13 @@ bool ReadPngRgb(const std::string& sPath, RgbImage* pOut) {
   return true;
 }
 
+RgbImage ImageOfScreen() {
+  ddstub::PixelView view;
+  RgbImage img;
+  if (!ddstub::GetPrimaryView(&view) || !ImageOfView(view, &img)) img = RgbImage();
+  return img;
+}
+
 bool ImageOfView(const ddstub::PixelView& view, RgbImage* pOut) {
   *pOut = RgbImage();
   if (view.nWidth <= 0 || view.nHeight <= 0) return false;

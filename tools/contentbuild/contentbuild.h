@@ -103,6 +103,10 @@ bool BuildFrontend(const CFenInfo& spec, const std::string& sSourceDir, const CC
 bool BuildSignArt(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,
                   std::vector<CGeneratedFile>& out, std::string& sError);
 
+// kind=scoresart (scoresart.cpp): the scores screen's board, headers, buttons and logo.
+bool BuildScoresArt(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,
+                    std::vector<CGeneratedFile>& out, std::string& sError);
+
 // An RGB picture (3 bytes a pixel, rows top down) as a PNG.
 bool EncodeRgbPng(const BYTE* pRgb, int nWidth, int nHeight, std::vector<BYTE>& out);
 // An RGBA picture (4 bytes a pixel, rows top down) as a PNG.
