@@ -2,6 +2,7 @@
 #include "game/goals/goalmgr.h"
 #include "ui/bar/bartabs.h"
 #include "game/core/kilnseam.h"
+#include "screens/scores/scorename.h"
 #include "game/logics/gamelogics.h"
 
 #include "game/core/gameframe.h"
@@ -41,6 +42,8 @@
 #include "game/profile/options.h"
 #include "game/text/textdraw.h"
 #include "ui/talk/person.h"
+#include "screens/popuptip/popuptip.h"
+#include "game/tutorial/tutormgr.h"
 
 CKilnEngineSeam g_KilnSeam;
 
@@ -51,7 +54,7 @@ struct CKilnEngineSeam::Decoders {
 
 CKilnEngineSeam::CKilnEngineSeam()
     : m_pEngine(std::make_unique<CKilnGame>()),
-      m_pText(std::make_unique<CFenText>()),
+      m_pText(&g_FenText),
       m_pRecolor(std::make_unique<CRecolorTables>()) {}
 
 CKilnEngineSeam::~CKilnEngineSeam() = default;
@@ -106,7 +109,7 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
   CHouseArt::SetImageManager(p ? p->GetImageSets() : nullptr);
   SetScreenEffectsEngine(p);
   g_GoalEnv.pImages = p ? p->GetImageSets() : nullptr;
-  g_GoalEnv.pText = p ? m_pText.get() : nullptr;
+  g_GoalEnv.pText = p ? m_pText : nullptr;
   CKilnGame::SetRestoreHandler(p ? RestorationHandler : nullptr);
   // The sets are wired again after a display change; the behaviours stay registered.
   if (p && !AreGameLogicsRegistered(p->GetLogicRegistry())) RegisterGameLogics(p);
@@ -116,6 +119,9 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
     InstallPlayState();
     InstallMailDialogState();
     InstallFrontEndScreens(p->GetLogicRegistry());
+    InstallPopupTipState();
+    InstallTutorialHook();
+    InstallScoreStates();
   }
 }
 
@@ -155,7 +161,7 @@ void CKilnEngineSeam::AddDecoders() {
   if (!m_pDecoders) m_pDecoders = std::make_unique<Decoders>();
   m_pDecoders->ogg.Set8Bit(g_bConvertSoundsTo8Bit);
   if (CSoundSets* sounds = m_pEngine->GetSoundSets()) sounds->RegisterSoundDecoder(&m_pDecoders->ogg);
-  m_pDecoders->fim = std::make_unique<CFimDecoder>(m_pText->GetRez(), m_pText.get());
+  m_pDecoders->fim = std::make_unique<CFimDecoder>(m_pText->GetRez(), m_pText);
   SetRegisteredImageDecoder(m_pDecoders->fim.get(), ".FIM");
   if (CResourceSets* images = m_pEngine->GetImageSets()) images->RegisterImageDecoderType(RezExtToType("FIM"));
 }
@@ -249,7 +255,7 @@ bool CKilnEngineSeam::DrawFpsText(const char* pszText) {
   CBufferPage* work = display ? display->GetWorkPage() : nullptr;
   CDirSurf* surface = work ? work->GetSurface() : nullptr;
   CTextDraw text;
-  if (!surface || !pszText || !text.Attach(surface, m_pText.get())) return false;
+  if (!surface || !pszText || !text.Attach(surface, m_pText)) return false;
   // One line along the bottom from x 21, plain (no effect), so it reads over any screen.
   text.SetFont("Primary");
   text.SetSize(16);

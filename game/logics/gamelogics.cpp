@@ -6,15 +6,19 @@
 #include "game/goals/goalmgr.h"
 #include "game/town/sprites/houselogics.h"
 #include "game/town/sprites/lotlogics.h"
+#include "game/town/sprites/particles.h"
 #include "game/town/radiussel.h"
 #include "game/town/sprites/trucks.h"
 #include "screens/effects/screenfx.h"
 #include "ui/bar/bartabs.h"
 #include "ui/bar/menus/barmeters.h"
 #include "ui/talk/person.h"
+#include "ui/signs/signview.h"
+#include "ui/topbar/topbar.h"
 #include "screens/logos/logostates.h"
 #include "game/weather/weather.h"
 #include "screens/mail/maildialog.h"
+#include "game/tutorial/tipsprites.h"
 #include "game/tutorial/tutormgr.h"
 
 namespace {
@@ -48,55 +52,55 @@ const CGameLogicName kNames[] = {
     {"LogoUrlLogic", nullptr, kLogicByOwner},
     {"LevelDialogLogic", nullptr, kLogicPending},
     {"LevelGlowLogic", nullptr, kLogicPending},
-    {"LevelEndSignLogic", nullptr, kLogicPending},
-    {"LevelEndBonusSignLogic", nullptr, kLogicPending},
-    {"LevelEndRatingLogic", nullptr, kLogicPending},
-    {"LevelRequestServerDataSign", nullptr, kLogicPending},
-    {"LevelStarLogic", nullptr, kLogicPending},
+    {"LevelEndSignLogic", nullptr, kLogicByOwner},
+    {"LevelEndBonusSignLogic", nullptr, kLogicByOwner},
+    {"LevelEndRatingLogic", nullptr, kLogicByOwner},
+    {"LevelRequestServerDataSign", nullptr, kLogicByOwner},
+    {"LevelStarLogic", nullptr, kLogicByOwner},
     {"GameOverSignLogic", nullptr, kLogicByOwner},
     {"ExplodeImagePiecesLogic", nullptr, kLogicByOwner},
     {"FireworksBallLogic", nullptr, kLogicByOwner},
-    {"PopupTipSignLogic", nullptr, kLogicPending},
-    {"PopupTipArrowLogic", nullptr, kLogicPending},
+    {"PopupTipSignLogic", nullptr, kLogicByOwner},
+    {"PopupTipArrowLogic", nullptr, kLogicByOwner},
     {"PlotSelectionLogic", PlotSelectionLogic, kLogicOwn},
     {"PlotHoverLogic", PlotHoverLogic, kLogicOwn},
     {"PlotCollectRentAniLogic", PlotCollectRentAniLogic, kLogicOwn},
     {"PlotSoldAniLogic", PlotSoldAniLogic, kLogicOwn},
     {"PlotHardhatDriveLogic", PlotHardhatDriveLogic, kLogicOwn},
-    {"PlotFireworkLogic", nullptr, kLogicPending},
+    {"PlotFireworkLogic", PlotFireworkLogic, kLogicOwn},
     {"PlotCompoundAniLogic", PlotCompoundAniLogic, kLogicOwn},
-    {"PlotStarLogic", nullptr, kLogicPending},
-    {"PlotGlowLogic", nullptr, kLogicPending},
+    {"PlotStarLogic", PlotStarLogic, kLogicOwn},
+    {"PlotGlowLogic", PlotGlowLogic, kLogicOwn},
     {"PlotRejectOfferAniLogic", PlotRejectOfferAniLogic, kLogicOwn},
     {"PlotDoHarvestAniLogic", PlotDoHarvestAniLogic, kLogicOwn},
-    {"PlotPaintGlowLogic", nullptr, kLogicPending},
-    {"PlotFlowerLogic", nullptr, kLogicPending},
-    {"PlotLandscapeGlowLogic", nullptr, kLogicPending},
-    {"HouseJobLogic", nullptr, kLogicPending},
-    {"HouseJobBarLogic", nullptr, kLogicPending},
-    {"HouseStateLogic", nullptr, kLogicPending},
-    {"HouseUpgradeLogic", nullptr, kLogicPending},
-    {"HouseUpgradePartLogic", nullptr, kLogicPending},
-    {"HouseWorkersLogic", nullptr, kLogicPending},
-    {"HouseConstructLogic", nullptr, kLogicPending},
-    {"HouseDemolishLogic", nullptr, kLogicPending},
+    {"PlotPaintGlowLogic", PlotPaintGlowLogic, kLogicOwn},
+    {"PlotFlowerLogic", PlotFlowerLogic, kLogicOwn},
+    {"PlotLandscapeGlowLogic", PlotLandscapeGlowLogic, kLogicOwn},
+    {"HouseJobLogic", HouseJobLogic, kLogicOwn},
+    {"HouseJobBarLogic", HouseJobBarLogic, kLogicOwn},
+    {"HouseStateLogic", HouseStateLogic, kLogicOwn},
+    {"HouseUpgradeLogic", HouseUpgradeLogic, kLogicOwn},
+    {"HouseUpgradePartLogic", HouseUpgradePartLogic, kLogicOwn},
+    {"HouseWorkersLogic", HouseWorkersLogic, kLogicOwn},
+    {"HouseConstructLogic", HouseConstructLogic, kLogicOwn},
+    {"HouseDemolishLogic", HouseDemolishLogic, kLogicOwn},
     {"HouseDemolishExploLogic", HouseDemolishExploLogic, kLogicOwn},
     {"HousePriceLogic", HousePriceLogic, kLogicOwn},
-    {"HousePrimeLogic", nullptr, kLogicPending},
-    {"HouseInspectedLogic", nullptr, kLogicPending},
-    {"HousePermitLogic", nullptr, kLogicPending},
-    {"HouseDonateLogic", nullptr, kLogicPending},
-    {"HouseAddValueToEarningsLogic", nullptr, kLogicPending},
-    {"HouseAppealLogic", nullptr, kLogicPending},
+    {"HousePrimeLogic", HousePrimeLogic, kLogicOwn},
+    {"HouseInspectedLogic", HouseInspectedLogic, kLogicOwn},
+    {"HousePermitLogic", HousePermitLogic, kLogicOwn},
+    {"HouseDonateLogic", HouseDonateLogic, kLogicOwn},
+    {"HouseAddValueToEarningsLogic", HouseAddValueToEarningsLogic, kLogicOwn},
+    {"HouseAppealLogic", HouseAppealLogic, kLogicOwn},
     {"HouseAppealRingLogic", DoNothingLogic, kLogicOwn},
-    {"HousePaintLogic", nullptr, kLogicPending},
-    {"HouseLandscapeLogic", nullptr, kLogicPending},
-    {"HouseTouchLogic", nullptr, kLogicPending},
-    {"HouseLightningLogic", nullptr, kLogicPending},
-    {"HouseAniLogic", nullptr, kLogicPending},
-    {"HouseRestoreLogic", nullptr, kLogicPending},
-    {"HouseHarvestLogic", nullptr, kLogicPending},
-    {"HouseSmokeLogic", nullptr, kLogicPending},
+    {"HousePaintLogic", HousePaintLogic, kLogicOwn},
+    {"HouseLandscapeLogic", HouseLandscapeLogic, kLogicOwn},
+    {"HouseTouchLogic", HouseTouchLogic, kLogicOwn},
+    {"HouseLightningLogic", HouseLightningLogic, kLogicOwn},
+    {"HouseAniLogic", HouseAniLogic, kLogicOwn},
+    {"HouseRestoreLogic", HouseRestoreLogic, kLogicOwn},
+    {"HouseHarvestLogic", HouseHarvestLogic, kLogicOwn},
+    {"HouseSmokeLogic", HouseSmokeLogic, kLogicOwn},
     {"BarMenuResGetMeterLogic", nullptr, kLogicByOwner},
     {"BarMenuJobMeterLogic", nullptr, kLogicByOwner},
     {"BarMenuBankJobMeterLogic", nullptr, kLogicByOwner},
@@ -106,12 +110,12 @@ const CGameLogicName kNames[] = {
     {"PersonLogic", nullptr, kLogicByOwner},
     {"PersonBlinkLogic", nullptr, kLogicByOwner},
     {"PersonBubbleLogic", nullptr, kLogicByOwner},
-    {"SignLogic", nullptr, kLogicPending},
-    {"SignPersonLogic", nullptr, kLogicPending},
+    {"SignLogic", nullptr, kLogicByOwner},
+    {"SignPersonLogic", nullptr, kLogicByOwner},
     {"SignPersonBlinkLogic", nullptr, kLogicPending},
-    {"SignButtonLogic", nullptr, kLogicPending},
-    {"SignConfettiLogic", nullptr, kLogicPending},
-    {"SignRatingLogic", nullptr, kLogicPending},
+    {"SignButtonLogic", nullptr, kLogicByOwner},
+    {"SignConfettiLogic", nullptr, kLogicByOwner},
+    {"SignRatingLogic", nullptr, kLogicByOwner},
     {"SignBalloonLogic", nullptr, kLogicPending},
     {"SignStarBurstLogic", nullptr, kLogicPending},
     {"GlobeButtonGlowLogic", DoNothingLogic, kLogicOwn},
@@ -143,19 +147,19 @@ const CGameLogicName kNames[] = {
     {"TitleHouseLandscapeLogic", nullptr, kLogicPending},
     {"TitleHouseAniLogic", nullptr, kLogicPending},
     {"TitlePlotPaintGlowLogic", DoNothingLogic, kLogicOwn},
-    {"TitlePlotFlowerLogic", nullptr, kLogicPending},
+    {"TitlePlotFlowerLogic", PlotFlowerLogic, kLogicOwn},
     {"TitlePlotLandscapeGlowLogic", nullptr, kLogicPending},
     {"GoalMiniLogic", DoNothingLogic, kLogicOwn},
     {"GoalMiniBarLogic", GoalMiniBarLogic, kLogicOwn},
     {"MailDialogLogic", MailDialogLogic, kLogicOwn},
-    {"TopBarDeadlineMeterLogic", nullptr, kLogicPending},
-    {"TopBarDeadlineBarLogic", nullptr, kLogicPending},
-    {"TopBarDeadlineNotchLogic", nullptr, kLogicPending},
-    {"TopBarGoalCheckLogic", nullptr, kLogicPending},
-    {"TopBarSmileyLogic", nullptr, kLogicPending},
-    {"TopBarAppealFlowLogic", nullptr, kLogicPending},
+    {"TopBarDeadlineMeterLogic", nullptr, kLogicByOwner},
+    {"TopBarDeadlineBarLogic", nullptr, kLogicByOwner},
+    {"TopBarDeadlineNotchLogic", nullptr, kLogicByOwner},
+    {"TopBarGoalCheckLogic", nullptr, kLogicByOwner},
+    {"TopBarSmileyLogic", nullptr, kLogicByOwner},
+    {"TopBarAppealFlowLogic", nullptr, kLogicByOwner},
     {"RadiusCircleLogic", nullptr, kLogicByOwner},
-    {"SpotlightLogic", nullptr, kLogicPending},
+    {"SpotlightLogic", nullptr, kLogicByOwner},
     {"EffectRainDropLogic", EffectRainDropLogic, kLogicOwn},
     {"EffectSnowFlakeLogic", EffectSnowFlakeLogic, kLogicOwn},
 };
@@ -164,7 +168,8 @@ const CGameLogicName kNames[] = {
 bool RegisterOwnersInto(CLogicRegistry* pScratch) {
   return RegisterLogoLogics(pScratch) && RegisterScreenEffectLogics(pScratch) && RegisterRadiusLogics(pScratch) &&
          CPerson::RegisterLogics(pScratch) && RegisterBarLogics(pScratch) &&
-         RegisterBarMenuLogics(pScratch) && RegisterTutorialLogics(pScratch);
+         RegisterBarMenuLogics(pScratch) && RegisterTutorialLogics(pScratch) && RegisterTipSpriteLogics(pScratch) &&
+         RegisterTopBarLogics(pScratch) && RegisterSignLogics(pScratch);
 }
 
 }  // namespace

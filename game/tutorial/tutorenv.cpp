@@ -8,7 +8,10 @@
 #include "engine/sprite/spritemgr.h"
 #include "engine/util/fenutil.h"
 #include "game/core/gameglobals.h"
+#include "game/events/gameeventmgr.h"
 #include "game/goals/goalbase.h"
+#include "game/play/playstate.h"
+#include "game/play/playvalues.h"
 #include "game/goals/goalmgr.h"
 #include "game/levels/levelmgr.h"
 #include "game/player/playerres.h"
@@ -41,16 +44,17 @@ uint32_t CTutorEnv::GetNow() { return g_dwGameClock; }
 int CTutorEnv::GetFrameMs() { return static_cast<int>(g_dwFrameMs); }
 int CTutorEnv::GetSubState() { return g_BarPlayInput.nSubState; }
 int CTutorEnv::GetTrack() { return g_nCurrentTrack; }
-bool CTutorEnv::IsTutorialLevel(int nLevel) { return g_nCurrentTrack == 2 && g_LevelMgr.IsTutorial(nLevel); }
-// The play state owns the level clock; until it reports one the tutorial sees a fresh level.
-int CTutorEnv::GetElapsedMs() { return 0; }
-int CTutorEnv::GetTimeLeftMs() { return 0; }
-void CTutorEnv::AddTimeLeft(int) {}
-int CTutorEnv::GetLevelTimeSecs() { return 0; }
-bool CTutorEnv::IsPremium() { return false; }
-int CTutorEnv::GetTownAppeal() { return 0; }
-bool CTutorEnv::WasScreenClicked() { return g_BarPlayInput.bLeftPressed; }
-void CTutorEnv::HideSkipTutorialButton() { GetBarEnv()->GetPlayPage() && GetBarEnv()->GetPlayPage()->RemoveElementById(45251); }
+bool CTutorEnv::IsTutorialLevel(int nLevel) { return IsTutorialLevelOf(g_nGameMode, g_nCurrentTrack, nLevel); }
+int CTutorEnv::GetElapsedMs() { return static_cast<int>(g_dwLevelElapsed); }
+int CTutorEnv::GetTimeLeftMs() { return static_cast<int>(g_dwLevelRemaining); }
+void CTutorEnv::AddTimeLeft(int nMs) { g_dwLevelRemaining += static_cast<DWORD>(std::max(nMs, 0)); }
+int CTutorEnv::GetLevelTimeSecs() { return g_LevelMgr.GetField(CLevelInfo::kLevelTimeSecs); }
+bool CTutorEnv::IsPremium() { return g_bPremium; }
+int CTutorEnv::GetTownAppeal() { return g_nTownAppeal; }
+bool CTutorEnv::WasScreenClicked() { return g_bClicked; }
+void CTutorEnv::HideSkipTutorialButton() {
+  if (g_pPlayState) g_pPlayState->HideSkipTutorialButton();
+}
 
 bool CTutorEnv::GetButtonRect(int nId, int* pLeft, int* pTop, int* pRight, int* pBottom) {
   const CFenGuiElement* pButton = FindPlayButton(nId);
@@ -212,8 +216,33 @@ void CTutorEnv::SetTip(int n, int nValue) {
 }
 int CTutorEnv::GetHighestUnlocked(int nTrack) { return g_CurrentUser.GetHighestUnlockedLevel(nTrack); }
 
-// The town events are the event manager's; until it is here a forced event finds nothing to do.
-void CTutorEnv::Force(int, int) {}
+void CTutorEnv::Force(int nEvent, int nArg) {
+  switch (nEvent) {
+    case kForceSale:
+      g_GameEventMgr.ForceSale();
+      break;
+    case kForceSmoke:
+      g_GameEventMgr.ForceSmoke();
+      break;
+    case kForceRowdy:
+      g_GameEventMgr.ForceRowdy();
+      break;
+    case kForceIllness:
+      g_GameEventMgr.ForceIllness();
+      break;
+    case kMakeWorkerIll:
+      g_GameEventMgr.MakeWorkerIll();
+      break;
+    case kForceDamageOn:
+      g_GameEventMgr.ForceDamageOn(static_cast<uint32_t>(std::max(nArg, 0)));
+      break;
+    case kForceHarvest:
+      g_GameEventMgr.ForceHarvest();
+      break;
+    default:
+      break;
+  }
+}
 
 void CTutorEnv::ShowArrow(int x, int y, int nDirection, int nFlag, int nWaitMs, int nButtonId) {
   CSpriteMgr* pMgr = GetGameSpriteMgr();

@@ -111,3 +111,6 @@ bool RegisterTutorialLogics(CLogicRegistry* pRegistry);
 class CSprite;
 // Presets a new "TipArrowLogic" sprite: picture, direction, flag, wait and bound button.
 void SetupTipArrowSprite(CSprite* pSprite, int nDirection, int nFlag, int nWaitMs, int nButtonId);
+
+// Hands the tutorial and the talk test panel to the play screen.
+void InstallTutorialHook();

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "engine/kiln/kilngame.h"
+#include "engine/kiln/imageframe.h"
+#include "engine/libs/DDrawMgr/dirsurf.h"
 #include "engine/kiln/ressets.h"
 #include "engine/rez/rezmgr.h"
 #include "game/core/gameframe.h"
@@ -70,4 +72,13 @@ CMsgButton* CFrontDialog::AddButton(int nId, int x, int y, int nCommand, const c
     return nullptr;
   }
   return p;
+}
+
+void CFrontDialog::Relayout() {
+  if (!m_nPageW || !g_apMessageBoxStatics[0]) return;
+  g_apMessageBoxStatics[0]->Fill(GetKilnTransparentColor());
+  if (!LayoutBox()) return;
+  CreateButtons();
+  m_Buttons.Draw(true);
+  Compose(0, g_MsgBoxRequest.bDim ? kDimLevel : 0, 255);
 }

@@ -19,5 +19,7 @@ class CFrontDialog : public CMessageBoxState {
   // A dialog button centred on (x, y); null when its picture is missing.
   CMsgButton* AddButton(int nId, int x, int y, int nCommand, const char* pszSet, DWORD dwFlags = 128);
   void ResetButtons();
+  // The box drawn again in place (another frame, other buttons) without fading it in again.
+  void Relayout();
   void Post(int nId, LPARAM lParam);
 };

@@ -1,5 +1,7 @@
 #include "screens/menus/frontend.h"
 
+#include "screens/guide/guidestate.h"
+#include "screens/menus/smalldialogs.h"
 #include "screens/options/optionsstate.h"
 #include "screens/title/titlestate.h"
 #include "screens/users/userstates.h"
@@ -8,5 +10,7 @@ void InstallFrontEndScreens(CLogicRegistry* pRegistry) {
   InstallTitleScreen();
   InstallUserScreens();
   InstallOptionsScreen();
+  InstallSmallDialogs();
+  InstallGuideScreens();
   RegisterTitleLogics(pRegistry);
 }

@@ -116,7 +116,7 @@ bool COptionsState::CreateButtons() {
   for (const Track& k : tracks) {
     auto* p = new CMsgSlider;
     if (p->InitByName(3, k.nPress, k.nDrag, k.nRelease, Engine(), "GAME_SLIDERKNOB", l + 71, t + k.y, l + 323, t + k.y,
-                      0, 100, k.nValue, l + 197, t + k.y, false, nullptr, 0, 128) &&
+                      0, 100, k.nValue, l + 197, t + k.y, true, nullptr, 0, 128) &&
         m_Buttons.AddElement(p, true))
       continue;
     delete p;

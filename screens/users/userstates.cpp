@@ -11,7 +11,7 @@
 #include "game/core/gamestatemgr.h"
 #include "game/core/kilnseam.h"
 #include "game/profile/user.h"
-#include "game/util/drawutil.h"
+#include "engine/text/fentext.h"
 #include "game/util/soundcues.h"
 #include "platform/sys/wintime.h"
 #include "platform/win/winkeys.h"
@@ -98,15 +98,12 @@ bool CUserListState::DrawFace(int nRow, const char* pszName, bool bCurrent) {
     CImageFrame* pTarget = FrameOf(pFace, k.nFrame);
     CImageFrame* pSource = FrameOf(pClean, k.nFrame);
     if (!pTarget || !pSource || !pTarget->CopyFrom(pSource)) continue;
-    CFontStyle st;
-    st.m_sFace = "Primary";
-    st.m_nSize = st.m_nSize2 = bCurrent ? 16 * 64 + 32 : 16 * 64;
-    st.m_dwColor = bCurrent ? Rgb(255, 255, 255) : k.dwColour;
-    st.m_nEffectX = st.m_nEffectY = 1;
-    st.m_nEffectOpacity = 160;
-    st.m_dwFlags = 0;
-    const RECT rc = {5 + k.dx, 5 + k.dy, pTarget->GetWidth() - 5 + k.dx, pTarget->GetHeight() - 5 + k.dy};
-    DrawTextOnSurface(pTarget, pszName, rc, st, 0);
+    CFenText* pText = g_KilnSeam.GetText();
+    if (!pText || !pTarget->GetSurface()) continue;
+    const int nSize = bCurrent ? 16 * 64 + 32 : 16 * 64;
+    int l = 5 + k.dx, t = 5 + k.dy, r = pTarget->GetWidth() - 5 + k.dx, b = pTarget->GetHeight() - 5 + k.dy;
+    pText->DrawString(nullptr, nullptr, pTarget->GetSurface(), pszName, l, t, r, b, "Primary", nSize, nSize,
+                      bCurrent ? Rgb(255, 255, 255) : k.dwColour, 255, 1, 1, 0, 160, 0, 3074, 0);
   }
   return true;
 }

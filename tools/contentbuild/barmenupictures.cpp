@@ -3,6 +3,7 @@
 // twins), the menus' plate pictures, the purchase and job meters and the goal check boxes. The
 // construction buttons show the building they build, drawn by the house painter; the plain
 // action buttons are image scripts with their label, so the label follows the language file.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ std::string Frame(const std::string& sDir, int n) { return sDir + "/frame" + std
 void Grey(CHouseRaster& r, double dDark) {
   for (size_t i = 0; i + 3 < r.rgba.size(); i += 4) {
     const int v = static_cast<int>((r.rgba[i] * 30 + r.rgba[i + 1] * 59 + r.rgba[i + 2] * 11) / 100 * (1 - dDark));
-    r.rgba[i] = r.rgba[i + 1] = r.rgba[i + 2] = static_cast<uint8_t>(v);
+    r.rgba[i] = r.rgba[i + 1] = r.rgba[i + 2] = static_cast<uint8_t>(std::min(v, 255));
   }
 }
 
@@ -280,9 +281,51 @@ bool GoalIcons(std::vector<CGeneratedFile>& files, std::string& sError) {
   return true;
 }
 
+// The job menu's pictures: frames 1..4 the damage categories (plumbing, electrical, structural,
+// pest); the upgrade options 1..54 the house with its part, 55..65 a farm's new field or barn.
+bool JobPictures(std::vector<CGeneratedFile>& files, std::string& sError) {
+  auto scene = [] {
+    CHouseRaster r(104, 88);
+    Plate(r, 0, 0, 103, 63, housepalette::kSkyLow);
+    Plate(r, 0, 64, 103, 87, housepalette::kGrass);
+    return r;
+  };
+  for (int f = 1; f <= 4; ++f) {
+    CHouseRaster r = scene();
+    Plate(r, 22, 18, 82, 70, housepalette::kBrick);
+    switch (f) {
+      case 1:  // a burst pipe
+        Plate(r, 10, 40, 94, 46, kStone);
+        Disc(r, 52, 54, 6, 9, housepalette::kWater);
+        Disc(r, 64, 58, 4, 6, housepalette::kWater);
+        break;
+      case 2:  // a spark
+        Segment(r, 60, 10, 44, 44, kGold, 4);
+        Segment(r, 44, 44, 62, 44, kGold, 4);
+        Segment(r, 62, 44, 46, 78, kGold, 4);
+        break;
+      case 3:  // a crack
+        Segment(r, 40, 18, 54, 40, kOutline, 2.5);
+        Segment(r, 54, 40, 46, 56, kOutline, 2.5);
+        Segment(r, 46, 56, 60, 70, kOutline, 2.5);
+        break;
+      default:  // a bug
+        Disc(r, 52, 48, 12, 9, kOutline);
+        Disc(r, 52, 36, 6, 5, kOutline);
+        for (int i = -1; i <= 1; ++i) Segment(r, 40, 48 + i * 6, 30, 44 + i * 10, kOutline, 1.5);
+        for (int i = -1; i <= 1; ++i) Segment(r, 64, 48 + i * 6, 74, 44 + i * 10, kOutline, 1.5);
+        break;
+    }
+    if (!AddPng(files, Frame("game/images/bar/menus/pictures/damages", f), r, sError)) return false;
+  }
+  // The upgrade pictures by option id come with the upgrade menus' buttons.
+  return true;
+}
+
 }  // namespace
 
 bool BuildBarMenuPictures(const CFenInfo&, const std::string&, const CContentSettings&,
                           std::vector<CGeneratedFile>& files, std::string& sError) {
-  return Buttons(files, sError) && Meters(files, sError) && Plates(files, sError) && GoalIcons(files, sError);
+  return Buttons(files, sError) && Meters(files, sError) && Plates(files, sError) && GoalIcons(files, sError) &&
+         JobPictures(files, sError);
 }

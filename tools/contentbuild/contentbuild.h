@@ -76,6 +76,9 @@ bool BuildTownHouses(const CFenInfo& spec, const std::string& sSourceDir, const 
                      std::vector<CGeneratedFile>& out, std::string& sError);
 bool BuildTownIcons(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
                     std::vector<CGeneratedFile>& out, std::string& sError);
+// kind=lotmenus: the buttons and plate pictures of the menus of a built lot.
+bool BuildLotMenuPictures(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+                          std::vector<CGeneratedFile>& out, std::string& sError);
 
 // kind=barmenus (barmenupictures.cpp): the buttons, plate pictures, meters and goal boxes of the
 // bar's menus.
@@ -95,6 +98,10 @@ bool BuildTipPictures(const CFenInfo& spec, const std::string& sSourceDir, const
 // kind=frontend (frontendgen.cpp): the title screen, its lot files and the dialogs' pictures.
 bool BuildFrontend(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
                    std::vector<CGeneratedFile>& out, std::string& sError);
+
+// kind=signart (signart.cpp): the pictures of the top bar, the level signs and their celebrations.
+bool BuildSignArt(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,
+                  std::vector<CGeneratedFile>& out, std::string& sError);
 
 // An RGB picture (3 bytes a pixel, rows top down) as a PNG.
 bool EncodeRgbPng(const BYTE* pRgb, int nWidth, int nHeight, std::vector<BYTE>& out);

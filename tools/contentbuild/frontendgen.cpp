@@ -8,7 +8,7 @@
 //   [box]      path (a file), w, h, title and body ([text] ids, optional), colour (the frame):
 //              a parchment box; pages of the guides and the how-to-play box are boxes too.
 //   [checkbox] path: frames 1..4 (empty, ticked, disabled, hovered).
-//   [knob]     path: the slider knob, frame 1.
+//   [knob]     path, track (its width): the slider knob, frame 1, and its track, frame 2.
 //   [edit]     path, w, h: the name field, frame 1 idle, frame 2 active.
 //   [logo]     path, title, sub ([text] ids): frame 1 and frame 2 (the premium edition's).
 #include <cstdio>
@@ -130,6 +130,23 @@ bool Boxes(const CFenInfo& info, std::vector<CGeneratedFile>& out, std::string& 
     if (!body.empty())
       f += Text(body, 50, top + 60, w - 51, h - s->GetInt("bodybottom", 80), "Primary", s->GetInt("bodysize", 1152),
                 {60, 40, 25}, {255, 250, 235}, 0);
+    // Labels, pictures and bars drawn into the box: labelN=ID,x0,y0,x1,y1,size, pictureN=PATH,x,y and
+    // barN=x0,y0,x1,y1.
+    for (int i = 1; i <= 9; ++i) {
+      std::string v = s->GetString(("label" + std::to_string(i)).c_str(), "");
+      char id[64];
+      int x0, y0, x1, y1, size;
+      if (!v.empty() && std::sscanf(v.c_str(), "%63[^,],%d,%d,%d,%d,%d", id, &x0, &y0, &x1, &y1, &size) == 6)
+        f += Text(id, x0, y0, x1, y1, "Primary", size, {80, 50, 25}, {255, 250, 235}, 0);
+      // Pictures of the archive, their keyed (fully transparent) pixels left out: pictureN=PATH,x,y.
+      v = s->GetString(("picture" + std::to_string(i)).c_str(), "");
+      char pic[160];
+      if (!v.empty() && std::sscanf(v.c_str(), "%159[^,],%d,%d", pic, &x0, &y0) == 3)
+        f += "drawtrans " + std::string(pic) + " " + std::to_string(x0) + " " + std::to_string(y0) + " 0 0 0\n";
+      v = s->GetString(("bar" + std::to_string(i)).c_str(), "");
+      if (!v.empty() && std::sscanf(v.c_str(), "%d,%d,%d,%d", &x0, &y0, &x1, &y1) == 4)
+        f += Fill({92, 58, 30}, x0, y0, x1, y1) + Fill({170, 130, 80}, x0 + 1, y0 + 1, x1 - 1, y1 - 1);
+    }
     AddText(out, path, f);
   }
   return true;
@@ -160,6 +177,11 @@ void Knobs(const CFenInfo& info, std::vector<CGeneratedFile>& out) {
     f += Fill({200, 150, 80}, 3, 3, 20, 30) + Fill({230, 190, 120}, 5, 5, 18, 12);
     f += Fill({120, 80, 40}, 10, 14, 13, 26) + Corners(24, 34);
     AddText(out, std::string(s->GetString("path", "")) + "/f1.fim", f);
+    // Frame 2, the track: drawn under the knob at every move, so it carries the box's paper.
+    const int w = s->GetInt("track", 276);
+    std::string t = "FIM 1.0\nstartsize " + std::to_string(w) + " 34\nfill 246 232 200\n";
+    t += Fill({92, 58, 30}, 12, 14, w - 13, 20) + Fill({170, 130, 80}, 13, 15, w - 14, 19);
+    AddText(out, std::string(s->GetString("path", "")) + "/f2.fim", t);
   }
 }
 

@@ -58,6 +58,8 @@ const std::vector<CGeneratorKind>& GetGeneratorKinds() {
       {"mailpictures", BuildMailPictures},
       {"tippictures", BuildTipPictures},
       {"frontend", BuildFrontend},
+      {"lotmenus", BuildLotMenuPictures},
+      {"signart", BuildSignArt},
   };
   return kinds;
 }

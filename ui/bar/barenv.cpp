@@ -175,3 +175,6 @@ bool CBarEnv::IsTutorialActive() {
   CPlayQueries* pPlay = GetPlayQueries();
   return pPlay && pPlay->IsTutorialLevel() && pPlay->IsTutorialRunning();
 }
+
+// The play screen has no tutorial arrow of its own to show.
+bool CBarEnv::ShowTipArrow(int, int, int, int, int) { return false; }

@@ -92,6 +92,8 @@ class CBarEnv {
   virtual bool SayWorker(const char* pszTopic);
   // A tutorial level on which the tutorial is running (it handles refused presses itself).
   virtual bool IsTutorialActive();
+  // The tutorial's pointing arrow over a map point; false when none can be shown.
+  virtual bool ShowTipArrow(int x, int y, int nDirection, int nKind, int nMs);
 };
 
 // The behaviour word that holds what a meter measures.

@@ -27,6 +27,10 @@ class ISignHost {
   virtual int GetLevel() const = 0;
   virtual int GetTrack() const = 0;
   virtual bool IsTrackPerfect() const = 0;
+  // What the pass sign writes: the level's elapsed time, and whether it was won within the
+  // expert time (never on a tutorial level).
+  virtual uint32_t GetElapsedMs() const { return 0; }
+  virtual bool IsWonInExpertTime() const { return false; }
 };
 
 enum SignKind {

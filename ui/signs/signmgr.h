@@ -37,6 +37,8 @@ class CSignMgr {
   void Term();
 
   int GetKind() const { return m_pSign ? m_pSign->GetKind() : 0; }
+  const CSign* GetSign() const { return m_pSign.get(); }
+  ISignHost* GetHost() const { return m_pHost; }
   bool IsActive() const { return m_bActive; }
   bool HasSign() const { return m_pSign != nullptr; }
   size_t GetQueued() const { return m_queue.size(); }

@@ -64,51 +64,29 @@ CTopBarGoalHook::CTopBarGoalHook(const TopBarGoal* pGoals) : m_pGoals(pGoals) { 
 
 void CTopBarGoalHook::Reset() {
   m_nCounter = 0;
-  m_nLastIndex = m_nLastGoal = -1;
+  m_nLastPenX = -1;
   for (int& x : m_anX) x = kOffScreen;
 }
 
 bool CTopBarGoalHook::OnDrawGlyph(uint32_t nChar, int nIndex, long& nPenX, long& nPenY) {
-  (void)nPenY;
-  if (nChar != '#') return false;
-  if (nIndex == m_nLastIndex) {
-    // The second pass over the same glyph places the same box again.
-    if (m_nLastGoal >= 0) m_anX[m_nLastGoal] = static_cast<int>(nPenX / 64) + 6;
-    return true;
-  }
-  m_nLastIndex = nIndex;
-  m_nLastGoal = -1;
+  (void)nIndex, (void)nPenY;
+  if (nChar != '#' || (m_nOpacity != 255 && m_nOpacity != 128)) return false;
+  // The pen only moves right within a pass, so a mark at or left of the last one starts the next
+  // pass (the shadow and the face), which places the same boxes again.
+  if (nPenX <= m_nLastPenX) m_nCounter = 0;
+  m_nLastPenX = nPenX;
   if (m_nCounter < kGoals && m_pGoals && m_pGoals[m_nCounter].bExists && m_pGoals[m_nCounter].bHidden) ++m_nCounter;
-  if (m_nCounter < kGoals) {
-    m_anX[m_nCounter] = static_cast<int>(nPenX / 64) + 6;
-    m_nLastGoal = m_nCounter;
-  }
+  if (m_nCounter < kGoals) m_anX[m_nCounter] = static_cast<int>(nPenX / 64) + 6;
   ++m_nCounter;
-  return true;
+  // The mark keeps its room on the line for the box but is not painted.
+  m_bSkipNextDraw = true;
+  return false;
 }
 
 bool CTopBarGoalHook::OnMeasureGlyph(uint32_t nChar, int nIndex, long& nPenX, long& nPenY, int& nLeft, int& nTop,
                                      int& nRight, int& nBottom) {
   (void)nChar, (void)nIndex, (void)nPenX, (void)nPenY, (void)nLeft, (void)nTop, (void)nRight, (void)nBottom;
   return false;
-}
-
-void CTopBar::Start(int nMode) {
-  Term();
-  m_nMode = nMode;
-  Build();
-}
-
-void CTopBar::Term() {
-  m_bRedraw = false;
-  m_nMode = 0;
-  m_bBuilt = false;
-}
-
-bool CTopBar::Build() {
-  m_bBuilt = m_nMode == kCareer || m_nMode == kEndless;
-  if (m_bBuilt) m_bRedraw = true;
-  return m_bBuilt;
 }
 
 bool CTopBar::Load(const uint8_t*& p, const uint8_t* pEnd) {

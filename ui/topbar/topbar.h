@@ -2,9 +2,16 @@
 // line with a check box per goal. The numbers and boxes are sprites; this keeps what decides them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/text/fentext.h"
+
+class CLogicRegistry;
+class CSprite;
+class CSpriteNum;
+class CSpriteNum64;
+class CSpriteTimeNum;
 
 // Which career elements an early tutorial level leaves out.
 struct TopBarShows {
@@ -54,7 +61,7 @@ struct TopBarGoal {
 int TopBarGoalCheckFrame(const TopBarGoal& goal);
 
 // Installed on the text layer while the goal line is drawn: every '#' places the next visible goal's
-// check box at its pen position and is not painted itself.
+// check box at its pen position and keeps its room but is not painted.
 class CTopBarGoalHook : public CFenTextGlyphCallback {
  public:
   static constexpr int kGoals = 4;
@@ -70,10 +77,54 @@ class CTopBarGoalHook : public CFenTextGlyphCallback {
  private:
   const TopBarGoal* m_pGoals;
   int m_nCounter = 0;
-  int m_nLastIndex = -1;  // the shadow and the face pass see the same '#'
-  int m_nLastGoal = -1;
+  long m_nLastPenX = -1;
   int m_anX[kGoals];
 };
+
+// What the bar shows, owned by the play state and the level; without a host every value reads 0.
+class CTopBarHost {
+ public:
+  virtual ~CTopBarHost() = default;
+  virtual int GetTrack() const = 0;
+  virtual int GetLevel() const = 0;
+  virtual int64_t GetCareerEarnings() const = 0;
+  virtual uint32_t GetTimeLeftMs() const = 0;
+  virtual uint32_t GetElapsedMs() const = 0;
+  virtual int GetLevelTimeSecs() const = 0;
+  virtual int GetExpertTimeSecs() const = 0;
+  virtual int GetTownAppeal() const = 0;
+  // The play state's starting sub-state, when value changes are not celebrated.
+  virtual bool IsStarting() const = 0;
+  virtual TopBarGoal GetGoal(int nIndex) const = 0;
+  virtual void GetGoalLine(char* pszBuffer, size_t nSize) const = 0;
+  virtual void GetTitle(char* pszBuffer, size_t nSize) const = 0;
+  virtual void AddForwardAnimation(int x, int y, const char* pszSuffix) = 0;
+};
+void SetTopBarHost(CTopBarHost* pHost);
+CTopBarHost* GetTopBarHost();
+
+// The bar's sprite groups.
+enum : int {
+  kTopBarMeterGroup = 29501,
+  kTopBarBarGroup = 29502,
+  kTopBarNotchGroup = 29503,
+  kTopBarEarningsGroup = 29504,
+  kTopBarAppealGroup = 29505,
+  kTopBarCheckGroup = 29506,
+  kTopBarTimeGroup = 29507,
+  kTopBarSmileyGroup = 29508,
+  kTopBarAppealFlowGroup = 6501,
+};
+
+bool RegisterTopBarLogics(CLogicRegistry* pRegistry);
+
+struct CFontStyle;
+class CImageFrame;
+// The text in the rectangle of the frame with the game's fonts (the engine seam's text object).
+bool DrawGameText(CImageFrame* pTarget, const char* pszText, int nLeft, int nTop, int nRight, int nBottom,
+                  const CFontStyle& style, int nLast);
+// The game's text object, null before it is made.
+CFenText* GameText();
 
 class CTopBar {
  public:
@@ -83,6 +134,14 @@ class CTopBar {
   void Start(int nMode);
   void Term();
   bool Build();
+  // Every frame: the numbers follow the values, and a requested redraw is done.
+  void Update();
+  // Paints the labels, title and goal line into the bar picture and queues it onto both pages.
+  bool Redraw();
+  // While appeal tokens fly, the display counts their amounts as they land.
+  void AddAppeal(int nAmount);
+  void SetAppealFlowing(bool bOn) { m_bAppealFlowing = bOn; }
+  int GetCheckX(int nGoal) const;
   // The saved record is the mode alone; a mode the bar does not know fails the load.
   bool Load(const uint8_t*& p, const uint8_t* pEnd);
   void Save(uint8_t* p) const;
@@ -94,7 +153,28 @@ class CTopBar {
   bool IsBuilt() const { return m_bBuilt; }
 
  private:
+  void RemoveSprites();
+  void ShowCareer();
+  void ShowEndless();
+  void AddGoalChecks();
+  void AddAppealDisplay(int x, int nSmileyX);
+  bool DrawText(const char* pszText, int x, int y, int nSize, int nType, int nWidth, int nLast, bool bShrink,
+                CFenTextGlyphCallback* pHook = nullptr);
+  bool DrawTextKey(const char* pszKey, int x, int y, int nSize, int nType, int nWidth, int nLast);
+  bool DrawIcon(int nFrame, int x, int y);
+  bool DrawGoalLine(const char* pszText, int x, int y, int nType, int nWidth, int nLast);
+
   bool m_bRedraw = false;
   int m_nMode = 0;
   bool m_bBuilt = false;
+  bool m_bAppealFlowing = false;
+  bool m_bAppealShown = false;
+  int m_nAppealShown = 0;
+  // Sprites are kept by key: the sprite list owns them and may drop them first.
+  int m_nEarningsKey = 0;
+  int m_nAppealKey = 0;
+  int m_nTimeKey = 0;
+  int m_anCheckKeys[CTopBarGoalHook::kGoals] = {};
 };
+
+extern CTopBar g_TopBar;

@@ -4,12 +4,11 @@
 
 #include <vector>
 
-#include "game/goals/goalmgr.h"
 #include "game/mail/mailmgr.h"
 #include "game/town/housemodel.h"
 #include "game/town/saveword.h"
 #include "platform/sys/fenrand.h"
-#include "tests/game/goals/goalfakes.h"
+#include "tests/game/mail/moneygoal.h"
 #include "tests/game/town/plotfakes.h"
 #include "tests/game/events/scripteddraws.h"
 
@@ -100,6 +99,60 @@ TEST_F(EventTest, TutorialLevelsHoldDamageSaleAndHarvestAndDelayTheOffer) {
     EXPECT_EQ(lot.m_nState, kPlotOffer) << "level " << c.level;
     EXPECT_EQ(lot.m_House.m_nOfferOwner, 0);
   }
+}
+
+TEST_F(EventTest, ModeGatesOpenRowdySmokeAndIllnessByLevel) {
+  struct Case {
+    int mode, track, level;
+    bool rowdy, smoke, illness;
+  } cases[] = {
+      {0, 2, 6, false, false, false}, {0, 2, 7, false, true, false}, {0, 2, 12, false, true, false},
+      {0, 2, 13, true, true, true},   {0, 7, 1, true, true, true},   {1, 5, 0, false, false, false},
+      {1, 5, 1, false, true, true},   {1, 5, 3, true, true, true},   {3, 2, 0, true, true, true},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(events.Reset(QuietLevel(c.level, c.mode, c.track)));
+    SetCountdowns(50000);
+    events.Update();
+    EXPECT_EQ(Countdown(CGameEventMgr::kRowdy) < 50000u, c.rowdy) << c.mode << "/" << c.track << "/" << c.level;
+    EXPECT_EQ(Countdown(CGameEventMgr::kSmoke) < 50000u, c.smoke) << c.mode << "/" << c.track << "/" << c.level;
+    EXPECT_EQ(Countdown(CGameEventMgr::kIllness) < 50000u, c.illness) << c.mode << "/" << c.track << "/" << c.level;
+    EXPECT_EQ(Countdown(CGameEventMgr::kSpareA), 50000u);  // never runs
+  }
+}
+
+TEST_F(EventTest, FailedAttemptsRetryAfterTheirOwnTimes) {
+  // Nothing can happen in an empty town before the first times of the level.
+  CEventLevel level = QuietLevel();
+  level.dwDamageFirstSecs = level.dwSellFirstSecs = level.dwHarvestFirstSecs = 100;
+  level.dwRowdyFirstSecs = level.dwSmokeFirstSecs = level.dwIllnessFirstSecs = 100;
+  eventHost.elapsed = 99999;
+  ASSERT_TRUE(events.Reset(level));
+  Lot(kModelChanceOffice);  // opens the mail timer, which finds no letter
+  SetCountdowns(1);
+  // One frame: each timer that failed got its retry time (none fired, so none raised another);
+  // the two spare timers stand still here, the second being shut on career track 2.
+  events.Update();
+  const uint32_t expected[CGameEventMgr::kTimers] = {1067, 3025, 1000, 1, 203, 1024, 1024, 1, 1024, 1067};
+  for (int t = 0; t < CGameEventMgr::kTimers; ++t) EXPECT_EQ(Countdown(t), expected[t]) << t;
+  // Rain keeps the smoke away, a Well the rowdies, whatever the time.
+  eventHost.elapsed = 200000;
+  eventHost.rain = true;
+  Lot(kModelWell);
+  CPlot& house = Lot(kModelBungalow);
+  house.m_dwStateTime = 100000;
+  house.m_House.m_dwOwnedTime = 100000;
+  for (int t : {CGameEventMgr::kRowdy, CGameEventMgr::kSmoke}) {
+    SetCountdowns(100000);
+    events.GetTimer(t).m_dwCountdown = 1;
+    events.Update();
+    EXPECT_EQ(Countdown(t), 1024u) << t;
+    EXPECT_EQ(house.m_nState, kPlotNormal) << t;
+  }
+  eventHost.rain = false;
+  events.GetTimer(CGameEventMgr::kSmoke).m_dwCountdown = 1;
+  events.Update();
+  EXPECT_EQ(house.m_nState, 20);  // smoking
 }
 
 TEST_F(EventTest, NothingRunsOutsidePlayOrNearTheRentCollection) {
@@ -257,23 +310,14 @@ TEST_F(EventTest, MailComesToAnIdleRentalHouseButNeverTheSelectedOne) {
 }
 
 TEST_F(EventTest, ALetterWhoseGoalIsMetIsSentSoonerInItsKind) {
-  CFakeTown town;
-  CFakeHost goalHost;
-  const CGoalEnv old = g_GoalEnv;
-  g_GoalEnv.pRes = &town;
-  g_GoalEnv.pPlots = &town;
-  g_GoalEnv.pHost = &goalHost;
+  mailtest::GoalWorld world;
   ASSERT_TRUE(events.Reset(QuietLevel(10)));
   Lot(kModelChanceOffice);
   CPlot& house = Lot(kModelBungalow);
   house.m_dwStateTime = 7000;  // past the 6 s a waiting letter asks, short of the usual 10 s
   mail.Add("random chance", 1, 1, 20, 0, true);
-  CMail* waiting = mail.Add("well done", 1, 1, 20, 0, false);
-  const int money = GoalTypeFromKeyword("MONEY");
-  CGoalBase* goal = CGoalMgr::CreateGoal(money);
-  ASSERT_TRUE(CGoalMgr::SetGoalData(goal, money, 1000, 0, 0, 0));
-  waiting->SetTriggerGoal(goal);
-  town.nMoney = 5000;
+  mail.Add("well done", 1, 1, 20, 0, false)->SetTriggerGoal(mailtest::MoneyGoal(1000));
+  world.town.nMoney = 5000;
   SetCountdowns(100000);
   // The waiting letter pulls the mail timer forward to 20 s.
   events.Update();
@@ -281,7 +325,6 @@ TEST_F(EventTest, ALetterWhoseGoalIsMetIsSentSoonerInItsKind) {
   events.GetTimer(CGameEventMgr::kMail).m_dwCountdown = 1;
   events.Update();
   EXPECT_EQ(house.m_nState, kPlotCommunityChest);
-  g_GoalEnv = old;
 }
 
 TEST_F(EventTest, SaveRecordRoundTripsAndRefusesShortBuffers) {

@@ -11,7 +11,7 @@
 #include "game/goals/goalbase.h"
 #include "game/goals/goalenv.h"
 #include "tests/game/core/builtinarchive.h"
-#include "tests/game/goals/goalfakes.h"
+#include "tests/game/mail/moneygoal.h"
 #include "game/goals/goalmgr.h"
 
 namespace {
@@ -86,15 +86,9 @@ TEST_F(MailTest, PickRandomHonoursKindLevelUseAndTriggers) {
 
 TEST_F(MailTest, TriggeredLetterOnlyInItsRangeOnceItsGoalIsMet) {
   CMail* m = mail.Add("well done", 100, 5, 8, 0, false);
-  CGoalBase* goal = CGoalMgr::CreateGoal(GoalTypeFromKeyword("MONEY"));
-  ASSERT_TRUE(CGoalMgr::SetGoalData(goal, GoalTypeFromKeyword("MONEY"), 1000, 0, 0, 0));
-  m->SetTriggerGoal(goal);
-  CFakeTown town;
-  CFakeHost host;
-  const CGoalEnv old = g_GoalEnv;
-  g_GoalEnv.pRes = &town;
-  g_GoalEnv.pPlots = &town;
-  g_GoalEnv.pHost = &host;
+  m->SetTriggerGoal(mailtest::MoneyGoal(1000));
+  mailtest::GoalWorld world;
+  CFakeTown& town = world.town;
   town.nMoney = 10;
   EXPECT_EQ(mail.FindTriggered(6), nullptr);
   town.nMoney = 5000;
@@ -104,15 +98,13 @@ TEST_F(MailTest, TriggeredLetterOnlyInItsRangeOnceItsGoalIsMet) {
   EXPECT_EQ(mail.PickRandom(6, 0), nullptr);
   m->m_nTimesUsed = 1;
   EXPECT_EQ(mail.FindTriggered(6), nullptr);
-  g_GoalEnv = old;
 }
 
 TEST_F(MailTest, SaveRoundTripKeepsUseAndGoalProgress) {
   mail.Add("plain", 100, 1, 10, 0, true)->m_nTimesUsed = 2;
   CMail* m = mail.Add(std::string(600, 'x').c_str(), -50, 2, 20, 40, false);
   EXPECT_EQ(std::strlen(m->m_szText), 511u);
-  CGoalBase* goal = CGoalMgr::CreateGoal(GoalTypeFromKeyword("MONEY"));
-  CGoalMgr::SetGoalData(goal, GoalTypeFromKeyword("MONEY"), 1000, 0, 0, 0);
+  CGoalBase* goal = mailtest::MoneyGoal(1000);
   goal->m_bComplete = true;
   m->SetTriggerGoal(goal);
   mail.GetNext();

@@ -19,7 +19,7 @@
 #include "platform/sys/wintime.h"
 #include "platform/win/winkeys.h"
 #include "tests/game/core/testwindow.h"
-#include "tests/game/goals/goalfakes.h"
+#include "tests/game/mail/moneygoal.h"
 
 namespace {
 
@@ -61,21 +61,13 @@ TEST(MailLetter, KindsComeFromTheListAndTheBuiltInLetterWhenNoneFits) {
 }
 
 TEST(MailLetter, ALetterWhoseGoalIsMetComesFirstInItsKind) {
-  CFakeTown town;
-  CFakeHost host;
-  const CGoalEnv old = g_GoalEnv;
-  g_GoalEnv.pRes = &town;
-  g_GoalEnv.pPlots = &town;
-  g_GoalEnv.pHost = &host;
+  mailtest::GoalWorld world;
   CMailMgr mail;
   mail.Add("random chance", 1, 0, 10, 0, true);
   mail.Add("random chest", 2, 0, 10, 0, false);
   CMail* waiting = mail.Add("well done", 3, 0, 10, 0, true);
-  const int money = GoalTypeFromKeyword("MONEY");
-  CGoalBase* goal = CGoalMgr::CreateGoal(money);
-  ASSERT_TRUE(CGoalMgr::SetGoalData(goal, money, 1000, 0, 0, 0));
-  waiting->SetTriggerGoal(goal);
-  town.nMoney = 5000;
+  waiting->SetTriggerGoal(mailtest::MoneyGoal(1000));
+  world.town.nMoney = 5000;
   CMail letter;
   g_pick = 0;
   ChooseMailLetter(letter, false, true, 5, mail, Fixed);
@@ -85,7 +77,6 @@ TEST(MailLetter, ALetterWhoseGoalIsMetComesFirstInItsKind) {
   EXPECT_EQ(waiting->m_nTimesUsed, 1);
   ChooseMailLetter(letter, false, false, 5, mail, Fixed);
   EXPECT_STREQ(letter.m_szText, "random chance");
-  g_GoalEnv = old;
 }
 
 class MailDialogTest : public ::testing::Test {

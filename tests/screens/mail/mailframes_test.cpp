@@ -75,8 +75,7 @@ class MailFramesTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) {
       fenplat::AdvanceVirtualClock(20);
       g_dwGameClock += 20;
-      auto* dialog = dynamic_cast<CMailDialogState*>(g_GameStateMgr.GetCurrentState());
-      if (dialog) {
+      if (CMailDialogState* dialog = Dialog()) {
         dialog->Update();
       } else {
         g_KilnSeam.PresentFrame();
@@ -91,6 +90,7 @@ class MailFramesTest : public ::testing::Test {
     EXPECT_TRUE(fentest::ImageOfView(view, &img));
     return img;
   }
+  static CMailDialogState* Dialog() { return dynamic_cast<CMailDialogState*>(g_GameStateMgr.GetCurrentState()); }
   gametest::BuiltInArchive rez_;
 };
 
@@ -114,6 +114,31 @@ TEST_F(MailFramesTest, AChanceLetterOpensOverTheTown) {
   Frames(80);
   ASSERT_EQ(g_MailDialog.nPhase, kMailPhaseButton);
   EXPECT_TRUE(fentest::MatchesGoldenImage("mailframes", "chance-letter", Screen()));
+}
+
+TEST_F(MailFramesTest, AFreeLetterIsWrittenInRed) {
+  auto inkOnLetter = [](const fentest::RgbImage& img, bool red) {
+    int n = 0;
+    for (int y = 213; y < 370; ++y)
+      for (int x = 262; x < 720; ++x) {  // left of the badge
+        const uint8_t* p = &img.rgb[(static_cast<size_t>(y) * img.nWidth + x) * 3];
+        if (red ? (p[0] > 150 && p[1] < 60 && p[2] < 60) : (p[0] < 60 && p[1] < 60 && p[2] < 60)) ++n;
+      }
+    return n;
+  };
+  g_MailMgr.Add("Thank you for the new roof! No money inside, only our good wishes.", 0, 0, 99, 0, true);
+  g_MailMgr.Add("Here is your share of the fair's takings.", 800, 0, 99, 0, false);
+  ASSERT_TRUE(OpenChanceMail(300, 400));
+  Frames(90);
+  const fentest::RgbImage free = Screen();
+  EXPECT_GT(inkOnLetter(free, true), 50);
+  EXPECT_EQ(inkOnLetter(free, false), 0);
+  Dialog()->OnCommand(0, kCmdMailNextLetter, 0);
+  Dialog()->OnCommand(0, kCmdMailNextLetter, 0);
+  Frames(1);
+  const fentest::RgbImage paid = Screen();
+  EXPECT_EQ(inkOnLetter(paid, true), 0);
+  EXPECT_GT(inkOnLetter(paid, false), 50);
 }
 
 TEST_F(MailFramesTest, ARoyaltyCheckShowsItsAmount) {

@@ -123,6 +123,10 @@ class CFakeBarEnv : public CBarEnv {
     return bBubbles;
   }
   bool IsTutorialActive() override { return bTutorialActive; }
+  bool ShowTipArrow(int x, int y, int nDirection, int nKind, int nMs) override {
+    return Log("arrow at " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(nDirection) + " " +
+               std::to_string(nKind) + " " + std::to_string(nMs));
+  }
   // Every button made: id, centre x and image set.
   struct CMade {
     int nId;

@@ -97,22 +97,29 @@ TEST(TopBar, GoalCheckFrames) {
 TEST(TopBar, GoalLineHookSkipsHiddenGoalsAndHidesItsMarks) {
   const TopBarGoal goals[4] = {{true, true, 1, false}, {true, false, 2, false}, {true, false, 3, true}, {}};
   CTopBarGoalHook hook(goals);
+  hook.m_nOpacity = 255;
   long y = 0;
-  // "#a #b": the marks at pen 10 px and 40 px; a shadow pass sees each mark again.
-  long x = 640;
-  EXPECT_TRUE(hook.OnDrawGlyph('#', 0, x, y));
-  EXPECT_TRUE(hook.OnDrawGlyph('#', 0, x, y));
-  long xa = 700;
-  EXPECT_FALSE(hook.OnDrawGlyph('a', 1, xa, y));
-  x = 2560;
-  EXPECT_TRUE(hook.OnDrawGlyph('#', 3, x, y));
+  // "#a #b" with the marks at pen 10 px and 40 px, drawn twice: the shadow pass, then the face.
+  for (int pass = 0; pass < 2; ++pass) {
+    long x = 640 + 64 * pass;
+    EXPECT_FALSE(hook.OnDrawGlyph('#', 3, x, y));
+    EXPECT_TRUE(hook.m_bSkipNextDraw);
+    hook.m_bSkipNextDraw = false;
+    long xa = 700 + 64 * pass;
+    EXPECT_FALSE(hook.OnDrawGlyph('a', 68, xa, y));
+    EXPECT_FALSE(hook.m_bSkipNextDraw);
+    x = 2560 + 64 * pass;
+    EXPECT_FALSE(hook.OnDrawGlyph('#', 3, x, y));
+    hook.m_bSkipNextDraw = false;
+  }
   EXPECT_EQ(hook.GetCheckX(0), CTopBarGoalHook::kOffScreen);
-  EXPECT_EQ(hook.GetCheckX(1), 16);
-  EXPECT_EQ(hook.GetCheckX(2), 46);
+  EXPECT_EQ(hook.GetCheckX(1), 17);
+  EXPECT_EQ(hook.GetCheckX(2), 47);
   EXPECT_EQ(hook.GetCheckX(3), CTopBarGoalHook::kOffScreen);
   // More marks than goals move nothing further.
-  for (int i = 5; i < 10; ++i) EXPECT_TRUE(hook.OnDrawGlyph('#', i, x, y));
-  EXPECT_EQ(hook.GetCheckX(3), 46);
+  for (long x = 3000; x < 4000; x += 100) hook.OnDrawGlyph('#', 3, x, y);
+  EXPECT_EQ(hook.GetCheckX(1), 17);
+  EXPECT_EQ(hook.GetCheckX(2), 47);
   EXPECT_EQ(hook.GetCheckX(4), CTopBarGoalHook::kOffScreen);
   hook.Reset();
   EXPECT_EQ(hook.GetCheckX(1), CTopBarGoalHook::kOffScreen);

@@ -2,13 +2,14 @@
 
 #include <cctype>
 #include <cstdio>
+#include <string>
 
 #include "engine/gui/fengui.h"
 #include "game/core/gameglobals.h"
-#include "game/levels/levelmgr.h"
 #include "game/player/gamerules.h"
 #include "game/town/plotmgr.h"
 #include "ui/bar/barenv.h"
+#include "ui/bar/menus/menutable.h"
 
 bool AddMenuButtons(CBarMenu& menu, const CMenuButton* pButtons, size_t nCount, int nShifted) {
   for (size_t i = 0; i < nCount; ++i) {
@@ -33,11 +34,24 @@ bool RefusePress(const char* pszTopic) {
 
 bool IsTutorialLevelNow() { return GetBarEnv()->IsTutorialLevel(); }
 
-CPlayedLevel GetPlayedLevel() { return {g_LevelMgr.GetLevel(), g_LevelMgr.GetMode(), g_LevelMgr.GetTrack()}; }
+// The same level, mode and track the lots check their constructions against.
+CPlayedLevel GetPlayedLevel() { return {g_PlotMgr.GetLevel().nLevel, g_nGameMode, g_nCurrentTrack}; }
 
 bool IsModelUnlockedNow(int nModel) {
   const CPlayedLevel l = GetPlayedLevel();
   return CGameRules::IsUnlocked(nModel, l.nLevel, l.nMode, l.nTrack);
+}
+
+const char* GetBarMenuName(int nId) {
+  static std::string s_names[43];
+  if (nId < 1 || nId > 42) return "";
+  if (s_names[nId].empty()) {
+    const CBarMenuInfo* pInfo = FindBarMenuInfo(nId);
+    char sz[64];
+    std::snprintf(sz, sizeof sz, "GAME_BAR_MENUS_%s", pInfo ? pInfo->pszName : "");
+    s_names[nId] = sz;
+  }
+  return s_names[nId].c_str();
 }
 
 CPlot* GetSelectedLot() { return g_PlotMgr.GetSelectedPlot(); }

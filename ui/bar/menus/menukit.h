@@ -42,6 +42,9 @@ CPlayedLevel GetPlayedLevel();
 // The model is offered on the level being played.
 bool IsModelUnlockedNow(int nModel);
 
+// "GAME_BAR_MENUS_" and the menu table's name of the id; empty for ids that are no menu.
+const char* GetBarMenuName(int nId);
+
 // The selected lot of the town, null without one.
 CPlot* GetSelectedLot();
 

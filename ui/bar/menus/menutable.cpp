@@ -2,7 +2,17 @@
 
 #include <vector>
 
+#include "ui/bar/menus/constructmenus.h"
+#include "ui/bar/menus/jobmenu.h"
+#include "ui/bar/menus/plotmenu.h"
 #include "ui/bar/menus/resmenus.h"
+#include "ui/bar/menus/buildingmenus.h"
+#include "ui/bar/menus/farmmenu.h"
+#include "ui/bar/menus/housemenu.h"
+#include "ui/bar/menus/offermenus.h"
+#include "ui/bar/menus/paintmenu.h"
+#include "ui/bar/menus/taxmenus.h"
+#include "ui/bar/menus/upgrademenus.h"
 
 namespace {
 
@@ -58,6 +68,31 @@ const CBarMenuMaker kMakers[] = {
     {36, [] { return MakeResourceMenu(36); }},
     {37, [] { return MakeResourceMenu(37); }},
     {40, [] { return MakeResourceMenu(40); }},
+    // the lot, construction and job-in-progress menus
+    {9, []() -> CBarMenu* { return new CBarMenuPlot; }},
+    {10, [] { return MakeConstructMenu(10); }},
+    {11, [] { return MakeConstructMenu(11); }},
+    {12, [] { return MakeConstructMenu(12); }},
+    {21, [] { return MakeConstructMenu(21); }},
+    {22, [] { return MakeConstructMenu(22); }},
+    {32, [] { return MakeConstructMenu(32); }},
+    {33, [] { return MakeConstructMenu(33); }},
+    {38, [] { return MakeConstructMenu(38); }},
+    {16, MakeJobMenu},
+    // the menus of a built lot: offers, taxes, responses, paint, houses, upgrades, farms, buildings
+    {13, MakeLotMenu<CBarMenuHouse>},
+    {15, MakeLotMenu<CBarMenuBuilding>},
+    {17, MakeLotMenu<CBarMenuBuyHouse>},
+    {18, MakeLotMenu<CBarMenuOffer>},
+    {19, MakeLotMenu<CBarMenuTax>},
+    {20, MakeLotMenu<CBarMenuPaint>},
+    {27, MakeLotMenu<CBarMenuPark>},
+    {28, MakeLotMenu<CBarMenuShop>},
+    {29, MakeLotMenu<CBarMenuService>},
+    {30, MakeLotMenu<CBarMenuRespond>},
+    {39, MakeLotMenu<CBarMenuFarm>},
+    {41, MakeLotMenu<CBarMenuUpgradeFarm>},
+    {42, MakeLotMenu<CBarMenuUpgradeHouse>},
 };
 
 std::vector<CBarMenuInfo> WithMakers() {

@@ -44,19 +44,19 @@ const CPurchaseMenuDef kPurchaseMenus[] = {
 };
 
 const CMeterMenuDef kMeterMenus[] = {
-    {6, "WORKERSHIRE", 2, 40002, "GAME_BAR_METERS_WORKERS", kMeterHireWorkers,
+    {6, 2, 40002, "GAME_BAR_METERS_WORKERS", kMeterHireWorkers,
      kLoopTrainingWorkers, "WORKERS", "FIS_GENERAL_WORKERS", "GAME_BAR_MENUS_WORKERS", "FIS_WORKERS_HIRE_1",
      "FIS_WORKERS_HIRE_2", 2, true},
-    {40, "WORKERSHEAL", 2, 40014, "GAME_BAR_METERS_ILLNESS", kMeterHealWorkers, kLoopHealWorkers,
+    {40, 2, 40014, "GAME_BAR_METERS_ILLNESS", kMeterHealWorkers, kLoopHealWorkers,
      "ILLNESS", "FIS_GENERAL_WORKERS", "GAME_BAR_MENUS_WORKERS", "FIS_WORKERS_HEAL_1", "FIS_WORKERS_HEAL_2", 2,
      true},
-    {7, "MATERIALSDELIVER", 3, 40003, "GAME_BAR_METERS_MATERIALS", kMeterMaterials,
+    {7, 3, 40003, "GAME_BAR_METERS_MATERIALS", kMeterMaterials,
      kLoopDeliveringMaterials, "MATERIALS", "FIS_GENERAL_MATERIALS", "GAME_BAR_MENUS_MATERIALS", nullptr,
      "FIS_MATERIALS_DELIVER_1", 3, false},
-    {36, "FARMERSHIRE", 5, 40013, "GAME_BAR_METERS_FARMERS", kMeterHireFarmers,
+    {36, 5, 40013, "GAME_BAR_METERS_FARMERS", kMeterHireFarmers,
      kLoopTrainingFarmers, "FARMERS", "FIS_GENERAL_FARMERS", "GAME_BAR_MENUS_FARMERS", "FIS_FARMERS_HIRE_1",
      "FIS_FARMERS_HIRE_2", 35, true},
-    {37, "FARMERSHEAL", 5, 40014, "GAME_BAR_METERS_ILLNESS", kMeterHealFarmers, kLoopHealFarmers,
+    {37, 5, 40014, "GAME_BAR_METERS_ILLNESS", kMeterHealFarmers, kLoopHealFarmers,
      "ILLNESS", "FIS_GENERAL_FARMERS", "GAME_BAR_MENUS_FARMERS", "FIS_FARMERS_HEAL_1", "FIS_FARMERS_HEAL_2", 35,
      true},
 };
@@ -255,9 +255,7 @@ const CMeterMenuDef* CBarMenuMeter::FindDef(int nId) {
   return nullptr;
 }
 
-CBarMenuMeter::CBarMenuMeter(const CMeterMenuDef& def) : m_Def(def) {
-  std::snprintf(m_szName, sizeof m_szName, "GAME_BAR_MENUS_%s", def.pszName);
-}
+const char* CBarMenuMeter::GetName() const { return GetBarMenuName(m_Def.nId); }
 
 const CTimedJob& CBarMenuMeter::Purchase() const { return *GetMeterPurchase(m_Def.nPurchase); }
 

@@ -66,7 +66,6 @@ class CBarMenuPurchase : public CBarMenu {
 
 struct CMeterMenuDef {
   int nId;
-  const char* pszName;  // after "GAME_BAR_MENUS_"
   int nTab;
   int nGroup;
   const char* pszMeterSet;
@@ -83,8 +82,8 @@ struct CMeterMenuDef {
 
 class CBarMenuMeter : public CBarMenu {
  public:
-  explicit CBarMenuMeter(const CMeterMenuDef& def);
-  const char* GetName() const override { return m_szName; }
+  explicit CBarMenuMeter(const CMeterMenuDef& def) : m_Def(def) {}
+  const char* GetName() const override;
   int GetTab() const override { return m_Def.nTab; }
   bool Update() override;
   bool OnOpened() override;
@@ -100,7 +99,6 @@ class CBarMenuMeter : public CBarMenu {
   const CTimedJob& Purchase() const;
 
   const CMeterMenuDef& m_Def;
-  char m_szName[48];
   bool m_bReturnPosted = false;
 };
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/levels/levelmgr.h"
+#include "game/core/gameglobals.h"
+#include "game/town/plothost.h"
 #include "game/player/playerres.h"
 #include "game/town/plotmgr.h"
 #include "tests/ui/bar/barfakes.h"
@@ -43,22 +44,47 @@ class CMenuWorld : public barfakes::CBarWorld {
     CBarMenuHolder::SetMenuMaker(nullptr);
     SetBarTown(nullptr);
     g_PlotMgr.Reset();
-    g_LevelMgr.SetLevel(20, 0, 2);
+    SetLevel(20, 2);
+    SetTownHost(&host);
     env.AddImage(kBarPlates, 1, 1002, 120);
   }
   ~CMenuWorld() {
     g_BottomBar.Term();
+    SetTownHost(nullptr);
     g_PlotMgr.Reset();
+    SetLevel(1, 2);
   }
 
-  // The buttons on the play page now, in the order they were made.
+  static void SetLevel(int nLevel, int nTrack) {
+    CTownLevel level;
+    level.nLevel = nLevel;
+    g_PlotMgr.SetLevel(level);
+    g_nCurrentTrack = nTrack;
+    g_nGameMode = 0;
+  }
+  // A lot of the model and owner, selected.
+  static CPlot* SelectLot(int nModel, int nOwner, int nState = kPlotNormal) {
+    CPlot* p = g_PlotMgr.AddPlot(100 + 40 * g_PlotMgr.GetPlotCount(), 200, 0);
+    if (!p || !g_PlotMgr.PlaceBuilding(p->m_nIndex, nModel, nOwner, false, false)) return nullptr;
+    p->m_nState = nState;
+    g_PlotMgr.Select(p);
+    return p;
+  }
+
+  // The play screen's side of the town: the lots' menus open on the bar.
+  struct CHost : CTownHost {
+    void OpenMenu(int nMenu, bool bPost) override { g_BottomBar.OpenMenu(nMenu, bPost); }
+  } host;
+
+  // The buttons on the play page now, in the order they were made (the latest making of an id).
   std::vector<CButton> Buttons() {
     std::vector<CButton> out;
-    for (const auto& m : env.made) {
+    for (size_t i = env.made.size(); i-- > 0;) {
+      const auto& m = env.made[i];
       CFenGuiElement* p = env.page.FindElement(m.nId);
       bool bSeen = false;
       for (const CButton& b : out) bSeen |= b.nId == m.nId;
-      if (p && !bSeen) out.push_back({m.nId, m.x, m.sSet, p->Has(FENGUI_DISABLED)});
+      if (p && !bSeen) out.insert(out.begin(), {m.nId, m.x, m.sSet, p->Has(FENGUI_DISABLED)});
     }
     return out;
   }
