@@ -7,20 +7,9 @@
 #include "game/player/playerres.h"
 #include "game/town/plotmgr.h"
 #include "game/player/timedjob.h"
+#include "bench/benchplay.h"
 
 namespace {
-
-class CBenchPlay : public CPlayQueries {
- public:
-  int GetPlaySubState() const override { return kPlaySubPlaying; }
-  bool IsRainOrSnowFalling() const override { return true; }
-  bool IsTutorialLevel() const override { return false; }
-  bool IsTutorialRunning() const override { return false; }
-  void SetRedraw() override {}
-  void DelayCooldowns(int) override {}
-  int GetOpenMenuId() const override { return 0; }
-  void FlashTab(int) override {}
-};
 
 CBenchPlay g_Play;
 

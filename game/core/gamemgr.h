@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/fengame.h"
 #include "game/profile/options.h"
@@ -72,6 +73,11 @@ class CGameMgr : public CFenGame {
   // Saved games of the current profile and track.
   bool SerializePlayState();
   bool SaveGame();
+  // SaveGame in two halves: the file's image of the kept data and its path, then the atomic write
+  // (which may run off the window thread: it touches nothing but its arguments and the file, and
+  // logs nothing).
+  bool BuildSaveImage(std::string& sPath, std::vector<char>& image);
+  static bool WriteSaveImage(const std::string& sPath, const std::vector<char>& image);
   bool LoadGame();
   bool SaveGameExists(int nTrack);
   bool DeleteSaveGame(int nTrack);

@@ -8,6 +8,7 @@
 #include "game/core/gamestate.h"
 #include "game/core/gamestatemgr.h"
 #include "game/util/gameutil.h"
+#include "game/util/weblink.h"
 #include "game/core/savegame.h"
 #include "screens/msgbox/msgbox.h"
 #include "platform/win/winmsg.h"
@@ -138,7 +139,8 @@ bool CGameMgr::OnCommand(int nNotifyCode, int nId, LPARAM lParam) {
       g_GameStateMgr.PushState(kStateWorkingTellAFriend, 0, 0, 0);
       return true;
     default:
-      return false;
+      // The web links and the About box.
+      return OnWebLinkCommand(nId, lParam);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "engine/net/fenserverpost.h"
 #include "engine/util/fenutil.h"
 #include "engine/app/fenwnd.h"
+#include "game/play/playstart.h"
 #include "game/core/buildsettings.h"
 #include "game/core/engineseam.h"
 #include "game/core/gameglobals.h"
@@ -503,6 +504,8 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
 
   // The first state.
   int first = g_Build.bSkipLogo1 ? kStateTitle : kStateLogo;
+  // A developer or test start goes straight into the level it names.
+  if (ApplyPlayStart(ParsePlayStart(pszStartString))) first = kStatePlay;
   DebugLog("Setting starting state (%i)...\n", first);
   if (!g_GameStateMgr.ChangeState(first, 0, 0, 0)) return false;
   g_bInitDone = m_bInitDone = true;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/sys/atomicfile.h"
@@ -39,7 +40,7 @@ bool CGameMgr::SerializePlayState() {
   return true;
 }
 
-bool CGameMgr::SaveGame() {
+bool CGameMgr::BuildSaveImage(std::string& sPath, std::vector<char>& image) {
   if (!g_pSavedPlay || !GetEngineSeam()->IsValid()) return false;
   char szPath[512];
   if (!CurrentSaveFileName(g_nCurrentTrack, szPath, sizeof szPath)) return false;
@@ -51,15 +52,27 @@ bool CGameMgr::SaveGame() {
     return false;
   }
   // A fresh zeroed image each time, so no letters of an earlier, longer save remain behind.
-  std::vector<char> image(kSaveFileSize, 0);
+  image.assign(kSaveFileSize, 0);
   if (!FenEncodeBytes(g_SaveData, g_nSaveDataLength, image.data(), kSaveFileSize, 0)) {
     DebugLog("CGameMgr::SaveGame() - Unable to encrypt the save data!\n");
     return false;
   }
   image[kSaveModeOffset] = static_cast<char>(g_nGameMode & 0xFF);
   image[kSaveVersionOffset] = static_cast<char>(kSaveVersion);
-  // Written beside the old file and renamed over it: a crash leaves the previous save whole.
-  if (!fenplat::WriteFileAtomic(szPath, image.data(), image.size())) {
+  sPath = szPath;
+  return true;
+}
+
+// Written beside the old file and renamed over it: a crash leaves the previous save whole.
+bool CGameMgr::WriteSaveImage(const std::string& sPath, const std::vector<char>& image) {
+  return fenplat::WriteFileAtomic(sPath.c_str(), image.data(), image.size());
+}
+
+bool CGameMgr::SaveGame() {
+  std::string sPath;
+  std::vector<char> image;
+  if (!BuildSaveImage(sPath, image)) return false;
+  if (!WriteSaveImage(sPath, image)) {
     DebugLog("CGameMgr::SaveGame() - Unable to write the save file!\n");
     return false;
   }

@@ -13,8 +13,11 @@
 #include "game/town/radiussel.h"
 #include "game/util/soundcues.h"
 #include "game/util/spriteset.h"
+#include "game/play/playstate.h"
+#include "screens/menus/frontend.h"
 #include "screens/logos/logostates.h"
 #include "screens/msgbox/msgbox.h"
+#include "screens/mail/maildialog.h"
 #include "screens/effects/screenfx.h"
 
 #include <strings.h>
@@ -39,6 +42,8 @@
 #include "game/profile/options.h"
 #include "game/text/textdraw.h"
 #include "ui/talk/person.h"
+#include "screens/popuptip/popuptip.h"
+#include "game/tutorial/tutormgr.h"
 
 CKilnEngineSeam g_KilnSeam;
 
@@ -49,7 +54,7 @@ struct CKilnEngineSeam::Decoders {
 
 CKilnEngineSeam::CKilnEngineSeam()
     : m_pEngine(std::make_unique<CKilnGame>()),
-      m_pText(std::make_unique<CFenText>()),
+      m_pText(&g_FenText),
       m_pRecolor(std::make_unique<CRecolorTables>()) {}
 
 CKilnEngineSeam::~CKilnEngineSeam() = default;
@@ -104,13 +109,18 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
   CHouseArt::SetImageManager(p ? p->GetImageSets() : nullptr);
   SetScreenEffectsEngine(p);
   g_GoalEnv.pImages = p ? p->GetImageSets() : nullptr;
-  g_GoalEnv.pText = p ? m_pText.get() : nullptr;
+  g_GoalEnv.pText = p ? m_pText : nullptr;
   CKilnGame::SetRestoreHandler(p ? RestorationHandler : nullptr);
   // The sets are wired again after a display change; the behaviours stay registered.
   if (p && !AreGameLogicsRegistered(p->GetLogicRegistry())) RegisterGameLogics(p);
   if (p) {
     InstallFirstScreens();
     InstallMessageBoxState();
+    InstallPlayState();
+    InstallMailDialogState();
+    InstallFrontEndScreens(p->GetLogicRegistry());
+    InstallPopupTipState();
+    InstallTutorialHook();
     InstallScoreStates();
   }
 }
@@ -151,7 +161,7 @@ void CKilnEngineSeam::AddDecoders() {
   if (!m_pDecoders) m_pDecoders = std::make_unique<Decoders>();
   m_pDecoders->ogg.Set8Bit(g_bConvertSoundsTo8Bit);
   if (CSoundSets* sounds = m_pEngine->GetSoundSets()) sounds->RegisterSoundDecoder(&m_pDecoders->ogg);
-  m_pDecoders->fim = std::make_unique<CFimDecoder>(m_pText->GetRez(), m_pText.get());
+  m_pDecoders->fim = std::make_unique<CFimDecoder>(m_pText->GetRez(), m_pText);
   SetRegisteredImageDecoder(m_pDecoders->fim.get(), ".FIM");
   if (CResourceSets* images = m_pEngine->GetImageSets()) images->RegisterImageDecoderType(RezExtToType("FIM"));
 }
@@ -245,7 +255,7 @@ bool CKilnEngineSeam::DrawFpsText(const char* pszText) {
   CBufferPage* work = display ? display->GetWorkPage() : nullptr;
   CDirSurf* surface = work ? work->GetSurface() : nullptr;
   CTextDraw text;
-  if (!surface || !pszText || !text.Attach(surface, m_pText.get())) return false;
+  if (!surface || !pszText || !text.Attach(surface, m_pText)) return false;
   // One line along the bottom from x 21, plain (no effect), so it reads over any screen.
   text.SetFont("Primary");
   text.SetSize(16);

@@ -70,13 +70,14 @@ class CKilnEngineSeam : public CGameEngineSeam, public CGameStateHost {
   // The frame timer whose frames per second the developer display shows.
   void SetFrameTimer(const CFenGame* pGame) { m_pFrameTimer = pGame; }
   CKilnGame* GetEngine() const { return m_pEngine.get(); }
-  CFenText* GetText() const { return m_pText.get(); }
+  CFenText* GetText() const { return m_pText; }
 
  private:
   void WireGameModules(bool bOn);
   struct Decoders;
   std::unique_ptr<CKilnGame> m_pEngine;
-  std::unique_ptr<CFenText> m_pText;
+  // The engine's one text object, which the drawing helpers write through as well.
+  CFenText* m_pText;
   std::unique_ptr<CRecolorTables> m_pRecolor;
   std::unique_ptr<Decoders> m_pDecoders;
   bool m_bFontLibrary = false;

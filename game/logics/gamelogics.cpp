@@ -6,14 +6,20 @@
 #include "game/goals/goalmgr.h"
 #include "game/town/sprites/houselogics.h"
 #include "game/town/sprites/lotlogics.h"
+#include "game/town/sprites/particles.h"
 #include "game/town/radiussel.h"
 #include "game/town/sprites/trucks.h"
 #include "screens/effects/screenfx.h"
 #include "ui/bar/bartabs.h"
+#include "ui/bar/menus/barmeters.h"
 #include "ui/talk/person.h"
 #include "ui/signs/signview.h"
 #include "ui/topbar/topbar.h"
 #include "screens/logos/logostates.h"
+#include "game/weather/weather.h"
+#include "screens/mail/maildialog.h"
+#include "game/tutorial/tipsprites.h"
+#include "game/tutorial/tutormgr.h"
 
 namespace {
 
@@ -46,61 +52,61 @@ const CGameLogicName kNames[] = {
     {"LogoUrlLogic", nullptr, kLogicByOwner},
     {"LevelDialogLogic", nullptr, kLogicPending},
     {"LevelGlowLogic", nullptr, kLogicPending},
-    {"LevelEndSignLogic", nullptr, kLogicPending},
-    {"LevelEndBonusSignLogic", nullptr, kLogicPending},
-    {"LevelEndRatingLogic", nullptr, kLogicPending},
-    {"LevelRequestServerDataSign", nullptr, kLogicPending},
-    {"LevelStarLogic", nullptr, kLogicPending},
+    {"LevelEndSignLogic", nullptr, kLogicByOwner},
+    {"LevelEndBonusSignLogic", nullptr, kLogicByOwner},
+    {"LevelEndRatingLogic", nullptr, kLogicByOwner},
+    {"LevelRequestServerDataSign", nullptr, kLogicByOwner},
+    {"LevelStarLogic", nullptr, kLogicByOwner},
     {"GameOverSignLogic", nullptr, kLogicByOwner},
     {"ExplodeImagePiecesLogic", nullptr, kLogicByOwner},
     {"FireworksBallLogic", nullptr, kLogicByOwner},
-    {"PopupTipSignLogic", nullptr, kLogicPending},
-    {"PopupTipArrowLogic", nullptr, kLogicPending},
+    {"PopupTipSignLogic", nullptr, kLogicByOwner},
+    {"PopupTipArrowLogic", nullptr, kLogicByOwner},
     {"PlotSelectionLogic", PlotSelectionLogic, kLogicOwn},
     {"PlotHoverLogic", PlotHoverLogic, kLogicOwn},
     {"PlotCollectRentAniLogic", PlotCollectRentAniLogic, kLogicOwn},
     {"PlotSoldAniLogic", PlotSoldAniLogic, kLogicOwn},
     {"PlotHardhatDriveLogic", PlotHardhatDriveLogic, kLogicOwn},
-    {"PlotFireworkLogic", nullptr, kLogicPending},
+    {"PlotFireworkLogic", PlotFireworkLogic, kLogicOwn},
     {"PlotCompoundAniLogic", PlotCompoundAniLogic, kLogicOwn},
-    {"PlotStarLogic", nullptr, kLogicPending},
-    {"PlotGlowLogic", nullptr, kLogicPending},
+    {"PlotStarLogic", PlotStarLogic, kLogicOwn},
+    {"PlotGlowLogic", PlotGlowLogic, kLogicOwn},
     {"PlotRejectOfferAniLogic", PlotRejectOfferAniLogic, kLogicOwn},
     {"PlotDoHarvestAniLogic", PlotDoHarvestAniLogic, kLogicOwn},
-    {"PlotPaintGlowLogic", nullptr, kLogicPending},
-    {"PlotFlowerLogic", nullptr, kLogicPending},
-    {"PlotLandscapeGlowLogic", nullptr, kLogicPending},
-    {"HouseJobLogic", nullptr, kLogicPending},
-    {"HouseJobBarLogic", nullptr, kLogicPending},
-    {"HouseStateLogic", nullptr, kLogicPending},
-    {"HouseUpgradeLogic", nullptr, kLogicPending},
-    {"HouseUpgradePartLogic", nullptr, kLogicPending},
-    {"HouseWorkersLogic", nullptr, kLogicPending},
-    {"HouseConstructLogic", nullptr, kLogicPending},
-    {"HouseDemolishLogic", nullptr, kLogicPending},
+    {"PlotPaintGlowLogic", PlotPaintGlowLogic, kLogicOwn},
+    {"PlotFlowerLogic", PlotFlowerLogic, kLogicOwn},
+    {"PlotLandscapeGlowLogic", PlotLandscapeGlowLogic, kLogicOwn},
+    {"HouseJobLogic", HouseJobLogic, kLogicOwn},
+    {"HouseJobBarLogic", HouseJobBarLogic, kLogicOwn},
+    {"HouseStateLogic", HouseStateLogic, kLogicOwn},
+    {"HouseUpgradeLogic", HouseUpgradeLogic, kLogicOwn},
+    {"HouseUpgradePartLogic", HouseUpgradePartLogic, kLogicOwn},
+    {"HouseWorkersLogic", HouseWorkersLogic, kLogicOwn},
+    {"HouseConstructLogic", HouseConstructLogic, kLogicOwn},
+    {"HouseDemolishLogic", HouseDemolishLogic, kLogicOwn},
     {"HouseDemolishExploLogic", HouseDemolishExploLogic, kLogicOwn},
     {"HousePriceLogic", HousePriceLogic, kLogicOwn},
-    {"HousePrimeLogic", nullptr, kLogicPending},
-    {"HouseInspectedLogic", nullptr, kLogicPending},
-    {"HousePermitLogic", nullptr, kLogicPending},
-    {"HouseDonateLogic", nullptr, kLogicPending},
-    {"HouseAddValueToEarningsLogic", nullptr, kLogicPending},
-    {"HouseAppealLogic", nullptr, kLogicPending},
+    {"HousePrimeLogic", HousePrimeLogic, kLogicOwn},
+    {"HouseInspectedLogic", HouseInspectedLogic, kLogicOwn},
+    {"HousePermitLogic", HousePermitLogic, kLogicOwn},
+    {"HouseDonateLogic", HouseDonateLogic, kLogicOwn},
+    {"HouseAddValueToEarningsLogic", HouseAddValueToEarningsLogic, kLogicOwn},
+    {"HouseAppealLogic", HouseAppealLogic, kLogicOwn},
     {"HouseAppealRingLogic", DoNothingLogic, kLogicOwn},
-    {"HousePaintLogic", nullptr, kLogicPending},
-    {"HouseLandscapeLogic", nullptr, kLogicPending},
-    {"HouseTouchLogic", nullptr, kLogicPending},
-    {"HouseLightningLogic", nullptr, kLogicPending},
-    {"HouseAniLogic", nullptr, kLogicPending},
-    {"HouseRestoreLogic", nullptr, kLogicPending},
-    {"HouseHarvestLogic", nullptr, kLogicPending},
-    {"HouseSmokeLogic", nullptr, kLogicPending},
-    {"BarMenuResGetMeterLogic", nullptr, kLogicPending},
-    {"BarMenuJobMeterLogic", nullptr, kLogicPending},
-    {"BarMenuBankJobMeterLogic", nullptr, kLogicPending},
-    {"BarMenuTabFlashLogic", nullptr, kLogicPending},
+    {"HousePaintLogic", HousePaintLogic, kLogicOwn},
+    {"HouseLandscapeLogic", HouseLandscapeLogic, kLogicOwn},
+    {"HouseTouchLogic", HouseTouchLogic, kLogicOwn},
+    {"HouseLightningLogic", HouseLightningLogic, kLogicOwn},
+    {"HouseAniLogic", HouseAniLogic, kLogicOwn},
+    {"HouseRestoreLogic", HouseRestoreLogic, kLogicOwn},
+    {"HouseHarvestLogic", HouseHarvestLogic, kLogicOwn},
+    {"HouseSmokeLogic", HouseSmokeLogic, kLogicOwn},
+    {"BarMenuResGetMeterLogic", nullptr, kLogicByOwner},
+    {"BarMenuJobMeterLogic", nullptr, kLogicByOwner},
+    {"BarMenuBankJobMeterLogic", nullptr, kLogicByOwner},
+    {"BarMenuTabFlashLogic", nullptr, kLogicByOwner},
     {"BarTabHeaderLogic", nullptr, kLogicByOwner},
-    {"TipArrowLogic", nullptr, kLogicPending},
+    {"TipArrowLogic", nullptr, kLogicByOwner},
     {"PersonLogic", nullptr, kLogicByOwner},
     {"PersonBlinkLogic", nullptr, kLogicByOwner},
     {"PersonBubbleLogic", nullptr, kLogicByOwner},
@@ -141,11 +147,11 @@ const CGameLogicName kNames[] = {
     {"TitleHouseLandscapeLogic", nullptr, kLogicPending},
     {"TitleHouseAniLogic", nullptr, kLogicPending},
     {"TitlePlotPaintGlowLogic", DoNothingLogic, kLogicOwn},
-    {"TitlePlotFlowerLogic", nullptr, kLogicPending},
+    {"TitlePlotFlowerLogic", PlotFlowerLogic, kLogicOwn},
     {"TitlePlotLandscapeGlowLogic", nullptr, kLogicPending},
     {"GoalMiniLogic", DoNothingLogic, kLogicOwn},
     {"GoalMiniBarLogic", GoalMiniBarLogic, kLogicOwn},
-    {"MailDialogLogic", nullptr, kLogicPending},
+    {"MailDialogLogic", MailDialogLogic, kLogicOwn},
     {"TopBarDeadlineMeterLogic", nullptr, kLogicByOwner},
     {"TopBarDeadlineBarLogic", nullptr, kLogicByOwner},
     {"TopBarDeadlineNotchLogic", nullptr, kLogicByOwner},
@@ -153,15 +159,16 @@ const CGameLogicName kNames[] = {
     {"TopBarSmileyLogic", nullptr, kLogicByOwner},
     {"TopBarAppealFlowLogic", nullptr, kLogicByOwner},
     {"RadiusCircleLogic", nullptr, kLogicByOwner},
-    {"SpotlightLogic", nullptr, kLogicPending},
-    {"EffectRainDropLogic", nullptr, kLogicPending},
-    {"EffectSnowFlakeLogic", nullptr, kLogicPending},
+    {"SpotlightLogic", nullptr, kLogicByOwner},
+    {"EffectRainDropLogic", EffectRainDropLogic, kLogicOwn},
+    {"EffectSnowFlakeLogic", EffectSnowFlakeLogic, kLogicOwn},
 };
 
 // The features that register their own behaviours; their callbacks are taken over by name.
 bool RegisterOwnersInto(CLogicRegistry* pScratch) {
   return RegisterLogoLogics(pScratch) && RegisterScreenEffectLogics(pScratch) && RegisterRadiusLogics(pScratch) &&
          CPerson::RegisterLogics(pScratch) && RegisterBarLogics(pScratch) &&
+         RegisterBarMenuLogics(pScratch) && RegisterTutorialLogics(pScratch) && RegisterTipSpriteLogics(pScratch) &&
          RegisterTopBarLogics(pScratch) && RegisterSignLogics(pScratch);
 }
 

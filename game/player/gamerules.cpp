@@ -1,6 +1,11 @@
 // The purchase tier tables and the career unlock table.
 #include "game/player/gamerules.h"
 
+#include <algorithm>
+#include <array>
+
+#include "game/levels/levelmgr.h"
+
 namespace {
 
 const CPurchaseTier kWorkers[CGameRules::kWorkerTiers] = {{50000, 1, 5}, {90000, 2, 7}, {120000, 3, 10}};
@@ -33,7 +38,28 @@ const CPurchaseTier* CGameRules::GetMaterialTier(int nTier) {
   return Pick(kMaterials, kMaterialTiers, nTier);
 }
 
+int CGameRules::GetBlueprintLevel(int nModel, int nTrack) {
+  if (nModel < 1 || nModel > 44) return kNever;
+  for (int n = 1; n < kNever; ++n) {
+    const CLevelData* p = CLevelMgr::GetRow(0, nTrack, n);
+    if (!p) break;
+    for (int g = 0; g < 4; ++g) {
+      const int col = CLevelData::kGoals + g * 5;
+      if ((*p)[col] == kBlueprintGoal && (*p)[col + 1] == nModel) return n;
+    }
+  }
+  return kNever;
+}
+
 int CGameRules::GetUnlockLevel(int nModel, int /*nMode*/, int nTrack) {
   if (nModel < 1 || nModel > 44) return kNever;
-  return nTrack == kCareerTrack ? kCareerUnlock[nModel] : 0;
+  if (nTrack != kCareerTrack) return 0;
+  // The career table alone would lock buildings that a level's goals ask for: a level that hands
+  // the player a blueprint offers its building from that level on.
+  static const auto kFirst = [] {
+    std::array<int, 45> a{};
+    for (int m = 1; m <= 44; ++m) a[m] = std::min(kCareerUnlock[m], GetBlueprintLevel(m, kCareerTrack));
+    return a;
+  }();
+  return kFirst[nModel];
 }

@@ -11,6 +11,7 @@
 #include "game/town/plothost.h"
 #include "game/town/plotmgr.h"
 #include "game/town/saveword.h"
+#include "game/text/gametext.h"
 #include "game/player/timedjob.h"
 #include "game/util/gameutil.h"
 
@@ -922,4 +923,32 @@ int CPlot::GetExpectedRent() const {
     default:
       return m_House.GetRent(t);
   }
+}
+
+const char* CPlot::GetStateName(char* pszBuffer, int nSize) const {
+  struct Name {
+    int nState;
+    const char* pszKey;
+    const char* pszDefault;
+  };
+  static const Name kNames[] = {
+      {kPlotNormal, "FIS_STATENAME_NORMAL", "Normal"},
+      {kPlotDamaged, "FIS_STATENAME_DAMAGED", "Damaged"},
+      {kPlotRepairing, "FIS_STATENAME_REPAIRING", "Repairing"},
+      {kPlotForSale, "FIS_STATENAME_FORSALE", "For sale"},
+      {kPlotUpgrading, "FIS_STATENAME_UPGRADING", "Upgrading"},
+      {kPlotDemolishing, "FIS_STATENAME_DEMOLISHING", "Demolishing"},
+      {kPlotConstructing, "FIS_STATENAME_CONSTRUCTING", "Constructing"},
+      {kPlotOffer, "FIS_STATENAME_OFFERTOBUY", "Offer to buy"},
+      {kPlotFlooded, "FIS_STATENAME_SMOKING", "Flooded"},
+      {kPlotMedical, "FIS_STATENAME_EMERGENCY", "Medical emergency"},
+      {kPlotOutage, "FIS_STATENAME_ROWDY", "Outage"},
+      {kPlotHarvestReady, "FIS_STATENAME_HARVESTING", "Harvesting"},
+      {kPlotHarvesting, "FIS_STATENAME_HARVESTING", "Harvesting"},
+  };
+  if (!pszBuffer || nSize <= 0) return pszBuffer;
+  pszBuffer[0] = 0;
+  for (const Name& n : kNames)
+    if (n.nState == m_nState) GetText(n.pszKey, pszBuffer, nSize, n.pszDefault);
+  return pszBuffer;
 }

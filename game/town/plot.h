@@ -127,6 +127,8 @@ class CPlot {
   bool CanBuyPermit() const;
   bool BuyPermit();
 
+  // The localised name of the lot's state (empty for states without one); returns the buffer.
+  const char* GetStateName(char* pszBuffer, int nSize) const;
   // The rent the lot brings once its running job is done.
   int GetExpectedRent() const;
   bool IsPlayers() const { return m_House.m_nOwner == kOwnerPlayer; }

@@ -19,6 +19,7 @@
 #include "game/levels/levelmgr.h"
 #include "game/town/saveword.h"
 #include "game/player/timedjob.h"
+#include "game/util/spritegroups.h"
 
 CPlotMgr g_PlotMgr;
 
@@ -26,27 +27,12 @@ namespace {
 
 constexpr int kNoPlot = -1;
 
-void CopyName(char* pszOut, size_t nSize, const char* pszIn) {
-  std::snprintf(pszOut, nSize, "%s", pszIn ? pszIn : "");
-}
-
 bool OnTutorial() {
   CPlayQueries* pPlay = GetPlayQueries();
   return pPlay && pPlay->IsTutorialLevel();
 }
 
 }  // namespace
-
-bool CMapDecor::Set(int nX, int nY, int nZ, const char* pszImage, const char* pszAni, int nFrameIn) {
-  if (!pszImage || !*pszImage) return false;
-  x = nX;
-  y = nY;
-  z = nZ;
-  nFrame = nFrameIn;
-  CopyName(szImage, sizeof szImage, pszImage);
-  CopyName(szAni, sizeof szAni, pszAni && *pszAni ? pszAni : "GAME_CYCLE100");
-  return true;
-}
 
 CPlotMgr::CPlotMgr() {
   for (int32_t& n : m_anSaleOrder) n = kNoPlot;
@@ -93,6 +79,7 @@ bool CPlotMgr::CreateForLevel(const CLevelMgr& level) {
 }
 
 void CPlotMgr::Term() {
+  RemoveSpriteGroup(kDecorGroup, false);
   StopJobSounds();
   for (CPlot& lot : m_aPlots) lot.Term();
   Reset();
@@ -103,7 +90,7 @@ void CPlotMgr::Reset() {
   m_nCount = m_nDecor = m_nCursor = 0;
   m_bRebuild = m_bInputBlocked = false;
   for (CPlot& lot : m_aPlots) lot.Reset();
-  for (CMapDecor& d : m_aDecor) d = CMapDecor();
+  for (CMapSprite& d : m_aDecor) d.Reset();
   for (int32_t& n : m_anSaleOrder) n = kNoPlot;
 }
 
@@ -150,6 +137,8 @@ bool CPlotMgr::ReadPlots(const CFenInfo& info) {
     // The trucks end at the lot itself; a full path keeps its last authored point instead.
     pLot->AddPathPoint(x, y + 40);
   }
+  RemoveSpriteGroup(kDecorGroup, false);
+  for (CMapSprite& d : m_aDecor) d.Reset();
   m_nDecor = 0;
   int m = std::min(info.GetIntWhere("Sprites", nullptr, nullptr, "NumSprites", 0, true), kMaxDecor);
   for (int k = 1; k <= m; ++k) {
@@ -159,7 +148,7 @@ bool CPlotMgr::ReadPlots(const CFenInfo& info) {
     int z = info.GetIntWhere(szType, nullptr, nullptr, "z", 0, true);
     const char* pszImage = info.GetStringWhere(szType, nullptr, nullptr, "Image", "", true);
     const char* pszAni = info.GetStringWhere(szType, nullptr, nullptr, "Ani", "GAME_CYCLE100", true);
-    if (m_aDecor[m_nDecor].Set(x, y, z, pszImage, pszAni, -1)) ++m_nDecor;
+    if (m_aDecor[m_nDecor].Set(x, y, z, pszImage, *pszAni ? pszAni : "GAME_CYCLE100", -1)) ++m_nDecor;
   }
   return true;
 }
@@ -393,7 +382,8 @@ int CPlotMgr::GetPlotMenuId(const CPlot* pLot) {
       if (nState == kPlotOffer) return 18;
       if (nState == kPlotTaxesDue) return 19;
       if (bEmergency) return 30;
-      return nCategory == kCategoryHouse ? 13 : 34;
+      // An idle hotel is sold or demolished from the house menu; the bar has no menu of its own for it.
+      return 13;
     case kCategoryBusiness:
       return nJob && !bIncomeJob ? 16 : 15;
     case kCategoryShop:
@@ -465,12 +455,9 @@ uint8_t* CPlotMgr::Save(uint8_t* p, const uint8_t* pEnd) const {
     if (!p) return nullptr;
   }
   p = PutSaveWord(p, static_cast<uint32_t>(m_nDecor));
-  for (const CMapDecor& d : m_aDecor) {
-    for (int32_t v : {d.x, d.y, d.z, d.nFrame}) p = PutSaveWord(p, static_cast<uint32_t>(v));
-    std::memcpy(p, d.szImage, sizeof d.szImage);
-    p += sizeof d.szImage;
-    std::memcpy(p, d.szAni, sizeof d.szAni);
-    p += sizeof d.szAni;
+  for (const CMapSprite& d : m_aDecor) {
+    p = d.Save(p, pEnd);
+    if (!p) return nullptr;
   }
   for (int v : {m_nCursor, m_nSelected, m_nHovered}) p = PutSaveWord(p, static_cast<uint32_t>(v));
   for (int32_t n : m_anSaleOrder) p = PutSaveWord(p, static_cast<uint32_t>(n));
@@ -483,7 +470,7 @@ const uint8_t* CPlotMgr::Load(const uint8_t* p, const uint8_t* pEnd) {
   // Read into scratch records so that a bad record leaves the town as it was.
   struct Scratch {
     CPlot aPlots[kMaxPlots];
-    CMapDecor aDecor[kMaxDecor];
+    CMapSprite aDecor[kMaxDecor];
     int32_t anOrder[kMaxPlots];
   };
   auto pScratch = std::make_unique<Scratch>();
@@ -504,18 +491,8 @@ const uint8_t* CPlotMgr::Load(const uint8_t* p, const uint8_t* pEnd) {
   }
   int nDecor = word();
   if (nDecor < 0 || nDecor > kMaxDecor) return nullptr;
-  for (CMapDecor& d : t.aDecor) {
-    d.x = word();
-    d.y = word();
-    d.z = word();
-    d.nFrame = word();
-    std::memcpy(d.szImage, p, sizeof d.szImage);
-    p += sizeof d.szImage;
-    std::memcpy(d.szAni, p, sizeof d.szAni);
-    p += sizeof d.szAni;
-    d.szImage[sizeof d.szImage - 1] = 0;
-    d.szAni[sizeof d.szAni - 1] = 0;
-  }
+  // Their sprites are made once the whole record has been read.
+  for (CMapSprite& d : t.aDecor) p = d.Load(p, pEnd, false);
   int nCursor = word();
   int nSelected = word();
   int nHovered = word();
@@ -533,6 +510,8 @@ const uint8_t* CPlotMgr::Load(const uint8_t* p, const uint8_t* pEnd) {
   std::copy(std::begin(t.anOrder), std::end(t.anOrder), m_anSaleOrder);
   m_nCount = nCount;
   m_nDecor = nDecor;
+  RemoveSpriteGroup(kDecorGroup, false);
+  for (CMapSprite& d : m_aDecor) d.CreateSprite(-1);
   m_nCursor = nCursor;
   m_nSelected = nSelected;
   m_nHovered = nHovered;

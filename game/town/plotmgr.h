@@ -10,29 +10,19 @@
 #include "game/town/plot.h"
 #include "game/town/plotcounts.h"
 #include "game/town/plothost.h"
+#include "game/town/sprites/mapsprite.h"
 #include "game/town/townqueries.h"
 
 class CFenInfo;
 class CLevelMgr;
 class CRezMgr;
 
-// A decor sprite of the lot file: where it stands and what it shows.
-struct CMapDecor {
-  static constexpr int kNameSize = 64;
-  static constexpr int kSaveWords = 4 + 2 * kNameSize / 4;
-  int32_t x = -999, y = -999, z = 0;
-  int32_t nFrame = -1;
-  char szImage[kNameSize] = {};
-  char szAni[kNameSize] = {};
-  bool Set(int nX, int nY, int nZ, const char* pszImage, const char* pszAni, int nFrame);
-};
-
 class CPlotMgr : public CPlotCounts, public CTownQueries {
  public:
   static constexpr int kMaxPlots = 24;
   static constexpr int kMaxDecor = 24;
   static constexpr int kSaveWords =
-      1 + kMaxPlots * CPlot::kSaveWords + 1 + kMaxDecor * CMapDecor::kSaveWords + 3 + kMaxPlots + 2;
+      1 + kMaxPlots * CPlot::kSaveWords + 1 + kMaxDecor * CMapSprite::kSaveWords + 3 + kMaxPlots + 2;
   static constexpr size_t kSaveSize = kSaveWords * 4;
 
   CPlotMgr();
@@ -86,7 +76,7 @@ class CPlotMgr : public CPlotCounts, public CTownQueries {
   bool IsInputBlocked() const { return m_bInputBlocked; }
   int GetSaleOrder(int i) const { return i >= 0 && i < kMaxPlots ? m_anSaleOrder[i] : -1; }
   int GetDecorCount() const { return m_nDecor; }
-  const CMapDecor& GetDecor(int i) const { return m_aDecor[i]; }
+  const CMapSprite& GetDecor(int i) const { return m_aDecor[i]; }
 
   int ComputeAppeal();
   int GetNeighbourAppeal(const CPlot* pLot) const;
@@ -211,7 +201,7 @@ class CPlotMgr : public CPlotCounts, public CTownQueries {
   bool m_bInputBlocked = false;
   bool m_bDevReload = false;
   int m_nDecor = 0;
-  CMapDecor m_aDecor[kMaxDecor];
+  CMapSprite m_aDecor[kMaxDecor];
   CTownLevel m_Level;
   const CPlayerRes* m_pRes = nullptr;
   CRezMgr* m_pRez = nullptr;

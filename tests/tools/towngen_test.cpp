@@ -52,15 +52,16 @@ TEST(TownGen, LotsPathsLayoutAndLevelFile) {
   const std::string& lots = r.files["plots/hill.fif"];
   EXPECT_EQ(Get(lots, "Plots", "NumPlots"), 4);
   // Lot 1: top street, first place; its truck leaves the depot and turns up the depot's avenue.
+  // A lot stands 92 px above its street, where the buildings' picture boxes end at the road.
   struct Point {
     const char* section;
     int x, y;
     std::vector<std::pair<int, int>> path;
   } points[] = {
-      {"Plot 1", 121, 274, {{191, 612}, {191, 332}, {121, 332}}},
-      {"Plot 2", 961, 274, {{191, 612}, {611, 612}, {611, 332}, {961, 332}}},
-      {"Plot 3", 261, 554, {{191, 612}, {261, 612}}},
-      {"Plot 4", 541, 554, {{191, 612}, {541, 612}}},
+      {"Plot 1", 121, 240, {{191, 612}, {191, 332}, {121, 332}}},
+      {"Plot 2", 961, 240, {{191, 612}, {611, 612}, {611, 332}, {961, 332}}},
+      {"Plot 3", 261, 520, {{191, 612}, {261, 612}}},
+      {"Plot 4", 541, 520, {{191, 612}, {541, 612}}},
   };
   for (const Point& p : points) {
     EXPECT_EQ(Get(lots, p.section, "xMap"), p.x) << p.section;

@@ -76,6 +76,28 @@ bool BuildTownHouses(const CFenInfo& spec, const std::string& sSourceDir, const 
                      std::vector<CGeneratedFile>& out, std::string& sError);
 bool BuildTownIcons(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
                     std::vector<CGeneratedFile>& out, std::string& sError);
+// kind=lotmenus: the buttons and plate pictures of the menus of a built lot.
+bool BuildLotMenuPictures(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+                          std::vector<CGeneratedFile>& out, std::string& sError);
+
+// kind=barmenus (barmenupictures.cpp): the buttons, plate pictures, meters and goal boxes of the
+// bar's menus.
+bool BuildBarMenuPictures(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+                          std::vector<CGeneratedFile>& out, std::string& sError);
+// kind=playscreen (playscreen.cpp): the play screen's picture and its page buttons.
+bool BuildPlayScreen(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+                     std::vector<CGeneratedFile>& out, std::string& sError);
+// kind=mailpictures (mailpictures.cpp): the mail dialog's envelopes and letters, and the rain and
+// snow pictures.
+bool BuildMailPictures(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,
+                       std::vector<CGeneratedFile>& out, std::string& sError);
+// kind=tippictures (tippictures.cpp): the arrows, tip boxes, tip sign, talk test panel and
+// level-end pictures of the tutorial and the tips.
+bool BuildTipPictures(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+                      std::vector<CGeneratedFile>& out, std::string& sError);
+// kind=frontend (frontendgen.cpp): the title screen, its lot files and the dialogs' pictures.
+bool BuildFrontend(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+                   std::vector<CGeneratedFile>& out, std::string& sError);
 
 // kind=signart (signart.cpp): the pictures of the top bar, the level signs and their celebrations.
 bool BuildSignArt(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,

@@ -53,6 +53,12 @@ const std::vector<CGeneratorKind>& GetGeneratorKinds() {
       {"towns", BuildTowns},
       {"townhouses", BuildTownHouses},
       {"townicons", BuildTownIcons},
+      {"barmenus", BuildBarMenuPictures},
+      {"playscreen", BuildPlayScreen},
+      {"mailpictures", BuildMailPictures},
+      {"tippictures", BuildTipPictures},
+      {"frontend", BuildFrontend},
+      {"lotmenus", BuildLotMenuPictures},
       {"signart", BuildSignArt},
       {"scoresart", BuildScoresArt},
   };

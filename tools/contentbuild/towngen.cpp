@@ -172,7 +172,7 @@ std::string LotFile(const Map& m) {
   for (size_t i = 0; i < m.lots.size(); ++i) {
     const Lot& l = m.lots[i];
     s += "\n[Plot " + std::to_string(i + 1) + "]\nxMap=" + std::to_string(l.x) +
-         "\nyMap=" + std::to_string(l.y) + "\nPrime=0\n";
+         "\nyMap=" + std::to_string(LotFileY(l)) + "\nPrime=0\n";
     auto path = TruckPath(m, l);
     for (size_t k = 0; k < path.size(); ++k) {
       s += "xPath" + std::to_string(k + 1) + "=" + std::to_string(path[k].first) + "\n";

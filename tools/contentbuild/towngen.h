@@ -19,7 +19,11 @@ constexpr int kSlotX0 = 121;
 constexpr int kSlotStep = 140;
 constexpr int kLotHalfW = 52;
 constexpr int kLotHalfH = 36;
-constexpr int kLotAbove = 58;   // lot centre above its street's centre line
+constexpr int kLotAbove = 58;   // centre of a lot's fenced plot above its street's centre line
+// A lot's position in its lot file lies this far above the centre of its fenced plot: the
+// game draws every building's picture box that much lower (the empty lot's box offset), so
+// houses stand on their plots and end at the street's edge.
+constexpr int kLotPictureOffset = 34;
 constexpr int kTitleTop = 630;  // the title strip y 630..650 stays plain grass
 
 struct Lot {
@@ -40,6 +44,8 @@ struct Map {
 
 // The truck path of a lot from the depot along the roads (the reader appends the lot's own point).
 std::vector<std::pair<int, int>> TruckPath(const Map& m, const Lot& lot);
+// The lot's position as its lot file gives it.
+inline int LotFileY(const Lot& lot) { return lot.y - kLotPictureOffset; }
 
 bool DrawTownPicture(const Map& m, std::vector<BYTE>& png, std::string& sError);
 

@@ -10,6 +10,7 @@
 //     (0..9, 10 S, 11 comma, 12 P, 13 minus; 13 colon, 14 plus, 15 minus for the top bar).
 //   dummy/maps (0, 1: the two 1024 by 768 pages of the town backdrop), map/title (0, 1).
 //   anis: the reminders, PRIME, CYCLE75, FORWARD125.
+//   maps/decor/fountain|flag|boat (0..5): the map's decor sprites.
 //
 //   [generate]  seed
 #include <functional>
@@ -238,11 +239,16 @@ bool Icons(std::vector<CGeneratedFile>& files, std::string& sError) {
     for (int i = 0; i < 5; ++i) StarShape(r, 6 + i * 13, 7, 6, 2.7, i < n ? kGold : Colour{150, 150, 150});
     if (!AddPng(files, Frame(sDir + "upgrades", n), r, sError)) return false;
   }
-  // The crew on a job: one more figure for each truck that has arrived; lightning for fast jobs.
+  // The crew on a job: one more figure for each truck that has arrived (none shows nothing);
+  // lightning for fast jobs.
   for (int kind = 0; kind < 4; ++kind) {
     static const char* const kNames[] = {"workers", "farmers", "workers/lightning", "farmers/lightning"};
     for (int n = 0; n <= 8; ++n) {
       CHouseRaster r(60, 28);
+      if (n == 0) {
+        if (!AddPng(files, Frame(sDir + kNames[kind], n), r, sError)) return false;
+        continue;
+      }
       Plate(r, 0, 4, 59, 27, {250, 244, 226}, 200);
       for (int i = 0; i < std::min(n, 4); ++i) Person(r, 8 + i * 11, 16, 1.0, kind % 2 ? kGreen : kBlue);
       if (n > 4) StarShape(r, 53, 14, 5, 2, kGold);
@@ -435,6 +441,48 @@ bool Fonts(std::vector<CGeneratedFile>& files, std::string& sError) {
   return true;
 }
 
+// The map's decor sprites, six frames each that the lot files cycle: a fountain whose jets rise
+// and fall, a flag waving on its pole, and a rowing boat bobbing on its ripples.
+bool Decor(std::vector<CGeneratedFile>& files, std::string& sError) {
+  const std::string sDir = "maps/decor/";
+  for (int f = 0; f < 6; ++f) {
+    const double phase = f * M_PI / 3;
+    CHouseRaster fountain(44, 44);
+    Disc(fountain, 22, 34, 19, 8, Dark(kStone));
+    Disc(fountain, 22, 33, 17, 6.5, kStone);
+    Disc(fountain, 22, 33, 14, 4.5, kWater);
+    Plate(fountain, 20, 18, 24, 33, kStone);
+    for (int j = -1; j <= 1; ++j) {
+      const double h = 10 + 4 * std::sin(phase + j * 2.1);
+      for (double t = 0; t <= 1.0; t += 0.08) {
+        const double x = 22 + j * 7 * t, y = 18 - h * std::sin(t * M_PI * 0.85) + t * 12;
+        Disc(fountain, x, y, 1.4, 1.4, Light(kWater), 230, false);
+      }
+    }
+    CHouseRaster flag(34, 46);
+    Plate(flag, 3, 2, 4, 45, kTrunk);
+    Disc(flag, 3.5, 2, 2, 2, kGold, 255, false);
+    for (int x = 5; x < 31; ++x) {
+      const int dy = static_cast<int>(std::lround(2.5 * std::sin(phase + x * 0.35) * (x - 4) / 26.0));
+      for (int y = 5; y < 21; ++y) Plot(flag, x, y + dy, y < 10 ? kRed : y < 16 ? kWhite : kBlue);
+    }
+    CHouseRaster boat(40, 26);
+    const double bob = 1.5 * std::sin(phase);
+    for (int k = 0; k < 2; ++k) {
+      const double rx = 16 + 2 * k + f % 3, ry = 4 + k;
+      for (double a = 0; a < 2 * M_PI; a += 0.05)
+        Plot(boat, static_cast<int>(20 + rx * std::cos(a)), static_cast<int>(19 + ry * std::sin(a)), Light(kWater), 160);
+    }
+    for (int y = 0; y < 6; ++y)
+      for (int x = 7 + y; x < 33 - y; ++x) Plot(boat, x, static_cast<int>(13 + bob) + y, y == 0 ? Dark(kTrunk) : kTrunk);
+    Segment(boat, 12, 11 + bob, 28, 17 + bob, Dark(kTrunk), 1.2);
+    if (!AddPng(files, Frame(sDir + "fountain", f), fountain, sError) ||
+        !AddPng(files, Frame(sDir + "flag", f), flag, sError) || !AddPng(files, Frame(sDir + "boat", f), boat, sError))
+      return false;
+  }
+  return true;
+}
+
 bool Backdrops(std::vector<CGeneratedFile>& files, std::string& sError) {
   // The town's two backdrop pages are overwritten with the map picture at load; they only need
   // the screen's size.
@@ -488,5 +536,5 @@ bool BuildTownIcons(const CFenInfo& spec, const std::string&, const CContentSett
                     std::string& sError) {
   const uint32_t uSeed = static_cast<uint32_t>(spec.GetIntWhere("generate", nullptr, nullptr, "seed", 1, true));
   return Icons(files, sError) && Meters(files, sError) && Particles(files, uSeed, sError) && Fonts(files, sError) &&
-         Backdrops(files, sError) && Animations(files, sError);
+         Backdrops(files, sError) && Decor(files, sError) && Animations(files, sError);
 }

@@ -12,12 +12,15 @@
 #include "engine/sprite/logicreg.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/spritemgr.h"
+#include "engine/text/fentext.h"
 #include "game/core/gameframe.h"
 #include "game/core/gameglobals.h"
 #include "game/core/kilnseam.h"
+#include "game/player/timedjob.h"
 #include "game/util/soundcues.h"
 #include "game/util/spritegroups.h"
 #include "platform/win/winmsg.h"
+#include "ui/talk/person.h"
 
 CBarPlayInput g_BarPlayInput;
 
@@ -153,3 +156,25 @@ bool CBarEnv::FadeOutLoop(const char* pszKey, int nFadeMs) {
 }
 
 int CBarEnv::GetEffectsVolume() { return ScaleEffectsVolume(100); }
+
+bool CBarEnv::BindMeter(int nKey, const char* pszImageSet, int nOwner) {
+  CSprite* pSprite = FindSprite(nKey);
+  if (!pSprite || !pSprite->GetLogic()) return false;
+  if (pszImageSet) pSprite->SetImageSet(pszImageSet, 1);
+  pSprite->GetLogic()->m_anWords[kBarLogicWordOwner] = nOwner;
+  return true;
+}
+
+int CBarEnv::RemoveSpriteGroup(int nGroup) { return ::RemoveSpriteGroup(nGroup, false); }
+
+int CBarEnv::GetDrawnLineCount() { return g_FenText.GetLineCount(); }
+
+bool CBarEnv::SayWorker(const char* pszTopic) { return g_Worker.Say(pszTopic, 0, false); }
+
+bool CBarEnv::IsTutorialActive() {
+  CPlayQueries* pPlay = GetPlayQueries();
+  return pPlay && pPlay->IsTutorialLevel() && pPlay->IsTutorialRunning();
+}
+
+// The play screen has no tutorial arrow of its own to show.
+bool CBarEnv::ShowTipArrow(int, int, int, int, int) { return false; }

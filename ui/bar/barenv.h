@@ -81,7 +81,23 @@ class CBarEnv {
   virtual bool StartLoop(const char* pszKey, int nVolume, int nFadeMs);
   virtual bool FadeOutLoop(const char* pszKey, int nFadeMs);
   virtual int GetEffectsVolume();
+
+  // A meter sprite: frame 1 of the set as its picture and what it measures in its owner word.
+  virtual bool BindMeter(int nKey, const char* pszImageSet, int nOwner);
+  // Every sprite of the group marked for removal; their number.
+  virtual int RemoveSpriteGroup(int nGroup);
+  // The lines the last DrawText wrapped its text into.
+  virtual int GetDrawnLineCount();
+  // The worker's remark on a refused press; false when no bubble could be shown.
+  virtual bool SayWorker(const char* pszTopic);
+  // A tutorial level on which the tutorial is running (it handles refused presses itself).
+  virtual bool IsTutorialActive();
+  // The tutorial's pointing arrow over a map point; false when none can be shown.
+  virtual bool ShowTipArrow(int x, int y, int nDirection, int nKind, int nMs);
 };
+
+// The behaviour word that holds what a meter measures.
+constexpr int kBarLogicWordOwner = 3;
 
 // The environment the bar runs in (never null: the running game when none was set).
 CBarEnv* GetBarEnv();

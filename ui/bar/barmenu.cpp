@@ -257,6 +257,9 @@ bool CBarMenu::DrawMeterFrame() {
 
 bool CBarMenu::DrawMeterImage(const char* pszName) {
   char szSet[96];
+  // content-keys: image "GAME_BAR_METERS_%s" MONEY,WORKERS,FARMERS,MATERIALS,ILLNESS,REPAIRING,UPGRADING
+  // content-keys: image "GAME_BAR_METERS_%s" CONSTRUCTING,DEMOLISHING,INSPECTING,PAINTING,LANDSCAPING
+  // content-keys: image "GAME_BAR_METERS_%s" CLEANING,ASSIGNING,RESTORING,WATER,UTILITYCO,MEDIC,HARVEST
   std::snprintf(szSet, sizeof szSet, "GAME_BAR_METERS_%s", pszName ? pszName : "");
   DrawImage(szSet, 2, 625, 67);
   return true;

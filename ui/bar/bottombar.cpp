@@ -129,7 +129,10 @@ const uint8_t* CBottomBar::Load(const uint8_t* p, const uint8_t* pEnd) {
   p = m_Holder.Load(p + 4, pEnd);
   p = m_Tabs.Load(p, pEnd);
   if (!p) return nullptr;
-  SetMode(nMode);
+  // The record's own redraw flag stays, so that a loaded bar saves as it was saved.
+  const bool bRedraw = m_bRedraw;
+  if (!SetMode(nMode)) return nullptr;
+  m_bRedraw = bRedraw;
   return p;
 }
 

@@ -227,6 +227,9 @@ bool CPerson::SetType(int nType, bool bWithSprites) {
   if (nType < 1 || nType > kTypeWorker) return false;
   Term();
   m_nType = nType;
+  // The agent and the worker always speak from their own bubble, as a loaded record has it.
+  if (nType == kTypeAgent) m_nBubbleKind = 3;
+  if (nType == kTypeWorker) m_nBubbleKind = 2;
   return !bWithSprites || AddSprites();
 }
 

@@ -36,14 +36,7 @@ int PriceValue(const CPlot& lot) {
   return lot.m_nState == kPlotOffer ? lot.m_House.m_nOfferPrice : lot.m_House.GetValue(0);
 }
 
-CSpriteNum* Display(CSprite* p) {
-  CSpriteMgr* mgr = GetGameSpriteMgr();
-  const int nKey = p->GetLogic()->m_anWords[kPriceWordDisplay];
-  // By walking the list: the key look-up answers plain sprites only, and a display is a parent.
-  for (CSprite* s = mgr ? mgr->GetHead() : nullptr; s; s = s->m_pNext)
-    if (s->GetKey() == nKey) return s->HasFlags(kSprRemove) ? nullptr : dynamic_cast<CSpriteNum*>(s);
-  return nullptr;
-}
+CSpriteNum* Display(CSprite* p) { return FindNumberDisplay(p->GetLogic()->m_anWords[kPriceWordDisplay]); }
 
 void DropDisplay(CSprite* p) {
   if (CSpriteNum* n = Display(p)) n->AddFlags(kSprRemove);
@@ -51,6 +44,17 @@ void DropDisplay(CSprite* p) {
 }
 
 }  // namespace
+
+CHouseLevelClock g_HouseLevelClock;
+
+CSpriteNum* FindNumberDisplay(int nKey) {
+  CSpriteMgr* mgr = GetGameSpriteMgr();
+  if (nKey == kNoSpriteKey) return nullptr;
+  // By walking the list: the key look-up answers plain sprites only, and a display is a parent.
+  for (CSprite* s = mgr ? mgr->GetHead() : nullptr; s; s = s->m_pNext)
+    if (s->GetKey() == nKey) return s->HasFlags(kSprRemove) ? nullptr : dynamic_cast<CSpriteNum*>(s);
+  return nullptr;
+}
 
 int HousePriceLogic(CSprite* p) {
   CSpriteLogic* l = p->GetLogic();
@@ -115,7 +119,6 @@ int HousePriceLogic(CSprite* p) {
 }
 
 int HouseDemolishExploLogic(CSprite* p) {
-  constexpr int kExploRedrawn = 26;
   CSpriteLogic* l = p->GetLogic();
   int* w = l->m_anWords;
   const int nPlot = w[kHouseWordPlot];
@@ -131,15 +134,15 @@ int HouseDemolishExploLogic(CSprite* p) {
     p->SetImageSetFirst("GAME_HOUSES_EXPLO");
     PlaySoundKey("GAME_HOUSE_DEMOLISHEXPLO");
     w[kLwStart] = Now();
-    w[kExploRedrawn] = 0;
+    w[kExploWordRedrawn] = 0;
     l->m_nState = kStateIdle;
   }
   if (l->m_nState != kStateIdle) return 1;
   if (CImageSet* pSet = p->GetImageSet(); pSet && !pSet->IsEmpty())
     p->SetFrame(Lerp(w[kLwStart], w[kLwStart] + 1000, pSet->GetFirst(), pSet->GetLast(), Now()));
-  if (!w[kExploRedrawn] && Now() >= w[kLwStart] + 300) {
+  if (!w[kExploWordRedrawn] && Now() >= w[kLwStart] + 300) {
     GetTownHost()->DrawPlot(nPlot);
-    w[kExploRedrawn] = 1;
+    w[kExploWordRedrawn] = 1;
   }
   if (Now() >= w[kLwStart] + 1000) p->AddFlags(kSprRemove);
   return 1;

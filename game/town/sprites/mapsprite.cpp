@@ -77,7 +77,7 @@ uint8_t* CMapSprite::Save(uint8_t* p, const uint8_t* pEnd) const {
   return p + 2 * kNameSize;
 }
 
-const uint8_t* CMapSprite::Load(const uint8_t* p, const uint8_t* pEnd) {
+const uint8_t* CMapSprite::Load(const uint8_t* p, const uint8_t* pEnd, bool bCreate) {
   if (!p || !pEnd || pEnd - p < kSaveWords * 4) return nullptr;
   Reset();
   m_nX = static_cast<int32_t>(GetSaveWord(p));
@@ -88,6 +88,6 @@ const uint8_t* CMapSprite::Load(const uint8_t* p, const uint8_t* pEnd) {
   m_szImage[kNameSize - 1] = 0;
   std::memcpy(m_szAni, p + kNameSize, kNameSize);
   m_szAni[kNameSize - 1] = 0;
-  CreateSprite(-1);
+  if (bCreate) CreateSprite(-1);
   return p + 2 * kNameSize;
 }

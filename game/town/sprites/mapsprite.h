@@ -23,8 +23,9 @@ class CMapSprite {
   // record, one already made, or an image set that cannot be had.
   CSprite* CreateSprite(int nFrame);
   uint8_t* Save(uint8_t* p, const uint8_t* pEnd) const;
-  // Names from the save are terminated; the sprite is made again, animated.
-  const uint8_t* Load(const uint8_t* p, const uint8_t* pEnd);
+  // Names from the save are terminated; the sprite is made again, animated, unless the caller
+  // makes it later (a town reading into scratch records first).
+  const uint8_t* Load(const uint8_t* p, const uint8_t* pEnd, bool bCreate = true);
 
   bool IsEmpty() const { return m_nX < kEmptyX + 1; }
   bool IsCreated() const { return m_bCreated; }

@@ -64,6 +64,8 @@ CImageFrame* FrameOf(CImageSet* pSet, int nIndex) { return pSet ? pSet->GetFrame
 
 }  // namespace
 
+CTownMap g_TownMap;
+
 void CTownMap::SetSources(CResourceSets* pImages, CAniSets* pAnis, CRezMgr* pArchives) {
   g_pMapImages = pImages;
   g_pMapAnis = pAnis;

@@ -101,3 +101,6 @@ class CTownMap {
   char m_szModelsKey[kNameSize] = {};
   CImageSet* m_pBackdrop = nullptr;
 };
+
+// The town of the level being played; the house behaviours find their pictures through it.
+extern CTownMap g_TownMap;

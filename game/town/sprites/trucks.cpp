@@ -7,6 +7,8 @@
 #include "game/core/gameglobals.h"
 #include "game/logics/gamelogics.h"
 #include "game/town/sprites/housesprites.h"
+#include "game/town/sprites/launchers.h"
+#include "game/town/plothost.h"
 #include "game/town/plot.h"
 #include "game/town/plotmgr.h"
 #include "game/util/gameutil.h"
@@ -83,6 +85,9 @@ bool OnTruckArrived(CPlot& lot) {
   if (lot.m_Job.m_bActive) return true;
   lot.m_Job.m_bActive = true;
   PlaySoundKey("GAME_HOUSE_JOBSTART");
+  SetJobSoundVolume(lot.m_nIndex, 100);
+  // The building site replaces the empty lot in the backdrop.
+  if (lot.m_Job.m_nType == kJobConstruct) GetTownHost()->DrawPlot(lot.m_nIndex);
   return true;
 }
 
@@ -124,7 +129,10 @@ int PlotHardhatDriveLogic(CSprite* p) {
   if (path->HasEnded()) {
     ++lot->m_Job.m_nArrivedTrucks;
     PlaySoundKey("GAME_JOBWORKERARRIVE");
-    if (l->m_anWords[kTruckWordFirst]) OnTruckArrived(*lot);
+    if (l->m_anWords[kTruckWordFirst]) {
+      OnTruckArrived(*lot);
+      AnimateSplash(lot->m_nIndex);
+    }
     p->AddFlags(kSprRemove);
     return 1;
   }

@@ -17,12 +17,14 @@ using resfakes::FakePlay;
 using resfakes::FakeTown;
 
 TEST(GameRules, CareerUnlockLevelsAndOtherTracks) {
+  // The career table, brought forward where a level's goals hand over the blueprint earlier (3 at
+  // level 7, 8 at 9, 40 at 13, 4 at 11, 5 at 17, 6 at 26) or at all (10, 11, 13, 14).
   struct Case {
     int model, level;
-  } cases[] = {{1, 0},   {18, 0},  {2, 4},   {42, 7},  {12, 8},  {3, 9},   {8, 10},  {33, 11}, {20, 12},
-               {31, 14}, {4, 15},  {9, 16},  {43, 17}, {34, 19}, {32, 20}, {5, 23},  {40, 24}, {41, 26},
-               {35, 32}, {44, 35}, {6, 36},  {36, 41}, {7, 99},  {10, 99}, {11, 99}, {13, 99}, {17, 99},
-               {19, 99}, {21, 99}, {30, 99}, {37, 99}, {39, 99}, {0, 99},  {45, 99}, {-1, 99}};
+  } cases[] = {{1, 0},   {18, 0},  {2, 4},   {42, 7},  {12, 8},  {3, 7},   {8, 9},   {33, 11}, {20, 12},
+               {31, 14}, {4, 11},  {9, 16},  {43, 17}, {34, 19}, {32, 20}, {5, 17},  {40, 13}, {41, 26},
+               {35, 32}, {44, 35}, {6, 26},  {36, 41}, {7, 99},  {10, 6},  {11, 10}, {13, 25}, {14, 30},
+               {17, 99}, {19, 99}, {21, 99}, {30, 99}, {37, 99}, {39, 99}, {0, 99},  {45, 99}, {-1, 99}};
   for (const Case& c : cases) EXPECT_EQ(CGameRules::GetUnlockLevel(c.model, 0, 2), c.level) << c.model;
   EXPECT_TRUE(CGameRules::IsUnlocked(33, 13, 0, 2));
   EXPECT_FALSE(CGameRules::IsUnlocked(31, 13, 0, 2));

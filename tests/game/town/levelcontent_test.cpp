@@ -103,7 +103,7 @@ TEST_F(LevelContent, EveryLevelHasFilesThatFitTogether) {
             << s;
         EXPECT_NEAR(
             lots.GetIntWhere(s.c_str(), nullptr, nullptr, ("yPath" + std::to_string(n)).c_str(), 0, true),
-            y + 40, 30)
+            y + 92, 2)
             << s;
       }
 

@@ -458,7 +458,7 @@ TEST_F(Plot, DemolishingTheOnlyRecyclingCenterTriplesItsRefund) {
 TEST_F(Plot, ConstructionSetsUpTheBuildingAndStartsItsIncome) {
   Rich();
   CPlot& lot = Lot(kModelLot);
-  EXPECT_FALSE(lot.CanConstruct(kModelChanceOffice));  // never offered in the career
+  EXPECT_FALSE(lot.CanConstruct(kModelRefinery));  // never offered in the career
   ASSERT_TRUE(lot.CanConstruct(kModelMarketplace));
   ASSERT_TRUE(lot.StartConstruct(kModelMarketplace));
   EXPECT_EQ(lot.GetPictureModel(), kModelMarketplace);

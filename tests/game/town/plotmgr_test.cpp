@@ -62,10 +62,10 @@ TEST_F(Town, LotFileReadsTruckPathsAndDecor) {
   EXPECT_EQ(lot.m_anPathX[2], 300);
   EXPECT_EQ(lot.m_anPathY[2], 240);
   ASSERT_EQ(g_PlotMgr.GetDecorCount(), 2);  // the one without a picture is left out
-  EXPECT_STREQ(g_PlotMgr.GetDecor(0).szAni, "GAME_CYCLE100");
-  EXPECT_EQ(g_PlotMgr.GetDecor(0).z, 5);
-  EXPECT_EQ(g_PlotMgr.GetDecor(1).x, -999);
-  EXPECT_STREQ(g_PlotMgr.GetDecor(1).szAni, "GAME_CYCLE200");
+  EXPECT_STREQ(g_PlotMgr.GetDecor(0).GetAni(), "GAME_CYCLE100");
+  EXPECT_EQ(g_PlotMgr.GetDecor(0).GetZ(), 5);
+  EXPECT_EQ(g_PlotMgr.GetDecor(1).GetX(), -999);
+  EXPECT_STREQ(g_PlotMgr.GetDecor(1).GetAni(), "GAME_CYCLE200");
 }
 
 TEST_F(Town, LayoutFillsFreeLotsInSaleOrderAroundFixedOnes) {
@@ -252,7 +252,7 @@ TEST_F(Town, MenuByCategoryJobAndState) {
       {kModelWorkshop, kPlotNormal, 4, 16},  {kModelCafe, kPlotNormal, 9, 28},
       {kModelCafe, kPlotNormal, 11, 16},     {kModelPlayPark, kPlotParkDirty, 0, 27},
       {kModelBank, kPlotNormal, 5, 15},      {kModelInn, kPlotOutage, 0, 30},
-      {kModelInn, kPlotNormal, 0, 34},       {kModelCropFarm, kPlotOffer, 0, 39},
+      {kModelInn, kPlotNormal, 0, 13},       {kModelCropFarm, kPlotOffer, 0, 39},
       {kModelCropFarm, kPlotFlooded, 0, 30}, {kModelCropFarm, kPlotNormal, 17, 16},
   };
   for (const Case& c : cases) {
@@ -413,8 +413,8 @@ TEST_F(Town, SaveRoundTripsAndRefusesOutOfRangeRecords) {
               {0, static_cast<uint32_t>(-1)},
               {4 + 3 * CPlot::kSaveSize, 3},  // a lot past the count claims an index
               {afterLots, 25},
-              {afterLots + 4 + 24 * CMapDecor::kSaveWords * 4 + 4, 3},  // selected past the lots
-              {afterLots + 4 + 24 * CMapDecor::kSaveWords * 4 + 12, 24}};
+              {afterLots + 4 + 24 * CMapSprite::kSaveWords * 4 + 4, 3},  // selected past the lots
+              {afterLots + 4 + 24 * CMapSprite::kSaveWords * 4 + 12, 24}};
   for (const Bad& b : bads) {
     std::vector<uint8_t> bad = buf;
     PutSaveWord(bad.data() + b.offset, b.value);

@@ -4,26 +4,30 @@
 // own sale timer, as the play screen's events would.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "game/core/gameglobals.h"
 #include "game/goals/goalenv.h"
 #include "game/goals/goalmgr.h"
-#include "game/town/housemodel.h"
 #include "game/levels/levelmgr.h"
+#include "game/player/gamerules.h"
 #include "game/player/playerres.h"
+#include "game/town/housemodel.h"
 #include "game/town/plotmgr.h"
 
 // The play screen as the goals see it: the level runs and the mayor reveals hidden goals at once.
 class SimGoalHost : public CGoalHost {
  public:
   bool IsLevelRunning() const override { return true; }
-  int GetTownAppeal() const override { return 0; }
+  int GetTownAppeal() const override { return nTownAppeal; }
   bool IsMayorTalking() const override { return false; }
   bool MayorSay(const char*, int) override { return true; }
   int GetOpenMenuId() const override { return 0; }
   void SetBottomBarRedraw() override {}
   void SetTopBarRedraw() override {}
+
+  int nTownAppeal = 0;  // what the play screen keeps from the plot manager each frame
 };
 
 class SimPlayer {
@@ -48,29 +52,14 @@ class SimPlayer {
     m_dwSaleMs = static_cast<uint32_t>(sell > 0 ? sell : 30) * 1000;
   }
 
-  // One turn of the player at the given time of the level.
-  void Turn() {
+  // One turn of the player, dwLeftMs before the level's time runs out.
+  void Turn(uint32_t dwLeftMs) {
     CPlayerRes& res = g_PlayerRes;
-    m_nWanted = -1;
-    m_bInspect = false;
-    m_bHoard = false;
-    int open = 0;
-    for (int i = 0; i < g_GoalMgr.GetCount(); ++i) {
-      CGoalBase* g = g_GoalMgr.GetGoal(i);
-      if (g->Check()) continue;
-      ++open;
-      if (g->GetType() == 2 || g->GetType() == 13) m_nWanted = g->GetWord(0);
-      if (g->GetType() == 11) m_bInspect = true;
-      if (g->GetType() == 1) m_bHoard = true;
-    }
-    // Inspections need a carpenter in the town.
-    if (m_bInspect && m_nWanted < 0 && g_PlotMgr.CountPlayerModel(kModelCarpenter) == 0) m_nWanted = kModelCarpenter;
-    // A money goal left on its own is reached by saving the rent.
-    m_bHoard = m_bHoard && open == 1;
+    ReadGoals(dwLeftMs);
     if (m_nWanted >= 0) SaveForModel();
     int workersWanted = m_Wants.workers > 4 ? m_Wants.workers : 4;
     if (!m_bHoard) {
-      if (res.GetFreeWorkers() < 2 || res.m_nWorkers < workersWanted) res.HireWorkers(0);
+      if (res.m_nWorkers < workersWanted) res.HireWorkers(0);
       if (res.m_nFarmers < m_Wants.farmers) res.HireFarmers(0);
       if (res.m_nMaterials < 200) res.BuyMaterials(0);
     }
@@ -95,18 +84,100 @@ class SimPlayer {
   uint32_t m_dwNextSale = 0;
 
  private:
+  static bool Unlocked(int nModel) {
+    return CGameRules::IsUnlocked(nModel, g_PlotMgr.GetLevel().nLevel, g_nGameMode, g_nCurrentTrack);
+  }
+
+  // The rental house with the most rent the player may build now or soon: what it lacks in
+  // workers and materials costs no more than the money at hand.
+  static int BestRentModel() {
+    const CPlayerRes& res = g_PlayerRes;
+    int best = kModelBungalow;
+    for (int m = kModelBungalow; m <= kModelPalace; ++m) {
+      const CJobCost& c = GetHouseModel(m)->m_aJobCost[kJobCostConstruct];
+      int64_t need = 50000LL * std::max(0, c.m_nWorkers - res.GetFreeWorkers()) +
+                     100LL * std::max(0, c.m_nMaterials - res.m_nMaterials);
+      if (Unlocked(m) && need <= res.m_nMoney && GetHouseModel(m)->m_nRent > GetHouseModel(best)->m_nRent) best = m;
+    }
+    return best;
+  }
+
+  // The open goals, read into what this turn aims at.
+  void ReadGoals(uint32_t dwLeftMs) {
+    m_nWanted = -1;
+    m_bWantPrime = false;
+    m_nPrimeLots = 0;
+    m_bInspect = m_bHoard = m_bAppeal = m_bFull = m_bRent = false;
+    m_nUpgradeModel = -1;
+    m_nUpgradeParts = 0;
+    int money = 0;
+    m_bEmptyLot = false;
+    for (CPlot* lot = g_PlotMgr.GetFirstPlot(); lot; lot = g_PlotMgr.GetNextPlot())
+      m_bEmptyLot = m_bEmptyLot || (lot->IsPlayers() && lot->GetCategory() == kCategoryLot);
+    for (int i = 0; i < g_GoalMgr.GetCount(); ++i) {
+      CGoalBase* g = g_GoalMgr.GetGoal(i);
+      if (g->Check()) continue;
+      switch (g->GetType()) {
+        case 1: money = g->GetWord(0); break;
+        case 2:
+          if (m_nWanted < 0) m_nWanted = g->GetWord(0);
+          break;
+        case 13:
+          if (m_nWanted < 0 || !m_bWantPrime) m_nWanted = g->GetWord(0), m_bWantPrime = true;
+          break;
+        case 9: m_bRent = true; break;
+        case 10: m_nPrimeLots = g->GetWord(0); break;
+        case 11: m_bInspect = true; break;
+        case 16: m_nUpgradeParts = 3; break;
+        case 17: m_bFull = true; break;
+        case 22: m_bAppeal = true; break;
+        case 101: case 102: case 103: case 104: case 105:
+          m_nUpgradeModel = g->GetWord(1);
+          m_nUpgradeParts = g->GetType() - 100;
+          break;
+        default: break;
+      }
+    }
+    // Inspections need a carpenter in the town.
+    if (m_bInspect && m_nWanted < 0 && g_PlotMgr.CountPlayerModel(kModelCarpenter) == 0 && Unlocked(kModelCarpenter))
+      m_nWanted = kModelCarpenter;
+    // Landscaping needs a stone mason in the town.
+    if (m_bAppeal && m_nWanted < 0 && g_PlotMgr.CountPlayerModel(kModelStoneMason) == 0 && Unlocked(kModelStoneMason))
+      m_nWanted = kModelStoneMason;
+    // A money goal is reached by saving the rent once the rent left in the level will bring it in;
+    // until then the money goes into better houses.
+    if (money > 0) {
+      // The rent comes slower in an unhappy town and faster in a happy one.
+      const int appeal = g_PlotMgr.ComputeAppeal();
+      int64_t cycles = dwLeftMs / (appeal < 0 ? 30000 : appeal >= 100 ? 7500 : 15000);
+      int64_t income = g_PlotMgr.GetCycleIncome();
+      // Once the rent left will do, the player keeps saving.
+      m_bSaving = m_bSaving || (!m_bAppeal && g_PlayerRes.m_nMoney + cycles * income >= money);
+      m_bHoard = m_bSaving;
+      if (!m_bHoard) m_bRent = true;
+    }
+    // Rent is raised by replacing houses with the best one the player may build.
+    if (m_nWanted < 0 && m_bRent && !m_bHoard) m_nWanted = BestRentModel();
+  }
+
   // Workers and materials toward building the wanted model, and a lot to build it on.
   void SaveForModel() {
     CPlayerRes& res = g_PlayerRes;
     int w = 0, m = 0, s = 0;
     CPlot* empty = nullptr;
     CPlot* spare = nullptr;
+    const int wantRent = GetHouseModel(m_nWanted)->m_nRent;
     for (CPlot* lot = g_PlotMgr.GetFirstPlot(); lot; lot = g_PlotMgr.GetNextPlot()) {
       if (!lot->IsPlayers() || lot->HasJob()) continue;
-      if (lot->GetCategory() == kCategoryLot) empty = lot;
-      else if (lot->GetCategory() == kCategoryHouse && lot->m_House.m_nModel != m_nWanted &&
-               lot->m_nState == kPlotNormal)
+      if (m_bWantPrime && !lot->m_nPrime) continue;
+      if (lot->GetCategory() == kCategoryLot) {
+        empty = lot;
+      } else if (lot->GetCategory() == kCategoryHouse && lot->m_House.m_nModel != m_nWanted &&
+                 lot->m_nState == kPlotNormal && lot->m_House.m_nModel != m_nUpgradeModel &&
+                 (GetModelCategory(m_nWanted) != kCategoryHouse || m_bWantPrime ||
+                  GetHouseModel(lot->m_House.m_nModel)->m_nRent < wantRent)) {
         spare = lot;
+      }
     }
     if (!empty) {
       if (spare && spare->CanDemolish()) spare->StartDemolish();
@@ -114,7 +185,13 @@ class SimPlayer {
     }
     if (!empty->GetConstructCost(m_nWanted, &w, &m, &s)) return;
     if (res.GetFreeWorkers() < w) res.HireWorkers(0);
-    if (res.m_nMaterials < m) res.BuyMaterials(0);
+    if (res.m_nMaterials < m) res.BuyMaterials(res.m_nMaterials + 1000 < m ? 3 : 0);
+  }
+
+  bool WantsUpgrade(const CPlot& lot) const {
+    if (m_bHoard || lot.GetCategory() != kCategoryHouse) return false;
+    if (m_nUpgradeModel > 0) return lot.m_House.m_nModel == m_nUpgradeModel;
+    return m_nWanted < 0 || m_nUpgradeParts > 0 || m_bAppeal || (m_bRent && !m_bEmptyLot);
   }
 
   void PlayLot(CPlot& lot) {
@@ -132,19 +209,22 @@ class SimPlayer {
     if (m_Demolished < m_Wants.demolish && lot.GetCategory() == kCategoryHouse && lot.CanDemolish() &&
         lot.StartDemolish())
       ++m_Demolished;
-    if (lot.CanInspect()) lot.StartInspect();
+    if (m_bInspect && lot.CanInspect()) lot.StartInspect();
+    if (m_bAppeal && lot.CanLandscape()) lot.StartLandscape();
     if (m_nWanted >= 0) {
-      if (lot.CanConstruct(m_nWanted)) lot.StartConstruct(m_nWanted);
-    } else if (lot.CanConstruct(kModelTownhome))
-      lot.StartConstruct(kModelTownhome);
-    else if (lot.CanConstruct(kModelBungalow))
+      if ((!m_bWantPrime || lot.m_nPrime) && lot.CanConstruct(m_nWanted)) lot.StartConstruct(m_nWanted);
+    } else if (lot.CanConstruct(BestRentModel())) {
+      lot.StartConstruct(BestRentModel());
+    } else if (lot.CanConstruct(kModelBungalow)) {
       lot.StartConstruct(kModelBungalow);
+    }
     int part = lot.m_House.GetNumUpgrades();
-    if (m_nWanted < 0 && !m_bInspect && !m_bHoard && lot.GetCategory() == kCategoryHouse &&
-        lot.CanUpgradePart(part, 0))
+    if (WantsUpgrade(lot) && lot.CanUpgradePart(part, 0))
       lot.StartUpgrade(part, 0, GetUpgradeOptionId(lot.m_House.m_nModel, part, 0));
-    if (!m_bHoard && lot.m_nState == kPlotForSale && lot.m_House.m_nOwner == kOwnerTown && lot.CanAffordPlot())
-      lot.Buy();
+    if (lot.m_nState == kPlotForSale && lot.m_House.m_nOwner == kOwnerTown && lot.CanAffordPlot()) {
+      const bool bPrimeWanted = lot.m_nPrime && (m_nPrimeLots > 0 || m_bWantPrime);
+      if (!m_bHoard || bPrimeWanted || m_bFull) lot.Buy();
+    }
     if (m_Listed < m_Wants.sell && lot.IsPlayers() && !lot.HasJob() && lot.m_nState == kPlotNormal &&
         lot.GetCategory() == kCategoryHouse && res.m_nMoney >= 0 && lot.PutUpForSale())
       ++m_Listed;
@@ -155,7 +235,16 @@ class SimPlayer {
   uint32_t m_dwSaleMs = 30000;
   int m_Listed = 0;
   int m_Demolished = 0;
-  int m_nWanted = -1;  // a model a goal still asks for
+  int m_nWanted = -1;       // a model a goal still asks for
+  bool m_bWantPrime = false;  // ... on a prime lot
+  int m_nPrimeLots = 0;
+  int m_nUpgradeModel = -1;  // a model whose upgrades a goal counts
+  int m_nUpgradeParts = 0;
   bool m_bInspect = false;
   bool m_bHoard = false;
+  bool m_bSaving = false;
+  bool m_bAppeal = false;
+  bool m_bFull = false;
+  bool m_bRent = false;
+  bool m_bEmptyLot = false;  // the player has a lot to build on
 };

@@ -79,38 +79,20 @@ TEST(WorkerTrucks, PathSpeedsBySkillAndFastRampsFiveLegsThenHolds) {
 #include "game/town/plotmgr.h"
 #include "game/util/spritegroups.h"
 #include "platform/sys/fenbackend.h"
-#include "tests/support/seamengine.h"
+#include "tests/game/town/townsprites.h"
 
 namespace {
 
-class TruckDriveTest : public SeamEngineTest {
+class TruckDriveTest : public TownSpriteTest {
  protected:
   void SetUp() override {
-    SeamEngineTest::SetUp();
-    ASSERT_TRUE(RegisterGameLogics(engine_));
-    g_PlotMgr.Reset();
-    g_dwGameClock = 1000;
-    CPlot* p = g_PlotMgr.AddPlot(300, 200, 0);
-    ASSERT_NE(p, nullptr);
-    lot_ = p;
+    TownSpriteTest::SetUp();
     // From the depot up the road to the lot: 350 px, one second at the plain speed.
     ASSERT_TRUE(lot_->AddPathPoint(191, 616));
     ASSERT_TRUE(lot_->AddPathPoint(191, 266));
     lot_->m_Job.m_nType = 1;
     lot_->m_Job.m_nWorkers = 3;
   }
-  void TearDown() override {
-    g_PlotMgr.Reset();
-    g_dwGameClock = 0;
-    SeamEngineTest::TearDown();
-  }
-  void Step(int ms) {
-    g_dwFrameMs = static_cast<DWORD>(ms);
-    g_dwGameClock += static_cast<DWORD>(ms);
-    fenplat::AdvanceVirtualClock(static_cast<DWORD>(ms));
-    engine_->GetSpriteMgr()->Update(true);
-  }
-  CPlot* lot_ = nullptr;
 };
 
 TEST_F(TruckDriveTest, EveryTruckCountsAndTheFirstStartsTheJob) {

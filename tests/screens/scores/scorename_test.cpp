@@ -134,9 +134,11 @@ TEST_F(ScoreNameTest, OverPlayTheNameGoesIntoTheMapsTableAndTheProfile) {
   ASSERT_EQ(g_aHighScores[1].GetCount(), 1);
   EXPECT_STREQ(g_aHighScores[1].GetEntry(0)->m_szName, "Joey");
   EXPECT_STREQ(g_CurrentUser.m_szScoreName, "Joey");
-  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
-  EXPECT_EQ(LOWORD(m.wParam), kCmdScoreNameClosed);
-  EXPECT_EQ(m.lParam, kCmdOk);
+  // The resumed play screen posts its own commands too; the dialog's closing note is among them.
+  bool bClosed = false;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+    bClosed |= m.message == WM_COMMAND && LOWORD(m.wParam) == kCmdScoreNameClosed && m.lParam == kCmdOk;
+  EXPECT_TRUE(bClosed);
 }
 
 TEST_F(ScoreNameTest, ACheatedGameGivesNoRow) {

@@ -51,6 +51,8 @@ class CFakeBarEnv : public CBarEnv {
     std::snprintf(sz, sizeof sz, " (%d,%d)-(%d,%d) %d 0x%lX", static_cast<int>(rc.left),
                   static_cast<int>(rc.top), static_cast<int>(rc.right), static_cast<int>(rc.bottom),
                   s.m_nSize2, static_cast<unsigned long>(s.m_dwFlags));
+    auto it = textLines.find(psz);
+    nLastLines = it == textLines.end() ? 1 : it->second;
     return Log("text " + names[p] + " \"" + psz + "\"" + sz);
   }
   bool Blit(CImageFrame* pTarget, CImageFrame* p, int x, int y, bool bKeyed) override {
@@ -62,7 +64,8 @@ class CFakeBarEnv : public CBarEnv {
   bool Copy(CImageFrame* pTarget, CImageFrame* p) override {
     return Log("copy " + names[p] + " on " + names[pTarget]);
   }
-  CFenGuiElement* MakeButton(int nId, int x, int y, int, const char*, DWORD) override {
+  CFenGuiElement* MakeButton(int nId, int x, int y, int, const char* pszSet, DWORD) override {
+    made.push_back({nId, x, pszSet ? pszSet : ""});
     auto* p = new CFenGuiButton;
     p->Init(nId, RECT{x - 20, y - 20, x + 20, y + 20}, nId, 0, FENGUI_HOVERABLE);
     return p;
@@ -103,6 +106,39 @@ class CFakeBarEnv : public CBarEnv {
       if (s == line) return true;
     return false;
   }
+
+  bool IsTutorialLevel() override { return bTutorialLevel; }
+  bool BindMeter(int nKey, const char* pszSet, int nOwner) override {
+    return Log("meter " + std::to_string(nKey) + " " + (pszSet ? pszSet : "") + " owner " +
+               std::to_string(nOwner));
+  }
+  int RemoveSpriteGroup(int nGroup) override {
+    Log("remove group " + std::to_string(nGroup));
+    return 1;
+  }
+  // Texts drawn are one line unless listed here.
+  int GetDrawnLineCount() override { return nLastLines; }
+  bool SayWorker(const char* pszTopic) override {
+    Log(std::string("say ") + pszTopic);
+    return bBubbles;
+  }
+  bool IsTutorialActive() override { return bTutorialActive; }
+  bool ShowTipArrow(int x, int y, int nDirection, int nKind, int nMs) override {
+    return Log("arrow at " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(nDirection) + " " +
+               std::to_string(nKind) + " " + std::to_string(nMs));
+  }
+  // Every button made: id, centre x and image set.
+  struct CMade {
+    int nId;
+    int x;
+    std::string sSet;
+  };
+  std::vector<CMade> made;
+  std::map<std::string, int> textLines;
+  int nLastLines = 1;
+  bool bTutorialLevel = false;
+  bool bTutorialActive = false;
+  bool bBubbles = true;
 
   CFenGuiMgr page;
   bool bPage = true;

@@ -191,8 +191,10 @@ TEST(BottomBar, LoadFailsForAMenuThatCannotBeMadeOrACutRecord) {
   bad[bad.size() - 4 * 28] = 4;
   EXPECT_EQ(g_BottomBar.Load(bad.data(), bad.data() + bad.size()), nullptr);
   g_BottomBar.Term();
-  CBarMenuHolder::SetMenuMaker(nullptr);  // the table's makers: menu 13 is not built yet
+  // A maker that cannot make the saved menu.
+  CBarMenuHolder::SetMenuMaker([](int) -> CBarMenu* { return nullptr; });
   EXPECT_EQ(g_BottomBar.Load(buf.data(), pEnd), nullptr);
+  CBarMenuHolder::SetMenuMaker(nullptr);
 }
 
 TEST(BottomBar, LocksReachTabsAndTown) {

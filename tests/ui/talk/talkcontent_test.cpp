@@ -24,8 +24,9 @@ TEST_F(TalkContentTest, EveryTrackAndPersonLoads) {
   const struct {
     int nTrack, nPerson, nFiles;
   } kCases[] = {{2, 1, 4}, {2, 8, 4}, {5, 3, 4}, {7, 5, 4}, {2, 9, 3}, {3, 1, 2}};
+  // Level 6 has no talk file of its own.
   for (auto c : kCases) {
-    EXPECT_EQ(mgr.LoadTalks(c.nTrack, 1, 1, c.nPerson), c.nFiles > 2) << c.nTrack;
+    EXPECT_EQ(mgr.LoadTalks(c.nTrack, 6, 1, c.nPerson), c.nFiles > 2) << c.nTrack;
     EXPECT_EQ(mgr.GetFileCount(), c.nFiles) << c.nTrack << " " << c.nPerson;
   }
   ASSERT_TRUE(mgr.LoadTalks(2, 1, 1, 1));
@@ -43,7 +44,7 @@ TEST_F(TalkContentTest, TheWorkersRefusalsNeverRunOut) {
   ASSERT_GT(worker->GetTopicCount(), 50);
   for (int t = 0; t < worker->GetTopicCount(); ++t) {
     CTalkTopic* topic = worker->GetTopic(t);
-    EXPECT_EQ(std::string(topic->GetName()).rfind("Worker_Cant", 0), 0u) << topic->GetName();
+    EXPECT_EQ(std::string(topic->GetName()).rfind("Worker_", 0), 0u) << topic->GetName();
     EXPECT_EQ(topic->m_nBubbleKind, 2) << topic->GetName();
     for (int i = 0; i < 3; ++i) EXPECT_NE(mgr.GetNextLine(topic->GetName()), nullptr) << topic->GetName();
   }

@@ -1,5 +1,19 @@
 #include "ui/bar/menus/menutable.h"
 
+#include <vector>
+
+#include "ui/bar/menus/constructmenus.h"
+#include "ui/bar/menus/jobmenu.h"
+#include "ui/bar/menus/plotmenu.h"
+#include "ui/bar/menus/resmenus.h"
+#include "ui/bar/menus/buildingmenus.h"
+#include "ui/bar/menus/farmmenu.h"
+#include "ui/bar/menus/housemenu.h"
+#include "ui/bar/menus/offermenus.h"
+#include "ui/bar/menus/paintmenu.h"
+#include "ui/bar/menus/taxmenus.h"
+#include "ui/bar/menus/upgrademenus.h"
+
 namespace {
 
 // Menu 39, the farm's own menu, shares the name of menu 13.
@@ -38,10 +52,62 @@ const CBarMenuInfo kMenus[] = {
     {42, "UPGRADEHOUSE", 6, nullptr},
 };
 
+// The makers of the menus built so far, one block per family of menus.
+struct CBarMenuMaker {
+  int nId;
+  CBarMenu* (*pfnMake)();
+};
+const CBarMenuMaker kMakers[] = {
+    // money, workers, materials, farmers and their meters
+    {1, [] { return MakeResourceMenu(1); }},
+    {2, [] { return MakeResourceMenu(2); }},
+    {3, [] { return MakeResourceMenu(3); }},
+    {6, [] { return MakeResourceMenu(6); }},
+    {7, [] { return MakeResourceMenu(7); }},
+    {35, [] { return MakeResourceMenu(35); }},
+    {36, [] { return MakeResourceMenu(36); }},
+    {37, [] { return MakeResourceMenu(37); }},
+    {40, [] { return MakeResourceMenu(40); }},
+    // the lot, construction and job-in-progress menus
+    {9, []() -> CBarMenu* { return new CBarMenuPlot; }},
+    {10, [] { return MakeConstructMenu(10); }},
+    {11, [] { return MakeConstructMenu(11); }},
+    {12, [] { return MakeConstructMenu(12); }},
+    {21, [] { return MakeConstructMenu(21); }},
+    {22, [] { return MakeConstructMenu(22); }},
+    {32, [] { return MakeConstructMenu(32); }},
+    {33, [] { return MakeConstructMenu(33); }},
+    {38, [] { return MakeConstructMenu(38); }},
+    {16, MakeJobMenu},
+    // the menus of a built lot: offers, taxes, responses, paint, houses, upgrades, farms, buildings
+    {13, MakeLotMenu<CBarMenuHouse>},
+    {15, MakeLotMenu<CBarMenuBuilding>},
+    {17, MakeLotMenu<CBarMenuBuyHouse>},
+    {18, MakeLotMenu<CBarMenuOffer>},
+    {19, MakeLotMenu<CBarMenuTax>},
+    {20, MakeLotMenu<CBarMenuPaint>},
+    {27, MakeLotMenu<CBarMenuPark>},
+    {28, MakeLotMenu<CBarMenuShop>},
+    {29, MakeLotMenu<CBarMenuService>},
+    {30, MakeLotMenu<CBarMenuRespond>},
+    {39, MakeLotMenu<CBarMenuFarm>},
+    {41, MakeLotMenu<CBarMenuUpgradeFarm>},
+    {42, MakeLotMenu<CBarMenuUpgradeHouse>},
+};
+
+std::vector<CBarMenuInfo> WithMakers() {
+  std::vector<CBarMenuInfo> table(std::begin(kMenus), std::end(kMenus));
+  for (CBarMenuInfo& m : table)
+    for (const CBarMenuMaker& k : kMakers)
+      if (k.nId == m.nId) m.pfnMake = k.pfnMake;
+  return table;
+}
+
 }  // namespace
 
 const CBarMenuInfo* FindBarMenuInfo(int nId) {
-  for (const CBarMenuInfo& m : kMenus)
+  static const std::vector<CBarMenuInfo> s_table = WithMakers();
+  for (const CBarMenuInfo& m : s_table)
     if (m.nId == nId) return &m;
   return nullptr;
 }

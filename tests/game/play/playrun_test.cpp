@@ -1,0 +1,118 @@
+// The real program run headless from its start into a level: scripted commands take a career level
+// from the intro sign to the pass sign and to the fail sign, and a game saved in the middle is
+// continued by a second run. The log tells the sub-states walked; key frames are kept as goldens.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/golden.h"
+#include "tests/support/tempdir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PlayRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.Ok());
+    data_ = dir_.Path() / "xdg" / "Fenmoor" / "Gablestone5";
+    fs::create_directories(data_);
+    fs::create_directories(dir_.Path() / "frames");
+    std::ofstream(data_ / "Gablestone5.ini") << "[Internal]\nEnableLogging=1\n";
+  }
+
+  // Runs the program; its exit code (-1 when it could not be started).
+  int Run(int nFrames, const std::string& sScript, const std::string& sStart) {
+    const fs::path script = dir_.Path() / "input.txt";
+    std::ofstream(script) << sScript;
+    std::vector<std::string> args = {FEN_BINARY_DIR "/gablestone5", "--headless", "--frames", std::to_string(nFrames),
+                                     "--input", script.string(), "--dump-frames", (dir_.Path() / "frames").string(),
+                                     "--dump-every", "100"};
+    if (!sStart.empty()) args.push_back(sStart);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = {"XDG_DATA_HOME=" + (dir_.Path() / "xdg").string(), "SDL_AUDIODRIVER=dummy"};
+    for (char** e = environ; *e; ++e) {
+      const std::string s = *e;
+      if (s.rfind("XDG_DATA_HOME=", 0) != 0 && s.rfind("SDL_AUDIODRIVER=", 0) != 0) env.push_back(s);
+    }
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Log() {
+    std::ifstream f(data_ / "gablestone5.log");
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }
+  // The lines of the log that begin with the text, in order.
+  std::vector<std::string> Lines(const std::string& sStart) {
+    std::vector<std::string> out;
+    std::istringstream in(Log());
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(sStart, 0) == 0) out.push_back(line);
+    return out;
+  }
+  fentest::RgbImage Frame(int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05d.png", n);
+    fentest::RgbImage img;
+    EXPECT_TRUE(fentest::ReadPngRgb((dir_.Path() / "frames" / name).string(), &img)) << name;
+    return img;
+  }
+
+  fentest::ScopedTempDir dir_{"playrun"};
+  fs::path data_;
+};
+
+TEST_F(PlayRun, AScriptedCareerLevelGoesFromTheIntroToThePassSign) {
+  // The intro sign's button, then the goals met by command; the celebration and the win follow.
+  ASSERT_EQ(Run(900, "250 command 19501 0\n420 command 43034 5\n", "-level 4"), 0);
+  const std::vector<std::string> want = {
+      "CPlayState::SetSub(1) from 0",  "CPlayState::SetSub(9) from 1", "CPlayState::SetSub(10) from 9",
+      "CPlayState::SetSub(11) from 10", "CPlayState::SetSub(2) from 11", "CPlayState::SetSub(5) from 2",
+      "CPlayState::SetSub(6) from 5",  "CPlayState::SetSub(7) from 6"};
+  EXPECT_EQ(Lines("CPlayState::SetSub("), want);
+  EXPECT_TRUE(fentest::MatchesGoldenImage("play", "intro", Frame(100)));
+  EXPECT_TRUE(fentest::MatchesGoldenImage("play", "won", Frame(900)));
+}
+
+TEST_F(PlayRun, AScriptedCareerLevelEndsOnTheFailSign) {
+  ASSERT_EQ(Run(400, "250 command 19501 0\n300 command 44205 0\n", "-level 4"), 0);
+  const std::vector<std::string> subs = Lines("CPlayState::SetSub(");
+  ASSERT_FALSE(subs.empty());
+  EXPECT_EQ(subs.back(), "CPlayState::SetSub(8) from 2");
+}
+
+TEST_F(PlayRun, AGameSavedInTheMiddleContinuesInTheNextRun) {
+  ASSERT_EQ(Run(600, "250 command 19501 0\n300 command 45245 0\n320 command 45246 0\n500 command 43040 0\n",
+                "-level 4"),
+            0);
+  const std::vector<std::string> saved = Lines("CPlayState - saved: ");
+  ASSERT_EQ(saved.size(), 1u);
+  ASSERT_EQ(Run(100, "5 command 43042 0\n", ""), 0);
+  const std::vector<std::string> loaded = Lines("CPlayState - loaded: ");
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(loaded[0].substr(loaded[0].find(':')), saved[0].substr(saved[0].find(':')));
+  EXPECT_EQ(Lines("CPlayState::SetSub(").back(), "CPlayState::SetSub(2) from 2");
+  EXPECT_TRUE(Lines("Load game data failure").empty());
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "game/play/playstate.h"
+
+#include <gtest/gtest.h>
+
+#include "game/play/playvalues.h"
+#include "tests/game/play/playfixture.h"
+#include "tests/game/town/simplayer.h"
+
+namespace {
+
+TEST(PlayRules, SubStatesOutsideTheTableGiveIdle) {
+  CPlayState s;
+  for (int n : {3, 4, 15, 98, -1}) {
+    EXPECT_FALSE(s.SetSub(n)) << n;
+    EXPECT_EQ(s.GetSub(), 0) << n;
+  }
+  EXPECT_TRUE(s.SetSub(kSubPlay));
+  EXPECT_EQ(s.GetSub(), kSubPlay);
+  EXPECT_EQ(g_nPlaySub, kSubPlay);
+}
+
+TEST(PlayRules, AppealTalkDelayAndMapCover) {
+  const struct { int appeal; float speed; } speeds[] = {{-1, 0.5f}, {0, 1.0f}, {99, 1.0f}, {100, 2.0f}};
+  for (auto c : speeds) EXPECT_EQ(CPlayState::IncomeSpeedOfAppeal(c.appeal), c.speed) << c.appeal;
+  // The talk's end plus 500 ms, clamped to 500..5000.
+  EXPECT_EQ(CPlayState::TalkDelay(1000, 1000), 500u);
+  EXPECT_EQ(CPlayState::TalkDelay(2000, 1000), 1500u);
+  EXPECT_EQ(CPlayState::TalkDelay(9000, 1000), 5000u);
+  EXPECT_EQ(CPlayState::TalkDelay(500, 1000), 500u);
+  const struct { int mode, track, level, cover; } covers[] = {
+      {1, 5, 1, 33}, {1, 5, 8, 45}, {1, 5, 9, 9}, {0, 7, 1, 70}, {0, 7, 10, 79}, {0, 2, 12, 12}, {1, 7, 3, 72}};
+  for (auto c : covers) EXPECT_EQ(CPlayState::MapCoverNumber(c.mode, c.track, c.level), c.cover) << c.level;
+}
+
+TEST_F(PlayTest, ACareerLevelRunsFromTheIntroSignToThePassSign) {
+  Start(0, 2, 4);
+  EXPECT_EQ(state_->GetSub(), kSubIntro);
+  EXPECT_EQ(GetPlaySigns().GetKind(), kSignIntro);
+  EXPECT_GT(g_dwLevelRemaining, 0u);
+  ASSERT_TRUE(PassIntro());
+  ASSERT_GT(g_GoalMgr.GetCount(), 0);
+  // The level clock runs only while the level is played.
+  const DWORD dwLeft = g_dwLevelRemaining;
+  Frames(10);
+  EXPECT_EQ(g_dwLevelRemaining, dwLeft - 160);
+  EXPECT_EQ(g_dwLevelElapsed, 160u);
+
+  SimPlayer player(g_LevelMgr);
+  player.m_dwNextSale = static_cast<uint32_t>(g_LevelMgr.Column(CLevelData::kSellFirst)) * 1000;
+  for (int turn = 0; turn < 4000 && state_->GetSub() == kSubPlay; ++turn) {
+    player.Market(g_dwLevelElapsed);
+    player.Turn(g_dwLevelRemaining);
+    Frames(31);
+  }
+  ASSERT_TRUE(RunUntilSub(kSubWon, 60000)) << "sub-state " << state_->GetSub();
+  EXPECT_TRUE(g_bLevelEnding);
+  EXPECT_TRUE(WasPosted(42021, kSubGoalsMet));
+  EXPECT_TRUE(WasPosted(42021, kSubCelebrate));
+  // The pass sign comes after its half second.
+  Frames(60);
+  EXPECT_EQ(GetPlaySigns().GetKind(), kSignPass);
+  EXPECT_GE(g_CurrentUser.GetLevelStatus(2, 4), 2);
+  EXPECT_EQ(g_CurrentUser.GetLevelStatus(2, 5), 1);
+  EXPECT_EQ(g_LevelCounters.m_nEarnings, 0);
+}
+
+TEST_F(PlayTest, TheCareerDeadlineGivesTheFailSignAndEndlessIsNeverLost) {
+  Start(0, 2, 4);
+  ASSERT_TRUE(PassIntro());
+  const uint32_t dwLimit = g_dwLevelRemaining;
+  ASSERT_TRUE(RunUntilSub(kSubLost, dwLimit + 5000, 100));
+  EXPECT_EQ(g_dwLevelRemaining, 0u);
+  EXPECT_TRUE(g_bLevelEnding);
+  Frames(40);
+  EXPECT_EQ(GetPlaySigns().GetKind(), kSignFail);
+  EXPECT_LT(g_CurrentUser.GetLevelStatus(2, 4), 2);
+  state_->Term();
+  state_.reset();
+
+  Start(1, 5, 1);
+  ASSERT_TRUE(RunUntilSub(kSubPlay, 5000));
+  g_dwLevelRemaining = 1;
+  Frames(100, 100);
+  EXPECT_EQ(state_->GetSub(), kSubPlay);
+  EXPECT_EQ(g_dwLevelRemaining, 0u);
+}
+
+TEST_F(PlayTest, MetGoalsWaitForTheDamagedRentalHouse) {
+  Start(0, 2, 4);
+  ASSERT_TRUE(PassIntro());
+  CPlot* rental = nullptr;
+  for (CPlot* p = g_PlotMgr.GetFirstPlot(); p && !rental; p = g_PlotMgr.GetNextPlot())
+    if (p->IsPlayers() && p->GetCategory() == kCategoryHouse) rental = p;
+  ASSERT_NE(rental, nullptr);
+  rental->m_nState = kPlotDamaged;
+  g_GoalMgr.m_bForceComplete = true;
+  Frames(20);
+  EXPECT_EQ(state_->GetSub(), kSubPlay);
+  EXPECT_EQ(state_->GetPendingSub(), 0);
+  rental->m_nState = kPlotNormal;
+  Frames(1);
+  EXPECT_EQ(state_->GetPendingSub(), kSubGoalsMet);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+# Called with -DEXE=<program> -DCONVERT=<convert> -DCOMPARE=<compare> -DWORK=<scratch> -DGOLDEN=<folder>.
+# FEN_UPDATE_GOLDENS=1 in the environment writes the goldens from this run instead.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/xdg" "${WORK}/one" "${WORK}/two")
+
+function(run script frames out)
+  file(WRITE "${WORK}/${out}.txt" "${script}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${WORK}/xdg SDL_AUDIODRIVER=dummy "${EXE}" --headless
+                          --frames ${frames} --input "${WORK}/${out}.txt" --dump-frames "${WORK}/${out}" --dump-every 5
+                  RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the run ended with ${rc}: ${err}")
+  endif()
+endfunction()
+
+# Half-size frames are compared; a few differing pixels (the login name greeted) are allowed.
+function(check dir frame name)
+  set(png "${WORK}/${dir}/frame-00${frame}.png")
+  if(NOT EXISTS "${png}")
+    message(FATAL_ERROR "${png} was not written")
+  endif()
+  set(small "${WORK}/${name}.png")
+  execute_process(COMMAND "${CONVERT}" "${png}" -resize 50% -strip "PNG24:${small}" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "convert failed on ${png}")
+  endif()
+  if("$ENV{FEN_UPDATE_GOLDENS}" STREQUAL "1")
+    file(COPY_FILE "${small}" "${GOLDEN}/${name}.png")
+    return()
+  endif()
+  if(NOT EXISTS "${GOLDEN}/${name}.png")
+    message(FATAL_ERROR "no golden ${GOLDEN}/${name}.png (run scripts/update-goldens.sh)")
+  endif()
+  execute_process(COMMAND "${COMPARE}" -metric AE -fuzz 3% "${small}" "${GOLDEN}/${name}.png" null:
+                  ERROR_VARIABLE diff RESULT_VARIABLE rc)
+  string(REGEX MATCH "^[0-9.e+]+" count "${diff}")
+  if(count STREQUAL "" OR count GREATER 3000)
+    message(FATAL_ERROR "${name}: ${diff} pixels differ from the golden (frame ${png})")
+  endif()
+endfunction()
+
+# Run one: skip the logo, Change Profile, New, a second user's name, the options (music down, full
+# screen off, OK), three how-to-play pages, the in-game menu, the quit box, the mode box.
+run("5 key press ESCAPE
+100 mouse move 512 662
+102 mouse click 512 662
+140 mouse move 400 604
+142 mouse click 400 604
+180 text Ada
+190 key press RETURN
+230 mouse move 440 722
+232 mouse click 440 722
+270 mouse move 525 436
+272 mouse down 525 436
+274 mouse move 480 436
+276 mouse move 420 436
+278 mouse move 400 436
+280 mouse up 400 436
+290 mouse move 362 201
+292 mouse click 362 201
+300 mouse move 447 509
+302 mouse click 447 509
+340 command 42024 21
+380 mouse move 682 512
+382 mouse click 682 512
+400 mouse click 682 512
+440 mouse move 512 512
+442 mouse click 512 512
+480 command 42047
+520 key press ESCAPE
+560 command 42024 25
+600 key press ESCAPE
+640 command 42024 27
+680 key press ESCAPE
+700 close
+" 100000 one)
+check(one 095 title)
+check(one 135 userlist)
+check(one 185 username)
+check(one 225 title-ada)
+check(one 295 options)
+check(one 370 howtoplay-1)
+check(one 430 howtoplay-3)
+check(one 510 menu)
+check(one 590 quit)
+check(one 670 mode)
+
+file(GLOB ini "${WORK}/xdg/*/Gablestone5/Gablestone5.ini")
+file(READ "${ini}" text)
+foreach(want "MusicVolume=49" "FullScreen=0" "Name=Ada")
+  string(FIND "${text}" "${want}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the settings file lacks ${want}:\n${text}")
+  endif()
+endforeach()
+
+# Run two: the options come back as they were left, and Ada is still the current profile.
+run("5 key press ESCAPE
+60 mouse move 440 722
+62 mouse click 440 722
+100 key press ESCAPE
+120 close
+" 100000 two)
+check(two 095 options-again)
