@@ -43,6 +43,7 @@ class CRunningLevelBar : public CTopBarHost {
     if (p && n && !g_LevelMgr.GetTitle(g_LevelMgr.GetLevel(), p, n)) p[0] = 0;
   }
   void AddForwardAnimation(int x, int y, const char* pszSuffix) override {
+    // content-keys: image "GAME_BAR_SPLASH%s" _WHITE
     char set[64];
     std::snprintf(set, sizeof set, "GAME_BAR_SPLASH%s", pszSuffix ? pszSuffix : "");
     GetBarEnv()->AddForwardSprite(x, y, set);
