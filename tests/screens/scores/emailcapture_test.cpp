@@ -98,6 +98,7 @@ class EmailDialog : public ::testing::Test {
 
 TEST_F(EmailDialog, SwitchedOffByTheBuildItNeverOpens) {
   g_Build.bDoEmailCapture = false;
+  g_bDidEmailDlg = false;  // the title screen below may have made its own offer
   OpenEmailDialogOnce();
   EXPECT_EQ(Dialog(), nullptr);
   EXPECT_FALSE(g_bDidEmailDlg);
@@ -105,6 +106,7 @@ TEST_F(EmailDialog, SwitchedOffByTheBuildItNeverOpens) {
 
 TEST_F(EmailDialog, AShortAddressIsRefusedAndAGoodOneKeptAndPostedOnce) {
   g_Build.bDoEmailCapture = true;
+  g_bDidEmailDlg = false;
   OpenEmailDialogOnce();
   ASSERT_NE(Dialog(), nullptr);
   EXPECT_TRUE(g_bDidEmailDlg);
