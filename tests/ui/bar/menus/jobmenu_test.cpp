@@ -3,6 +3,7 @@
 // house.
 #include <gtest/gtest.h>
 
+#include "game/core/gameglobals.h"
 #include "tests/ui/bar/menus/menufixture.h"
 #include "ui/bar/menus/jobmenu.h"
 
@@ -25,6 +26,8 @@ CPlot* LotWithJob(int nModel, int nJob, int nArgument) {
 
 TEST(JobMenu, ConstructionMeterCaptionAndTitleNameTheModelBeingBuilt) {
   CMenuWorld w(kKeys);
+  const bool bEnglish = g_bEnglish;
+  g_bEnglish = true;  // titles upper-case their names in English
   CPlot* pLot = LotWithJob(kModelLot, kJobConstruct, 3);
   ASSERT_NE(pLot, nullptr);
   ASSERT_TRUE(g_BottomBar.OpenMenu(16, false));
@@ -39,6 +42,7 @@ TEST(JobMenu, ConstructionMeterCaptionAndTitleNameTheModelBeingBuilt) {
   for (char* p = szName; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
   EXPECT_TRUE(w.Drew(std::string("FIS_JOB_IN_PROGRESS_3 ") + szName));
   EXPECT_TRUE(w.Drew("FIS_JOB_IN_PROGRESS_16"));
+  g_bEnglish = bEnglish;
 }
 
 TEST(JobMenu, AFinishedJobHandsTheBarToTheLotsMenuWithoutInput) {

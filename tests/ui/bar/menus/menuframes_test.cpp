@@ -49,6 +49,7 @@ class MenuFrames : public ::testing::Test {
     CDirSurf* back = g_KilnSeam.GetEngine()->GetDisplay()->GetBackPage()->GetSurface();
     back->Fill(0x3C8A46);
     g_KilnSeam.GetEngine()->GetDisplay()->RestoreWorkPage();
+    g_bEnglish = true;
     g_BarPlayInput.pPage = &page_;
     g_BarPlayInput.nSubState = 2;
     g_PlayerRes.Reset();
