@@ -3,7 +3,14 @@
 // pays in full or changes nothing.
 #include <gtest/gtest.h>
 
+#include "engine/kiln/kilngame.h"
+#include "engine/kiln/ressets.h"
+#include "engine/sprite/spritemgr.h"
+#include "game/core/kilnseam.h"
+#include "game/util/spritegroups.h"
+#include "platform/sys/fenbackend.h"
 #include "tests/ui/bar/lotmenufakes.h"
+#include "ui/numbers/spritenum.h"
 #include "ui/bar/menus/buildingmenus.h"
 #include "ui/bar/menus/farmmenu.h"
 #include "ui/bar/menus/offermenus.h"
@@ -302,4 +309,48 @@ TEST_F(LotMenus, ParkServiceAndShopRows) {
   EXPECT_FALSE(shopMenu.IsJobMeterShown());
   for (int id : {3801, 3802}) shopMenu.OnClickRefused(id);
   EXPECT_EQ(Said(), (std::vector<std::string>{"Worker_CantDemolishShop", "Worker_CantAssignWorkerToShop"}));
+}
+
+// The amount picker over the game's own sprite list, which its number display needs.
+class AmountPicker : public LotMenuTest {
+ protected:
+  void SetUp() override {
+    LotMenuTest::SetUp();
+    fenplat::SetBackend(fenplat::Backend::Null);
+    fenplat::UseVirtualClock(true);
+    ASSERT_TRUE(g_KilnSeam.InitEngine(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000)), 1024, 768, 32,
+                                      kKilnWindowed | kKilnNoSound));
+    CResourceSets* pSets = g_KilnSeam.GetEngine()->GetImageSets();
+    for (int i = 0; i <= 13; ++i) ASSERT_NE(pSets->CreateEmptyFrame(16, 24, "GAME_BAR_NUMBERS_OFFER", i, true), nullptr);
+  }
+  void TearDown() override {
+    g_KilnSeam.TermEngine();
+    fenplat::UseVirtualClock(false);
+    LotMenuTest::TearDown();
+  }
+};
+
+TEST_F(AmountPicker, RefreshesKeepOneDisplayAndPressesStepWithinBounds) {
+  Lot(kModelBungalow, kOwnerTown);
+  g_PlayerRes.m_nMoney = 3000;
+  CBarMenuBuyHouse menu;
+  ASSERT_TRUE(menu.Open(17));
+  ASSERT_TRUE(menu.Refresh());
+  ASSERT_TRUE(menu.Refresh());
+  CSpriteMgr* pMgr = GetGameSpriteMgr();
+  pMgr->DeleteMarked();
+  EXPECT_EQ(CountSpriteGroup(40007), 1);
+  // The amount starts at the smaller of money and value; the house's value gives steps of 1000.
+  EXPECT_TRUE(menu.OnCommand(3370));
+  EXPECT_TRUE(menu.OnCommand(3371));
+  EXPECT_TRUE(menu.OnCommand(3371));
+  EXPECT_TRUE(menu.OnCommand(3371));
+  CSprite* pShown = nullptr;
+  for (CSprite* p = pMgr->GetHead(); p; p = p->m_pNext)
+    if (p->GetId() == 40007) pShown = p;
+  ASSERT_NE(pShown, nullptr);
+  EXPECT_EQ(static_cast<CSpriteNum*>(pShown)->GetValue(), 1000);
+  menu.Close();
+  pMgr->DeleteMarked();
+  EXPECT_EQ(CountSpriteGroup(40007), 0);
 }
