@@ -18,6 +18,7 @@
 #include "screens/msgbox/msgbox.h"
 #include "screens/mail/maildialog.h"
 #include "screens/effects/screenfx.h"
+#include "screens/globe/campaign.h"
 
 #include <strings.h>
 
@@ -116,6 +117,7 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
     InstallPlayState();
     InstallMailDialogState();
     InstallFrontEndScreens(p->GetLogicRegistry());
+    InstallCampaignScreens();
   }
 }
 

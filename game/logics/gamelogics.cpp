@@ -16,6 +16,7 @@
 #include "game/weather/weather.h"
 #include "screens/mail/maildialog.h"
 #include "game/tutorial/tutormgr.h"
+#include "screens/globe/globemap.h"
 
 namespace {
 
@@ -115,10 +116,10 @@ const CGameLogicName kNames[] = {
     {"SignBalloonLogic", nullptr, kLogicPending},
     {"SignStarBurstLogic", nullptr, kLogicPending},
     {"GlobeButtonGlowLogic", DoNothingLogic, kLogicOwn},
-    {"GlobeButtonMarkerLogic", nullptr, kLogicPending},
-    {"GlobeGiftLogic", nullptr, kLogicPending},
+    {"GlobeButtonMarkerLogic", GlobeButtonMarkerLogic, kLogicOwn},
+    {"GlobeGiftLogic", GlobeGiftLogic, kLogicOwn},
     {"GlobeLevelData", DoNothingLogic, kLogicOwn},
-    {"GlobePinLogic", nullptr, kLogicPending},
+    {"GlobePinLogic", GlobePinLogic, kLogicOwn},
     {"ShirePlotLogic", nullptr, kLogicPending},
     {"ShireHouseAniLogic", nullptr, kLogicPending},
     {"ShireHoverBarLogic", nullptr, kLogicPending},

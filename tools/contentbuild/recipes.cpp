@@ -58,6 +58,7 @@ const std::vector<CGeneratorKind>& GetGeneratorKinds() {
       {"mailpictures", BuildMailPictures},
       {"tippictures", BuildTipPictures},
       {"frontend", BuildFrontend},
+      {"campaign", BuildCampaign},
   };
   return kinds;
 }

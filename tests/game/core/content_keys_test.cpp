@@ -693,6 +693,16 @@ const ContentKey kContentKeys[] = {
     {Kind::kItem, "AMBIENTS_NIGHT|OGG"},
     {Kind::kItem, "AMBIENTS_SNOW|OGG"},
     {Kind::kItem, "AMBIENTS_RAIN|OGG"},
+    // The campaign's screens: layouts and the frames the code picks by number.
+    {Kind::kFile, "Maps\\Tracks\\Track2\\Globe\\Globe01.fif"},
+    {Kind::kFile, "Maps\\Tracks\\Track5\\Globe\\Globe01.fif"},
+    {Kind::kFile, "Maps\\Tracks\\Track7\\Globe\\Globe01.fif"},
+    {Kind::kFrames, "GLOBE_IMAGES_SCREENS|2,5,7"},
+    {Kind::kFrames, "FIM_GLOBESCREEN_PINS_UNLOCKED|0,1"},
+    {Kind::kFrames, "FIM_GLOBESCREEN_PINS_NORMAL|0,1,2,3"},
+    {Kind::kFrames, "FIM_GLOBESCREEN_PINS_EXPERT|0,1,2,3"},
+    {Kind::kFrames, "ENDLESS_IMAGES_SCREENS|1"},
+    {Kind::kFrames, "ENDLESS_IMAGES_LOCKED|2,3,4,5,6,7,8"},
 };
 
 // The town's pictures, animations, job sounds and state names: per model and per set, so they are
