@@ -17,6 +17,7 @@
 #include "screens/mail/maildialog.h"
 #include "game/tutorial/tutormgr.h"
 #include "screens/globe/globemap.h"
+#include "screens/globe/leveldialog.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ const CGameLogicName kNames[] = {
     {"LogoBallLogic", nullptr, kLogicByOwner},
     {"LogoStarLogic", nullptr, kLogicByOwner},
     {"LogoUrlLogic", nullptr, kLogicByOwner},
-    {"LevelDialogLogic", nullptr, kLogicPending},
-    {"LevelGlowLogic", nullptr, kLogicPending},
+    {"LevelDialogLogic", LevelDialogLogic, kLogicOwn},
+    {"LevelGlowLogic", LevelGlowLogic, kLogicOwn},
     {"LevelEndSignLogic", nullptr, kLogicPending},
     {"LevelEndBonusSignLogic", nullptr, kLogicPending},
     {"LevelEndRatingLogic", nullptr, kLogicPending},

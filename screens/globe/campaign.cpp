@@ -2,8 +2,10 @@
 
 #include "screens/endless/endlessstate.h"
 #include "screens/globe/globestate.h"
+#include "screens/globe/leveldialog.h"
 
 void InstallCampaignScreens() {
   InstallGlobeScreen();
   InstallEndlessScreen();
+  InstallLevelDialog();
 }
