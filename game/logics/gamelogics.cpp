@@ -18,6 +18,7 @@
 #include "game/tutorial/tutormgr.h"
 #include "screens/globe/globemap.h"
 #include "screens/globe/leveldialog.h"
+#include "screens/shire/shirestate.h"
 
 namespace {
 
@@ -121,10 +122,10 @@ const CGameLogicName kNames[] = {
     {"GlobeGiftLogic", GlobeGiftLogic, kLogicOwn},
     {"GlobeLevelData", DoNothingLogic, kLogicOwn},
     {"GlobePinLogic", GlobePinLogic, kLogicOwn},
-    {"ShirePlotLogic", nullptr, kLogicPending},
+    {"ShirePlotLogic", DoNothingLogic, kLogicOwn},
     {"ShireHouseAniLogic", nullptr, kLogicPending},
     {"ShireHoverBarLogic", nullptr, kLogicPending},
-    {"ShireRainDropLogic", nullptr, kLogicPending},
+    {"ShireRainDropLogic", ShireRainDropLogic, kLogicOwn},
     {"TitlePersonLogic", nullptr, kLogicPending},
     {"TitleHouseLogic", nullptr, kLogicPending},
     {"TitleLogoLogic", nullptr, kLogicPending},

@@ -8,6 +8,8 @@
 #include "platform/sys/wintime.h"
 #include "platform/win/wincursor.h"
 #include "platform/win/winmsg.h"
+#include "game/core/gamestate.h"
+#include "ui/talk/person.h"
 
 namespace campaignui {
 
@@ -42,6 +44,32 @@ void Blink(CFenGuiMgr& gui, int nId, int nMs, int nPeriod) {
 
 void WaitCursor(bool bWait) {
   if (Engine()) SetCursor(LoadCursorA(nullptr, bWait ? IDC_WAIT : IDC_ARROW));
+}
+
+bool AgentReady() { return !g_Mayor.m_bTalking && g_Mayor.m_nIdleTime > 1000; }
+
+void AgentReminder(bool bArmed, int& nLeftMs) {
+  if (!bArmed) return;
+  nLeftMs -= static_cast<int>(g_dwFrameMs);
+  if (nLeftMs > 0) return;
+  nLeftMs = 15000;
+  g_Mayor.Say("Glober_ClickPlayReminder", 0, false);
+}
+
+void AgentFrameEnd(CFenGuiMgr& gui, bool& bMouseDown) {
+  g_Mayor.Update();
+  // The agent has seen this frame's press now.
+  bMouseDown = false;
+  gui.Update();
+  gui.Draw(false);
+  PresentFrame();
+}
+
+bool AgentLButtonDown(CFenGuiMgr& gui, bool& bMouseDown, WPARAM keyFlags, int x, int y) {
+  bMouseDown = true;
+  if (gui.OnLButtonDown(keyFlags, x, y)) return true;
+  if (g_Mayor.m_bTalking && g_dwGameClock >= g_Mayor.m_dwStartTime) g_Mayor.ShortenTalk();
+  return true;
 }
 
 }  // namespace campaignui

@@ -140,8 +140,6 @@ void CGlobeState::SetStep(int n) {
 
 void CGlobeState::BlinkPlay() { Blink(m_Gui, kCmdGlobePlay, kBlinkMs, kBlinkPeriod); }
 
-bool CGlobeState::AgentReady() const { return !g_Mayor.m_bTalking && g_Mayor.m_nIdleTime > 1000; }
-
 void CGlobeState::RunTalk() {
   const int nLevel = g_nLevel;
   char szKey[64];
@@ -219,20 +217,9 @@ void CGlobeState::RunTalk() {
 bool CGlobeState::Update() {
   m_dwElapsed += g_dwFrameMs;
   m_dwStepTime += g_dwFrameMs;
-  if (m_bReminder) {
-    m_nReminderLeft -= static_cast<int>(g_dwFrameMs);
-    if (m_nReminderLeft <= 0) {
-      m_nReminderLeft = kReminderMs;
-      g_Mayor.Say("Glober_ClickPlayReminder", 0, false);
-    }
-  }
+  AgentReminder(m_bReminder, m_nReminderLeft);
   RunTalk();
-  g_Mayor.Update();
-  // The agent has seen this frame's press now.
-  m_bMouseDown = false;
-  m_Gui.Update();
-  m_Gui.Draw(false);
-  PresentFrame();
+  AgentFrameEnd(m_Gui, m_bMouseDown);
   return true;
 }
 
@@ -286,8 +273,5 @@ bool CGlobeState::OnMouseMove(WPARAM keyFlags, int x, int y) { return m_Gui.OnMo
 bool CGlobeState::OnLButtonUp(WPARAM keyFlags, int x, int y) { return m_Gui.OnButtonUp(keyFlags, x, y); }
 
 bool CGlobeState::OnLButtonDown(WPARAM keyFlags, int x, int y) {
-  m_bMouseDown = true;
-  if (m_Gui.OnLButtonDown(keyFlags, x, y)) return true;
-  if (g_Mayor.m_bTalking && g_dwGameClock >= g_Mayor.m_dwStartTime) g_Mayor.ShortenTalk();
-  return true;
+  return AgentLButtonDown(m_Gui, m_bMouseDown, keyFlags, x, y);
 }

@@ -51,7 +51,6 @@ class CGlobeState : public CGameState {
  private:
   void SetStep(int n);
   void BlinkPlay();
-  bool AgentReady() const;
   CFenGuiMgr m_Gui;
 };
 

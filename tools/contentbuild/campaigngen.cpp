@@ -337,6 +337,65 @@ bool LevelDialog(std::vector<CGeneratedFile>& out, std::string& sError) {
   return AddPng(out, "level/images/glow/f1.png", Glow(shape, {255, 230, 120}, 12, 220), sError);
 }
 
+// The home village: a meadow with lanes and a pond, the places of its houses and decorations
+// (the layout shire/plots/shire01.fif, each place due from its career level), the decoration
+// pictures and the sheep.
+bool Shire(std::vector<CGeneratedFile>& out, std::string& sError) {
+  Random rnd(55);
+  CHouseRaster r(kW, kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      Plot(r, x, y, ((x / 7 + y / 5) % 9 == 0) ? Colour{104, 168, 82} : Colour{112, 176, 88});
+  for (int row = 0; row < 5; ++row) Plate(r, 0, 150 + 110 * row, kW - 1, 158 + 110 * row, {200, 184, 140});
+  for (int c = 0; c < 8; ++c) Plate(r, 113 + 113 * c, 60, 119 + 113 * c, 630, {200, 184, 140});
+  Disc(r, 930, 70, 60, 26, {70, 130, 200});
+  for (int i = 0; i < 60; ++i) Disc(r, rnd.Range(0, kW), rnd.Range(40, 640), 2, 2, {240, 220, 90}, 200);
+  Planks(r, 680);
+  if (!AddPng(out, "shire/images/screens/f1.png", r, sError, false)) return false;
+  std::string f = "# The home village, made by the content builder: places and decorations, each shown from\n"
+                  "# the career level it names.\n[Config]\nLandscapeLevel=20\nUpgradeLevel=30\n";
+  static const int kModels[] = {1, 2, 3, 4, 5, 6, 8, 9, 20, 31, 32, 33, 34, 35, 36, 40, 41, 42, 43, 44};
+  for (int i = 0; i < 45; ++i) {
+    const int col = i % 9, row = i / 9;
+    f += "\n[Plot " + std::to_string(i) + "]\nx=" + std::to_string(60 + 113 * col) + "\ny=" +
+         std::to_string(120 + 110 * row) + "\nz=" + std::to_string(100 + row * 10) + "\nModel=" +
+         std::to_string(kModels[(i * 7) % 20]) + "\nLevel=" + std::to_string(i + 1) + "\n";
+  }
+  static const char* kDecor[] = {"SHIRE_SPRITES_TREE", "SHIRE_SPRITES_FLOWERS", "SHIRE_SPRITES_FOUNTAIN"};
+  for (int i = 1; i <= 52; ++i) {
+    const int k = i - 1, col = k % 8, row = k / 8;
+    const int x = row < 5 ? 117 + 113 * col : 60 + 80 * col + (row - 5) * 40;
+    const int y = row < 5 ? 160 + 110 * row : 655;
+    f += "\n[Sprite " + std::to_string(i) + "]\nx=" + std::to_string(x) + "\ny=" + std::to_string(y) + "\nz=" +
+         std::to_string(150 + row * 10) + "\nImage=" + kDecor[i % 3] + "\nLevel=" + std::to_string(i % 45) +
+         (i % 3 == 2 ? "" : "\nFrame=1") + "\n";
+  }
+  out.push_back({"shire/plots/shire01.fif", std::vector<BYTE>(f.begin(), f.end())});
+  for (int n = 1; n <= 4; ++n) {
+    CHouseRaster tree(30, 40), flowers(28, 16), fountain(40, 34), sheep(22, 16);
+    Segment(tree, 15, 39, 15, 24, kTrunk, 3);
+    Disc(tree, 15, 15, 12, 14, Dark(kLeaf));
+    Disc(tree, 13, 13, 8, 9, kLeaf);
+    for (int i = 0; i < 6; ++i)
+      Disc(flowers, 3 + i * 4.4, 8 + (i % 2) * 3, 2.5, 2.5, i % 2 ? Colour{230, 80, 120} : Colour{250, 220, 80});
+    Disc(fountain, 20, 26, 18, 7, kStone);
+    Disc(fountain, 20, 24, 14, 5, {90, 150, 220});
+    Segment(fountain, 20, 24, 20, 8, kStone, 3);
+    for (int d = 0; d < 3; ++d) Disc(fountain, 20 + (d - 1) * (4 + n), 6 + ((n + d) % 3) * 2, 1.6, 1.6, {180, 210, 250});
+    Disc(sheep, 11, 8, 9, 6, {246, 246, 240});
+    Disc(sheep, 19, 7, 3, 3, kOutline);
+    Segment(sheep, 6, 13, 6, 15 - (n % 2), kOutline, 1.5);
+    Segment(sheep, 15, 13, 15, 15 - ((n + 1) % 2), kOutline, 1.5);
+    const std::string sn = std::to_string(n);
+    if (!AddPng(out, "shire/images/sprites/tree/f" + sn + ".png", tree, sError) ||
+        !AddPng(out, "shire/images/sprites/flowers/f" + sn + ".png", flowers, sError) ||
+        !AddPng(out, "shire/images/sprites/fountain/f" + sn + ".png", fountain, sError) ||
+        !AddPng(out, "shire/images/sprites/anisheep/f" + sn + ".png", sheep, sError))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadGeneratorLayout(const CFenInfo& gen, const std::string& sSourceDir, CFenInfo& info, std::string& sError) {
@@ -361,5 +420,5 @@ bool BuildCampaign(const CFenInfo& gen, const std::string& sSourceDir, const CCo
   CFenInfoType* t = info.FindType("globe");
   for (CFenInfoSection* s = t ? t->GetFirstInstance() : nullptr; s; s = s->GetNext())
     if (!Globe(*s, out, sError)) return false;
-  return Pins(out, sError) && Endless(out, sError) && LevelDialog(out, sError);
+  return Pins(out, sError) && Endless(out, sError) && LevelDialog(out, sError) && Shire(out, sError);
 }
