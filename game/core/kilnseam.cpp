@@ -19,6 +19,7 @@
 #include "screens/msgbox/msgbox.h"
 #include "screens/mail/maildialog.h"
 #include "screens/effects/screenfx.h"
+#include "screens/globe/campaign.h"
 
 #include <strings.h>
 
@@ -122,6 +123,7 @@ void CKilnEngineSeam::WireGameModules(bool bOn) {
     InstallPopupTipState();
     InstallTutorialHook();
     InstallScoreStates();
+    InstallCampaignScreens();
   }
 }
 

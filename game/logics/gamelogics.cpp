@@ -20,6 +20,9 @@
 #include "screens/mail/maildialog.h"
 #include "game/tutorial/tipsprites.h"
 #include "game/tutorial/tutormgr.h"
+#include "screens/globe/globemap.h"
+#include "screens/globe/leveldialog.h"
+#include "screens/shire/shirestate.h"
 
 namespace {
 
@@ -50,8 +53,8 @@ const CGameLogicName kNames[] = {
     {"LogoBallLogic", nullptr, kLogicByOwner},
     {"LogoStarLogic", nullptr, kLogicByOwner},
     {"LogoUrlLogic", nullptr, kLogicByOwner},
-    {"LevelDialogLogic", nullptr, kLogicPending},
-    {"LevelGlowLogic", nullptr, kLogicPending},
+    {"LevelDialogLogic", LevelDialogLogic, kLogicOwn},
+    {"LevelGlowLogic", LevelGlowLogic, kLogicOwn},
     {"LevelEndSignLogic", nullptr, kLogicByOwner},
     {"LevelEndBonusSignLogic", nullptr, kLogicByOwner},
     {"LevelEndRatingLogic", nullptr, kLogicByOwner},
@@ -119,14 +122,14 @@ const CGameLogicName kNames[] = {
     {"SignBalloonLogic", nullptr, kLogicPending},
     {"SignStarBurstLogic", nullptr, kLogicPending},
     {"GlobeButtonGlowLogic", DoNothingLogic, kLogicOwn},
-    {"GlobeButtonMarkerLogic", nullptr, kLogicPending},
-    {"GlobeGiftLogic", nullptr, kLogicPending},
+    {"GlobeButtonMarkerLogic", GlobeButtonMarkerLogic, kLogicOwn},
+    {"GlobeGiftLogic", GlobeGiftLogic, kLogicOwn},
     {"GlobeLevelData", DoNothingLogic, kLogicOwn},
-    {"GlobePinLogic", nullptr, kLogicPending},
-    {"ShirePlotLogic", nullptr, kLogicPending},
+    {"GlobePinLogic", GlobePinLogic, kLogicOwn},
+    {"ShirePlotLogic", DoNothingLogic, kLogicOwn},
     {"ShireHouseAniLogic", nullptr, kLogicPending},
     {"ShireHoverBarLogic", nullptr, kLogicPending},
-    {"ShireRainDropLogic", nullptr, kLogicPending},
+    {"ShireRainDropLogic", ShireRainDropLogic, kLogicOwn},
     {"TitlePersonLogic", nullptr, kLogicPending},
     {"TitleHouseLogic", nullptr, kLogicPending},
     {"TitleLogoLogic", nullptr, kLogicPending},

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "engine/kiln/imageframe.h"
+#include "engine/kiln/imageset.h"
 #include "engine/kiln/kilndisplay.h"
 #include "engine/kiln/kilngame.h"
+#include "engine/kiln/ressets.h"
 #include "engine/libs/DDrawMgr/ddrawmgr.h"
 #include "engine/libs/DDrawMgr/dirsurf.h"
 #include "engine/text/fentext.h"
@@ -213,4 +215,19 @@ bool CopySurface(CImageFrame* pTarget, CImageFrame* pSource, bool bBlend, bool b
 
 bool CopySurfaceBlend(CImageFrame* pTarget, CImageFrame* pSource, bool bBlend) {
   return CopySurface(pTarget, pSource, bBlend, bBlend);
+}
+
+bool DrawSetFrameOnPages(const char* pszSet, int nFrame, int x, int y, bool bKeyed) {
+  CKilnGame* pEngine = g_KilnSeam.GetEngine();
+  CResourceSets* pSets = pEngine ? pEngine->GetImageSets() : nullptr;
+  CImageSet* pSet = pSets && pszSet ? pSets->Find(pszSet) : nullptr;
+  CImageFrame* pFrame = pSet ? pSet->GetFrame(nFrame) : nullptr;
+  CDirSurf* pSrc = SurfaceOf(pFrame);
+  CDirSurf* pBack = BackSurface();
+  CDirSurf* pWork = WorkSurface();
+  if (!pSrc || !pBack || !pWork) return false;
+  const int64_t l = int64_t{x} - pFrame->GetHotX(), t = int64_t{y} - pFrame->GetHotY();
+  const bool bBack = BlitCut(pBack, l, t, pSrc, pSrc->GetFullRect(), bKeyed);
+  const bool bWork = BlitCut(pWork, l, t, pSrc, pSrc->GetFullRect(), bKeyed);
+  return bBack && bWork;
 }

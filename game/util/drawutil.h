@@ -58,3 +58,7 @@ bool BlitToPages(CImageFrame* pSource, const RECT& rc);
 bool CopySurface(CImageFrame* pTarget, CImageFrame* pSource, bool bBlend, bool bMask);
 // bBlend: the target made opaque and the source blended over it; otherwise a plain copy.
 bool CopySurfaceBlend(CImageFrame* pTarget, CImageFrame* pSource, bool bBlend);
+
+// The frame of the image set with its hot spot on (x, y) onto the back page and the work page;
+// bKeyed leaves out its colour-keyed pixels. False when the frame or a page is missing.
+bool DrawSetFrameOnPages(const char* pszSet, int nFrame, int x, int y, bool bKeyed);

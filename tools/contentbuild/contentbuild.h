@@ -106,6 +106,13 @@ bool BuildSignArt(const CFenInfo& gen, const std::string& sSourceDir, const CCon
 // kind=scoresart (scoresart.cpp): the scores screen's board, headers, buttons and logo.
 bool BuildScoresArt(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,
                     std::vector<CGeneratedFile>& out, std::string& sError);
+// The description file a generator names with `layout` (a file of its own folder), read into info.
+bool ReadGeneratorLayout(const CFenInfo& gen, const std::string& sSourceDir, CFenInfo& info, std::string& sError);
+
+// kind=campaign (campaigngen.cpp): the globe's maps, pins and layouts, the endless map and the
+// level dialog's pictures.
+bool BuildCampaign(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,
+                   std::vector<CGeneratedFile>& out, std::string& sError);
 
 // An RGB picture (3 bytes a pixel, rows top down) as a PNG.
 bool EncodeRgbPng(const BYTE* pRgb, int nWidth, int nHeight, std::vector<BYTE>& out);

@@ -315,20 +315,10 @@ bool Title(const CFenInfo& info, std::vector<CGeneratedFile>& out, std::string& 
 
 }  // namespace
 
-bool BuildFrontend(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings&,
+bool BuildFrontend(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings&,
                    std::vector<CGeneratedFile>& out, std::string& sError) {
-  const std::string sLayout = spec.GetStringWhere("generate", nullptr, nullptr, "layout", "", true);
-  if (sLayout.empty() || sLayout.find("..") != std::string::npos || sLayout[0] == '/') {
-    sError = "names its layout file in its folder";
-    return false;
-  }
-  std::ifstream in(sSourceDir + "/" + sLayout, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   CFenInfo info;
-  if (text.empty() || !info.Load(text.data(), static_cast<int>(text.size()), nullptr)) {
-    sError = "cannot read " + sLayout;
-    return false;
-  }
+  if (!ReadGeneratorLayout(gen, sSourceDir, info, sError)) return false;
   if (!Title(info, out, sError) || !Buttons(info, out, sError) || !Boxes(info, out, sError)) return false;
   Checkboxes(info, out);
   Knobs(info, out);

@@ -61,6 +61,7 @@ const std::vector<CGeneratorKind>& GetGeneratorKinds() {
       {"lotmenus", BuildLotMenuPictures},
       {"signart", BuildSignArt},
       {"scoresart", BuildScoresArt},
+      {"campaign", BuildCampaign},
   };
   return kinds;
 }

@@ -37,6 +37,8 @@ class CSignMgr {
   void OnPlayScreenClick();
   void CloseNow();
   void ClearActive() { m_bActive = false; }
+  // The command is sent once the sign that is up has gone.
+  void SendWhenGone(int nCommand, int nParam) { Store(nCommand, nParam); }
   void Term();
 
   int GetKind() const { return m_pSign ? m_pSign->GetKind() : 0; }

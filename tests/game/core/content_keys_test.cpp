@@ -5,6 +5,7 @@
 // fonts and the frame numbers of image sets.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -725,6 +726,16 @@ const ContentKey kContentKeys[] = {
     {Kind::kText, "FIS_TOPBAR_APPEAL"},
     {Kind::kText, "FIS_TOPBAR_NEIGHBORHOOD_GOALS"},
     {Kind::kText, "FIS_TOPBAR_ELAPSED_TIME"},
+    // The campaign's screens: layouts and the frames the code picks by number.
+    {Kind::kFile, "Maps\\Tracks\\Track2\\Globe\\Globe01.fif"},
+    {Kind::kFile, "Maps\\Tracks\\Track5\\Globe\\Globe01.fif"},
+    {Kind::kFile, "Maps\\Tracks\\Track7\\Globe\\Globe01.fif"},
+    {Kind::kFrames, "GLOBE_IMAGES_SCREENS|2,5,7"},
+    {Kind::kFrames, "FIM_GLOBESCREEN_PINS_UNLOCKED|0,1"},
+    {Kind::kFrames, "FIM_GLOBESCREEN_PINS_NORMAL|0,1,2,3"},
+    {Kind::kFrames, "FIM_GLOBESCREEN_PINS_EXPERT|0,1,2,3"},
+    {Kind::kFrames, "ENDLESS_IMAGES_SCREENS|1"},
+    {Kind::kFrames, "ENDLESS_IMAGES_LOCKED|2,3,4,5,6,7,8"},
 };
 
 // The town's pictures, animations, job sounds and state names: per model and per set, so they are
@@ -946,6 +957,23 @@ TEST_F(ContentKeys, EveryTalkTopicTheGameNamesHasALine) {
                           "Worker_HouseNotDamaged", "Worker_HouseAlreadyInspected", "Worker_HouseAlreadyLandscaped",
                           "Worker_FarmAlreadyAtMaxUpgrade", "Worker_AlreadyPaintedThatColor"})
     add("Worker", key);
+  // The globe's and the home village's agent.
+  for (int t : {2, 5, 7}) {
+    const std::string file = "Tracks\\Track" + std::to_string(t) + "\\Glober";
+    for (const char* key : {"MGSTMAP_NewGame_0", "Glober_SelectLevel_0", "Glober_ContinueLevel_1",
+                            "Glober_ClickPlayReminder"})
+      topics.emplace_back(file, key);
+    for (int n = 1; n <= (t == 2 ? 45 : t == 5 ? 8 : 10); ++n)
+      for (int k = 1; k <= 3; ++k) {
+        char key[32];
+        std::snprintf(key, sizeof key, "GSTMAP_Level_%02i_%i", n, k);
+        topics.emplace_back(file, key);
+      }
+  }
+  for (const char* key : {"SHIRE_GameIntro_0", "SHIRE_GameIntro_Last", "SHIRE_GameIntro_Last_FromTitle"})
+    add("Tracks\\Track2\\Glober", key);
+  for (int a = 0; a <= 2; ++a)
+    for (int b = 0; b <= 2; ++b) add("Tracks\\Track2\\Glober", "SHIRE_Welcome_" + std::to_string(a) + "_" + std::to_string(b));
   for (const auto& [file, key] : topics) {
     const std::string setting = "Talks\\" + file + ".fif|" + key + "|text1";
     EXPECT_TRUE(Has({Kind::kSetting, setting.c_str()})) << setting;
