@@ -62,6 +62,7 @@
 #include "ui/bar/barenv.h"
 #include "ui/bar/bottombar.h"
 #include "ui/signs/signmgr.h"
+#include "ui/signs/signview.h"
 #include "ui/talk/person.h"
 #include "ui/topbar/topbar.h"
 
@@ -294,6 +295,7 @@ void CPlayState::NewGame() {
 
 bool CPlayState::SetSub_Reset() {
   g_Log.Print("CPlayState::SetSub_Reset() - ENTER (Level = %i\n", g_nLevel);
+  GetPlaySignView().StopConfetti(true);
   RemoveSpriteGroup(kConfettiGroup, true);
   playworld::StopRainDrops();
   g_LevelMgr.SetLevel(g_nLevel, g_nGameMode, g_nCurrentTrack);
@@ -359,6 +361,7 @@ bool CPlayState::SetSub_Reset() {
   g_BottomBar.Init(g_BottomBar.GetMode(), 0);
   g_BottomBar.OpenMenu(IsCurrentTutorialLevel() ? 0 : 1, false);
   GetPlayTopBar().Start(g_nGameMode);
+  GetPlayTopBar().Update();
   g_RadiusSelection.Reset();
   RedrawAll();
   g_PlayPage.Draw(true);
@@ -414,12 +417,12 @@ bool CPlayState::Update() {
   // The world, in its fixed order.
   g_PlotMgr.Update();
   g_BottomBar.Update();
-  CTopBar& top = GetPlayTopBar();
-  if (top.NeedsRedraw()) top.OnRedrawn();
+  GetPlayTopBar().Update();
   playworld::UpdateEvents();
   g_GoalMgr.Update();
   GetPlayTutorial()->Tick();
   GetPlaySigns().Update(g_dwGameClock);
+  GetPlaySignView().Update();
   playworld::TickMusicChannel();
   g_PlayerRes.Update();
   g_Mayor.Update();
@@ -443,7 +446,7 @@ bool CPlayState::Update() {
     const bool bCelebrate = g_nGameMode == 0 && !IsCurrentTutorialLevel();
     SetSubDelayed(bCelebrate ? kSubCelebrate : kSubWon, dwDelay);
   }
-  if (m_nSub == kSubLevelExit && !SpriteGroupExists(kConfettiGroup)) {
+  if (m_nSub == kSubLevelExit && !GetPlaySignView().IsConfettiShown()) {
     if (g_nGameMode == 1) {
       PostPlayCommand(43034, kSubRunEnd);
     } else if (g_bTravel) {
@@ -601,6 +604,7 @@ bool CPlayState::EnterSub(int n) {
       return SetSub(kSubPlay);
     case kSubLevelExit:
       StopRain();
+      GetPlaySignView().StopConfetti(false);
       m_bDiskSaveDue = true;
       FadeMusicTo(100, 5000);
       return true;
@@ -653,6 +657,7 @@ void CPlayState::EnterWon() {
     g_CurrentUser.RaiseLevelStatus(g_nCurrentTrack, g_nLevel + 1, 1);
   }
   ShowSign(kSignPass, 500);
+  GetPlaySignView().StartConfetti(g_LevelMgr.Column(CLevelData::kCityId), g_nGameMode == 1);
   m_bDiskSaveDue = true;
 }
 
@@ -803,7 +808,7 @@ void CPlayState::RedrawAll() {
   CPlayTownHost host;
   host.RebuildBackdrop();
   g_BottomBar.Redraw();
-  GetPlayTopBar().RequestRedraw();
+  GetPlayTopBar().Redraw();
 }
 
 bool CPlayState::Draw(bool bFull) {
