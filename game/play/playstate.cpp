@@ -59,6 +59,8 @@
 #include "platform/win/winkeys.h"
 #include "platform/win/winmsg.h"
 #include "screens/effects/screenfx.h"
+#include "screens/menus/smalldialogs.h"
+#include "screens/msgbox/msgbox.h"
 #include "ui/bar/barenv.h"
 #include "ui/bar/bottombar.h"
 #include "ui/signs/signmgr.h"
@@ -192,6 +194,7 @@ bool CPlayState::Init(int nId, int a, int b, int c) {
   }
   g_pPlayState = this;
   SetSavedPlay(this);
+  g_pfnPlaySubState = [] { return g_nPlaySub; };
   InstallPlayHosts();
   const bool bLoad = g_bLoadGamePending;
   if (bLoad) g_bTravel = false;
@@ -759,6 +762,7 @@ void CPlayState::Term() {
   if (GetSavedPlay() == this) SetSavedPlay(nullptr);
   Reset();
   g_pPlayState = nullptr;
+  g_pfnPlaySubState = nullptr;
   g_nPlaySub = 0;
   g_nStartLevel = 1;
   g_bInPlayTerm = false;
@@ -889,8 +893,19 @@ bool CPlayState::OnResume(int nPrevId) {
     m_nSub = kSubFrozen;
     g_nPlaySub = kSubFrozen;
     PostPlayCommand(kCmdScores, 0);
-  } else if (nPrevId == kStateQuit || nPrevId == kStateMail) {
-    // The quit box's choice and the mail dialog settle themselves.
+  } else if (nPrevId == kStateQuit) {
+    if (g_QuitChoice.bResume) {
+      Draw(true);
+    } else {
+      const char* pszBody = g_QuitChoice.bToDesktop ? "FIS_QUIT_GAME_WARNING_BODY_QUITAPP"
+                            : g_QuitChoice.bOther   ? "FIS_QUIT_GAME_WARNING_BODY"
+                                                    : "FIS_QUIT_GAME_WARNING_BODY_TOTITLE";
+      // The box's header is this text, not a header picture.
+      static const char* const kTitleKey = "FIS_QUIT_GAME_WARNING_TITLE";
+      CMessageBoxState::ShowMessageBox(45267, kTitleKey, pszBody, kCmdYes, kCmdNo, 0, 0, false, 16, true, 1);
+    }
+  } else if (nPrevId == kStateMail) {
+    // The mail dialog settles its letter itself.
   } else {
     Draw(true);
   }
