@@ -29,20 +29,9 @@ void CopyText(char* pszOut, size_t nSize, const char* pszText) {
 // The ids the engine appends to every request as they stand: percent-encoded here so that no
 // setting can add a field of its own to the form.
 void PercentEncode(char* pszOut, size_t nSize, const char* pszText) {
-  static const char kHex[] = "0123456789ABCDEF";
   size_t n = 0;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(pszText ? pszText : ""); *p; ++p) {
-    const bool bPlain = std::isalnum(*p) || *p == '-' || *p == '.' || *p == '_' || *p == '~';
-    if (n + (bPlain ? 1 : 3) >= nSize) break;
-    if (bPlain) {
-      pszOut[n++] = static_cast<char>(*p);
-    } else {
-      pszOut[n++] = '%';
-      pszOut[n++] = kHex[*p >> 4];
-      pszOut[n++] = kHex[*p & 15];
-    }
-  }
-  if (nSize) pszOut[n] = 0;
+  if (nSize) pszOut[0] = 0;
+  AppendFormValue(pszOut, nSize, n, pszText, false);
 }
 
 // The store needs no network: its worker is never started, its board only scrambles forms.
@@ -63,6 +52,28 @@ bool ReadInt64(CFenLeaderBoard& b, int nRow, const char* pszName, int64_t nMin, 
 }
 
 }  // namespace
+
+bool AppendFormValue(char* pszOut, size_t nSize, size_t& nPos, const char* pszValue, bool bKeepAt) {
+  static const char kHex[] = "0123456789ABCDEF";
+  if (!pszOut || nPos >= nSize) return false;
+  const size_t start = nPos;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(pszValue ? pszValue : ""); *p; ++p) {
+    const bool bPlain = std::isalnum(*p) || *p == '-' || *p == '.' || *p == '_' || *p == '~' || (bKeepAt && *p == '@');
+    if (nPos + (bPlain ? 1 : 3) >= nSize) {
+      pszOut[nPos = start] = 0;
+      return false;
+    }
+    if (bPlain) {
+      pszOut[nPos++] = static_cast<char>(*p);
+    } else {
+      pszOut[nPos++] = '%';
+      pszOut[nPos++] = kHex[*p >> 4];
+      pszOut[nPos++] = kHex[*p & 15];
+    }
+  }
+  pszOut[nPos] = 0;
+  return true;
+}
 
 void CopyUtf8Cut(char* pszOut, size_t nSize, const char* pszText) {
   if (!pszOut || nSize == 0) return;

@@ -44,6 +44,10 @@ class CHighScoreEntry {
   int m_nMaterials;
 };
 
+// Percent-encodes a form value (letters, digits and "-._~" stay, "@" too with bKeepAt), appended at
+// nPos of the buffer; false (the buffer cut at nPos) when it does not fit.
+bool AppendFormValue(char* pszOut, size_t nSize, size_t& nPos, const char* pszValue, bool bKeepAt);
+
 // Cuts a UTF-8 text to fit nSize bytes with its terminator, never inside a character.
 void CopyUtf8Cut(char* pszOut, size_t nSize, const char* pszText);
 

@@ -45,6 +45,7 @@ int TipArrowLogic(CSprite* p) {
     in.bButtonGone = !pPage || !pPage->FindElement(nButton);
   }
   if (s.nState == 0) p->SetAnimation("GAME_CYCLE100", false);
+  if (s.nState == 5) p->GetPlayer().Advance(in.nFrameMs);
   StepTipArrow(s, in);
   WriteState(l, s);
   if (s.bRemove) {

@@ -131,7 +131,7 @@ const CTipRow kGeneral[] = {
        if (c.e.GetTrack() == 5) snprintf(psz, n, "FirstMailEndless");
      }},
     {"FirstInspection", 0, 500, false,
-     [](CTutorCtx& c) { return c.Tip(19) == 0 && c.e.GetCount(kCountInspections) > 0; },
+     [](CTutorCtx& c) { return c.Tip(19) == 0 && c.e.GetCount(kCountHouseChecks) > 0; },
      [](CTutorCtx& c) { c.RaiseTip(19); }, nullptr},
     {"HealWorker", 0, 500, false, [](CTutorCtx& c) { return c.Tip(29) == 0 && c.e.GetSickWorkers() > 0; },
      [](CTutorCtx& c) {

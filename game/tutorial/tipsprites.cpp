@@ -135,6 +135,7 @@ int PopupTipArrowLogic(CSprite* p) {
       }
       break;
     case 5: {
+      p->GetPlayer().Advance(static_cast<int>(g_dwFrameMs));
       int dx = 0, dy = 0;
       GetArrowStep(a.nDirection, &dx, &dy);
       for (a.nClock += static_cast<int>(g_dwFrameMs); a.nClock >= 50; a.nClock -= 50) {

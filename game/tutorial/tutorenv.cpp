@@ -175,7 +175,7 @@ void CTutorEnv::StartIncome() { g_PlayerRes.StartIncomeCycle(); }
 int CTutorEnv::GetCount(int nCounter) {
   const CGoalCounters& l = g_LevelCounters;
   switch (nCounter) {
-    case kCountInspections:
+    case kCountHouseChecks:
       return l.m_nInspected;
     case kCountConstructed:
       return l.m_nConstructed;

@@ -57,7 +57,7 @@ enum ETutorEvent { kForceSale, kForceSmoke, kForceRowdy, kForceIllness, kMakeWor
 
 // The level's and the game's action counters the rows read.
 enum ETutorCount {
-  kCountInspections,
+  kCountHouseChecks,
   kCountConstructed,
   kCountSold,
   kCountUpgrades,

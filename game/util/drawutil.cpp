@@ -79,7 +79,10 @@ bool SameSize(CDirSurf* a, CDirSurf* b) {
 bool DrawStyled(fenkit::CKitImage* pImage, CDirSurf* pSurface, const char* pszText, const RECT& rc,
                 const CFontStyle& s, DWORD dwColor, int nOpacity, DWORD dwEffectColor, int nLineSpacing) {
   int l = rc.left, t = rc.top, r = rc.right, b = rc.bottom;
-  return g_FenText.DrawString(pImage, nullptr, pSurface, pszText, l, t, r, b, s.m_sFace.c_str(), s.m_nSize,
+  // The fonts are loaded into the engine seam's text; the global one stays empty in the game.
+  CFenText* pText = g_KilnSeam.GetText();
+  if (!pText || !pText->IsInitialised()) pText = &g_FenText;
+  return pText->DrawString(pImage, nullptr, pSurface, pszText, l, t, r, b, s.m_sFace.c_str(), s.m_nSize,
                               s.m_nSize2, dwColor, nOpacity, s.m_nEffectX, s.m_nEffectY, dwEffectColor,
                               s.m_nEffectOpacity, nLineSpacing, s.m_dwFlags, 0);
 }

@@ -16,6 +16,7 @@
 #include "game/core/kilnseam.h"
 #include "game/core/startup.h"
 #include "game/levels/levelmgr.h"
+#include "game/play/playvalues.h"
 #include "game/profile/options.h"
 #include "game/profile/user.h"
 #include "game/text/gametext.h"
@@ -27,7 +28,6 @@
 #include "platform/win/winkeys.h"
 
 CQuitChoice g_QuitChoice;
-int (*g_pfnPlaySubState)() = nullptr;
 
 namespace {
 
@@ -121,7 +121,8 @@ bool CMenuState::Init(int nId, int a, int b, int c) {
 bool CMenuState::CreateButtons() {
   ResetButtons();
   const bool bCareer = g_nGameMode == 0;
-  const bool bLocked = g_pfnPlaySubState && g_pfnPlaySubState() != 2;
+  // Passport and restart wait while the level is not in its playing sub-state.
+  const bool bLocked = g_pPlayState && g_nPlaySub != 2;
   struct Row {
     int nCommand;
     const char* pszSet;

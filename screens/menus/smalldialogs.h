@@ -39,10 +39,6 @@ struct CQuitChoice {
 };
 extern CQuitChoice g_QuitChoice;
 
-// The play screen's sub-state while it exists (2 is playing); the in-game menu greys out the
-// passport and restart buttons otherwise. Unset: always playing.
-extern int (*g_pfnPlaySubState)();
-
 // The how-to-play pages: 21 in career mode, 20 in endless mode, each showing one frame of the
 // tips set; 0 outside the pages.
 int HowToPlayPageCount(int nMode);

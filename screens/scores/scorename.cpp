@@ -1,5 +1,9 @@
 #include "screens/scores/scorename.h"
 
+#include "screens/scores/emailcapture.h"
+#include "screens/scores/scores.h"
+#include "screens/scores/tellfriend.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -399,4 +403,7 @@ bool CScoreNameState::Update() {
 
 void InstallScoreStates() {
   CGameStateMgr::SetCreator(kStateScoreName, [] { return static_cast<CGameState*>(new CScoreNameState); });
+  InstallScoresState();
+  InstallEmailCaptureState();
+  InstallTellFriendStates();
 }

@@ -27,6 +27,7 @@
 #include "game/core/kilnseam.h"
 #include "game/core/startup.h"
 #include "game/levels/levelmgr.h"
+#include "game/music/musicchannel.h"
 #include "game/profile/options.h"
 #include "game/profile/user.h"
 #include "game/text/gametext.h"
@@ -57,6 +58,9 @@ constexpr DWORD kExtraButtonFlags = 4736;
 // The demo town's construction picks.
 constexpr int kTitleModels[20] = {1, 2, 3, 4, 5, 6, 8, 9, 20, 31, 32, 33, 34, 35, 36, 40, 41, 42, 43, 44};
 CFenRandomPicker g_ModelPicker;
+// The title's own background loop (birds), with its picker of which one plays.
+CMusicChannel g_Ambient;
+CFenRandomPicker g_SceneryPicker;
 
 // The title logo's shake request outlives no entry; the town sets it when a demolition starts.
 enum : int { kLogoFall = 15, kLogoShake = 16, kLogoRest = 17 };
@@ -170,6 +174,12 @@ bool CTitleState::Init(int nId, int a, int b, int c) {
     if (CSprite* p = m->AddSpriteByLogicName(kGroupLogo, 0, 0, 99999, "TitleLogoLogic", 0))
       p->GetLogic()->m_nSleep = 500;
   }
+  g_Ambient.Init(g_nMusicVolume);
+  if (!g_SceneryPicker.GetHigh()) g_SceneryPicker.Init(1, 3);
+  static const char* const kAmbients[] = {"AMBIENTS_BIRDSINPARK", "AMBIENTS_BURBBIRDS", "AMBIENTS_COUNTRYBIRDS"};
+  static const char* const kFolders[] = {"BIRDSINPARK", "BURBBIRDS", "COUNTRYBIRDS"};
+  const int nScenery = g_SceneryPicker.Next(1, true);
+  if (nScenery >= 1 && nScenery <= 3) g_Ambient.Play(kAmbients[nScenery - 1], kFolders[nScenery - 1], 1000);
   g_GameMgr.SetMapCoverSprites(0, -1);
   DrawExternalTitleScreen();
   DrawScreen();
@@ -198,6 +208,7 @@ bool CTitleState::Init(int nId, int a, int b, int c) {
 
 void CTitleState::Term() {
   CGameState::Term();
+  g_Ambient.Reset();
   g_TitleTown.Clear();
   g_GameMgr.SetMapCoverSprites(0, 0);
   if (Engine()) {
@@ -372,6 +383,7 @@ bool CTitleState::Update() {
   g_TitleTown.m_nSpeed = g_bDevMode && (GetAsyncKeyState(VK_SPACE) & 0x8000) ? 8 : 1;
   g_TitleTown.Update(static_cast<uint32_t>(nDelta));
   UpdateAmbientAnimations(nDelta);
+  g_Ambient.Tick();
   if (m_Gui.GetCount() == 0) CreateButtons();
   if (!s_bMusicStarted && m_nMusicStart && static_cast<int32_t>(g_dwGameClock - m_nMusicStart) >= 0) {
     StartTitleMusic();

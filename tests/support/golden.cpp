@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -87,6 +88,13 @@ bool ReadPngRgb(const std::string& sPath, RgbImage* pOut) {
   return true;
 }
 
+RgbImage ImageOfScreen() {
+  ddstub::PixelView view;
+  RgbImage img;
+  if (!ddstub::GetPrimaryView(&view) || !ImageOfView(view, &img)) img = RgbImage();
+  return img;
+}
+
 bool ImageOfView(const ddstub::PixelView& view, RgbImage* pOut) {
   *pOut = RgbImage();
   if (view.nWidth <= 0 || view.nHeight <= 0) return false;
@@ -102,6 +110,18 @@ bool ImageOfView(const ddstub::PixelView& view, RgbImage* pOut) {
     pOut->rgb[i * 3 + 2] = static_cast<uint8_t>(xrgb[i]);
   }
   return true;
+}
+
+RgbImage CropImage(const RgbImage& img, int nLeft, int nTop, int nWidth, int nHeight) {
+  RgbImage out;
+  const int l = std::clamp(nLeft, 0, img.nWidth), t = std::clamp(nTop, 0, img.nHeight);
+  out.nWidth = std::clamp(nWidth, 0, img.nWidth - l);
+  out.nHeight = std::clamp(nHeight, 0, img.nHeight - t);
+  for (int y = t; y < t + out.nHeight; ++y) {
+    const auto row = img.rgb.begin() + (static_cast<size_t>(y) * img.nWidth + l) * 3;
+    out.rgb.insert(out.rgb.end(), row, row + out.nWidth * 3);
+  }
+  return out;
 }
 
 RgbImage ImageOfKit(const fenkit::CKitImage& img) {

@@ -27,6 +27,10 @@ struct RgbImage {
 
 // False (and an empty image) when the view cannot be read.
 bool ImageOfView(const ddstub::PixelView& view, RgbImage* pOut);
+// The rectangle (left, top) of the given size out of an image, clipped to it.
+RgbImage CropImage(const RgbImage& img, int nLeft, int nTop, int nWidth, int nHeight);
+// What the primary surface shows now; an empty image when it cannot be read.
+RgbImage ImageOfScreen();
 // The kit keeps its rows bottom up; the image comes out top row first.
 RgbImage ImageOfKit(const fenkit::CKitImage& img);
 

@@ -93,7 +93,7 @@ bool BuildMailPictures(const CFenInfo& gen, const std::string& sSourceDir, const
                        std::vector<CGeneratedFile>& out, std::string& sError);
 // kind=tippictures (tippictures.cpp): the arrows, tip boxes, tip sign, talk test panel and
 // level-end pictures of the tutorial and the tips.
-bool BuildTipPictures(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+bool BuildTipPictures(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,
                       std::vector<CGeneratedFile>& out, std::string& sError);
 // kind=frontend (frontendgen.cpp): the title screen, its lot files and the dialogs' pictures.
 bool BuildFrontend(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
@@ -102,6 +102,10 @@ bool BuildFrontend(const CFenInfo& spec, const std::string& sSourceDir, const CC
 // kind=signart (signart.cpp): the pictures of the top bar, the level signs and their celebrations.
 bool BuildSignArt(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,
                   std::vector<CGeneratedFile>& out, std::string& sError);
+
+// kind=scoresart (scoresart.cpp): the scores screen's board, headers, buttons and logo.
+bool BuildScoresArt(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,
+                    std::vector<CGeneratedFile>& out, std::string& sError);
 
 // An RGB picture (3 bytes a pixel, rows top down) as a PNG.
 bool EncodeRgbPng(const BYTE* pRgb, int nWidth, int nHeight, std::vector<BYTE>& out);

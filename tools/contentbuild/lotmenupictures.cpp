@@ -1,7 +1,6 @@
-// kind=lotmenus: the pictures of the menus of a built lot: their action buttons (image scripts with
-// a label, so the label follows the language file), the paint colour buttons, the upgrade buttons
-// of the houses and farms and the plate pictures of each upgrade option, drawn by the house painter
-// so that each shows the part it adds, the damage pictures, and the offer amount's digits.
+// kind=lotmenus: the buttons of the menus of a built lot: their action buttons (image scripts with a
+// label, so the label follows the language file), the paint colour buttons, and the upgrade buttons
+// of the houses and farms, drawn by the house painter so that each shows the part it adds.
 #include <string>
 #include <vector>
 
@@ -40,12 +39,6 @@ std::string LabelButton(const std::string& sTextId, ELook look) {
   s += "text " + sTextId + " 2 " + std::to_string(dy) + " 75 " + std::to_string(51 + dy) + " Primary 1100 1100 " +
        kInk[look] + " 255 1 1 40 25 10 160\n";
   return s;
-}
-
-// One digit or sign of the offer amount in gold.
-std::string DigitScript(const std::string& sTextId) {
-  return "FIM 1.0\n# A glyph of the offer amount.\nstartsize 16 24\n"
-         "text " + sTextId + " 0 0 15 23 Primary 1300 1300 246 196 48 255 1 1 40 25 10 200\n";
 }
 
 CHouseRaster Plank(int w, int h, ELook look) {
@@ -138,15 +131,6 @@ CHouseRaster UpgradeScene(int nModel, int nPart, int nOption, int w, int h, doub
   return house;
 }
 
-// A plate picture: sky and grass behind the scene.
-CHouseRaster Picture(const CHouseRaster& scene) {
-  CHouseRaster r(scene.nWidth, scene.nHeight);
-  Plate(r, 0, 0, r.nWidth - 1, r.nHeight - 13, housepalette::kSkyLow);
-  Plate(r, 0, r.nHeight - 12, r.nWidth - 1, r.nHeight - 1, housepalette::kGrass);
-  Over(r, scene);
-  return r;
-}
-
 bool ActionButtons(std::vector<CGeneratedFile>& files) {
   struct Label {
     const char* pszName;
@@ -206,8 +190,7 @@ bool UpgradeButtonSet(std::vector<CGeneratedFile>& files, const std::string& sDi
   return true;
 }
 
-// The option buttons and the plate pictures by option id: houses 1..6 own 1..54, the two farms
-// 55..59 and 60..64.
+// The option buttons of the houses' three parts and the farms' five.
 bool Upgrades(std::vector<CGeneratedFile>& files, std::string& sError) {
   char sz[128];
   for (int m = 1; m <= 6; ++m)
@@ -216,28 +199,13 @@ bool Upgrades(std::vector<CGeneratedFile>& files, std::string& sError) {
         std::snprintf(sz, sizeof sz, "game/images/bar/buttons/houseupgrades/house%02i/upgrade%02i/option%02i", m,
                       part + 1, o + 1);
         if (!UpgradeButtonSet(files, sz, m, part, o, sError)) return false;
-        const int nId = (m - 1) * 9 + part * 3 + o + 1;
-        if (!AddPng(files, FramePath("game/images/bar/menus/pictures/upgrades", nId),
-                    Picture(UpgradeScene(m, part, o, 104, 88, 0.95)), sError))
-          return false;
       }
   for (int set = 1; set <= 2; ++set)
     for (int part = 0; part < 5; ++part) {
       const int nModel = set == 1 ? 42 : 43;
       std::snprintf(sz, sizeof sz, "game/images/bar/buttons/farmupgrade%02i/option%02i", set, part + 1);
       if (!UpgradeButtonSet(files, sz, nModel, part, 0, sError)) return false;
-      if (!AddPng(files, FramePath("game/images/bar/menus/pictures/upgrades", 50 + 5 * set + part),
-                  Picture(UpgradeScene(nModel, part, 0, 104, 88, 0.95)), sError))
-        return false;
     }
-  return true;
-}
-
-// Digits 0..9, then the suffix, comma, prefix and minus glyphs of the offer amount.
-bool OfferDigits(std::vector<CGeneratedFile>& files) {
-  for (int i = 0; i <= 13; ++i)
-    AddScript(files, "game/images/bar/numbers/offer/glyph" + std::to_string(i) + ".fim",
-              DigitScript("BAR_NUMBER_OFFER_" + std::to_string(i)));
   return true;
 }
 
@@ -245,6 +213,5 @@ bool OfferDigits(std::vector<CGeneratedFile>& files) {
 
 bool BuildLotMenuPictures(const CFenInfo&, const std::string&, const CContentSettings&,
                           std::vector<CGeneratedFile>& files, std::string& sError) {
-  return ActionButtons(files) && PaintButtons(files, sError) && Upgrades(files, sError) &&
-         OfferDigits(files);
+  return ActionButtons(files) && PaintButtons(files, sError) && Upgrades(files, sError);
 }

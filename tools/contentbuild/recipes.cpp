@@ -60,6 +60,7 @@ const std::vector<CGeneratorKind>& GetGeneratorKinds() {
       {"frontend", BuildFrontend},
       {"lotmenus", BuildLotMenuPictures},
       {"signart", BuildSignArt},
+      {"scoresart", BuildScoresArt},
   };
   return kinds;
 }

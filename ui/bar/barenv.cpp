@@ -167,7 +167,10 @@ bool CBarEnv::BindMeter(int nKey, const char* pszImageSet, int nOwner) {
 
 int CBarEnv::RemoveSpriteGroup(int nGroup) { return ::RemoveSpriteGroup(nGroup, false); }
 
-int CBarEnv::GetDrawnLineCount() { return g_FenText.GetLineCount(); }
+int CBarEnv::GetDrawnLineCount() {
+  const CFenText* pText = g_KilnSeam.GetText();
+  return (pText && pText->IsInitialised() ? pText : &g_FenText)->GetLineCount();
+}
 
 bool CBarEnv::SayWorker(const char* pszTopic) { return g_Worker.Say(pszTopic, 0, false); }
 

@@ -69,11 +69,7 @@ class GoalPanelTest : public ::testing::Test {
     EXPECT_TRUE(ddstub::GetPrimaryView(&view));
     EXPECT_TRUE(fentest::ImageOfView(view, &img));
     // The page is the top left of the desktop's frame.
-    fentest::RgbImage page;
-    page.nWidth = kWidth, page.nHeight = kHeight;
-    for (int y = 0; y < kHeight && y < img.nHeight; ++y)
-      page.rgb.insert(page.rgb.end(), img.rgb.begin() + y * img.nWidth * 3, img.rgb.begin() + (y * img.nWidth + kWidth) * 3);
-    return page;
+    return fentest::CropImage(img, 0, 0, kWidth, kHeight);
   }
   CGoalWorld world_;
   gametest::BuiltInArchive rez_;

@@ -13,6 +13,7 @@
 #include "engine/util/fencrypt.h"
 #include "engine/util/fenutil.h"
 #include "platform/sys/winprofile.h"
+#include "tests/support/looppost.h"
 #include "tests/support/loopserver.h"
 #include "tests/support/tempdir.h"
 
@@ -165,16 +166,6 @@ TEST_F(LocalTables, DamagedRowsAreLeftOut) {
   EXPECT_EQ(g_aHighScores[2].GetCount(), 0);
 }
 
-// The loopback server stands in for the service's farm of hosts: every try goes to it.
-class CLoopPost : public CFenServerPost {
- public:
-  bool Post(const char* pszServerName, const char* pszPath, const void* pData, int nLength, int nFlags, char* pReply,
-            int nReplySize, CFenServerPostEntry** ppPost, int nPriority, int nTimeOut, int nTries, int nInterval,
-            const char* pszTag) override {
-    return CFenServerPost::Post(pszServerName, pszPath, pData, nLength, nFlags | FENPOST_FIXEDHOST, pReply,
-                                nReplySize, ppPost, nPriority, nTimeOut, nTries, nInterval, pszTag);
-  }
-};
 
 std::atomic<int64_t> s_nNow{1000};
 int64_t FakeNow() { return s_nNow.load(); }
@@ -211,7 +202,7 @@ class OnlineTables : public ::testing::Test {
   fentest::LoopServer server_;
   std::string host_;
   CHighScoreServer server;
-  CLoopPost post_;
+  fentest::LoopPost post_;
   CHighScoreMgr table_;
 };
 

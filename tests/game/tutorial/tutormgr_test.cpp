@@ -52,7 +52,7 @@ TEST_F(TutorialTest, TheRecordRoundTripsIn968Bytes) {
 }
 
 TEST_F(TutorialTest, TheFirstGeneralRowThatHoldsIsTheOneThatSpeaks) {
-  env.counts[kCountInspections] = 1;  // row "FirstInspection"
+  env.counts[kCountHouseChecks] = 1;  // row "FirstInspection"
   env.nSickWorkers = 2;               // row "HealWorker", later in the table
   Frames(1);
   EXPECT_EQ(env.said, std::vector<std::string>{"FirstInspection"});

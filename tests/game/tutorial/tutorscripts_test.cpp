@@ -80,6 +80,95 @@ TEST_F(ScriptTest, LevelOneFromTheFirstLineToItsEnd) {
   EXPECT_EQ(Count("TutClickMoney"), 0);
 }
 
+TEST_F(ScriptTest, LevelTwoFromTheFirstLineToItsEnd) {
+  env.lots = {MakeLot(0, 1, 1, 1), MakeLot(3, 0, 1, 1), MakeLot(0, 0, 1, 1)};
+  env.lots[1].dwStateTime = 1000;
+  Start(2);
+  CTutorLot& bought = env.lots[1];
+  CTutorLot& own = env.lots[0];
+  const struct {
+    const char* pszKey;
+    std::function<void()> then;
+  } kSteps[] = {
+      {"Intro2", [] {}},
+      {"TutReviewGoals0", [&] { env.nOpenMenu = 1; }},
+      {"TutReviewGoals2", [&] { env.nOpenMenu = 0; }},
+      {"TutBuyHouse0", [] {}},
+      {"TutBuyHouse2", [&] { env.nSelected = 1; }},
+      {"TutBuyHouse4", [&] { bought.nState = 0, bought.nOwner = 1; }},
+      {"TutBuyHouse6", [] {}},
+      {"TutUpgradeHouse0", [] {}},
+      {"TutUpgradeHouse1", [&] { env.nOpenMenu = 42; }},
+      {"TutUpgradeHouse3", [&] { env.nHover = 4221; }},
+      // After reading the options for three seconds the player is asked to pick one.
+      {"TutUpgradeHouseClickUpgrade",
+       [&] {
+         env.nSelected = 0;
+         own.nJob = 2, own.bJobActive = true, own.nProgress = 15;
+       }},
+      {"TutUpgradeHouse5", [&] { own.nJob = 0; }},
+      {"TutUpgradeHouse7", [] {}},
+      {"TutUpdatedGoals0", [&] { env.nOpenMenu = 1; }},
+      {"TutUpdatedGoals2", [] {}},
+      {"TutUpdatedGoals3",
+       [&] {
+         env.lots[2].nState = 3;
+         env.nSelected = 2;
+       }},
+  };
+  for (const auto& s : kSteps) {
+    ASSERT_EQ(NextLine(), s.pszKey);
+    s.then();
+  }
+  for (int i = 0; i < 3 && mgr.m_bActive; ++i) mgr.Tick();
+  EXPECT_FALSE(mgr.m_bActive);
+  EXPECT_EQ(env.forced[kForceSale], 2);  // the first house to buy and the one after the lessons
+  EXPECT_EQ(env.arrows.back().button, 3024);
+  EXPECT_EQ(Count("TutUpgradeHouse_HoverOverUpgrade"), 0);
+}
+
+TEST_F(ScriptTest, LevelThreeFromTheFirstLineToItsEnd) {
+  env.lots = {MakeLot(0, 1, 0, 0), MakeLot(0, 1, 0, 0)};
+  Start(3);
+  CTutorLot& lot = env.lots[0];
+  const struct {
+    const char* pszKey;
+    std::function<void()> then;
+  } kSteps[] = {
+      {"Intro2", [] {}},
+      {"TutReviewGoals0", [&] { env.nOpenMenu = 1; }},
+      {"TutReviewGoals2", [&] { env.nOpenMenu = 0; }},
+      {"TutConstructHouse0", [&] { env.nSelected = 0; }},
+      {"TutConstructHouse2", [&] { env.nOpenMenu = 10; }},
+      {"TutConstructHouse4", [&] { env.nHover = 3061; }},
+      {"TutConstructHouse6", [&] { env.nTab = 3; }},
+      {"TutConstructHouse8", [&] { env.bBuyingMaterials = true; }},
+      {"TutConstructHouse10", [&] { env.bBuyingMaterials = false; }},
+      {"TutConstructHouse12", [] {}},
+      {"TutConstructHouse14", [&] { env.nOpenMenu = 10; }},
+      {"TutConstructHouse16", [&] { lot.nState = 6, lot.nJob = 3, lot.bJobActive = true, lot.nProgress = 30; }},
+      {"TutConstructHouse18", [&] { lot.nState = 0, lot.nJob = 0, lot.nModel = 1, lot.nCategory = 1; }},
+      {"TutUpdatedGoals0", [&] { env.nOpenMenu = 1; }},
+      {"TutUpdatedGoals2", [] {}},
+      {"TutSellHouse0", [&] { env.nSelected = 0; }},
+      {"TutSellHouse2", [&] { lot.nState = 3; }},
+      {"TutSellHouse4", [&] { lot.nState = 7; }},
+      {"TutSellHouse6", [&] { lot.nState = 0, lot.nOwner = 0; }},
+      {"TutFinalGoals0", [&] { env.nOpenMenu = 1; }},
+      {"TutFinalGoals2", [] {}},
+      {"TutFinalGoals3", [&] { env.nSelected = 1; }},
+  };
+  for (const auto& s : kSteps) {
+    ASSERT_EQ(NextLine(), s.pszKey);
+    s.then();
+  }
+  for (int i = 0; i < 3 && mgr.m_bActive; ++i) mgr.Tick();
+  EXPECT_FALSE(mgr.m_bActive);
+  EXPECT_EQ(env.arrows.back().button, 3045);
+  for (const char* nag : {"TutClickMoney", "TutConstructHouseClickLot", "TutClickMaterialsTab", "TutSellHouseClickHouse"})
+    EXPECT_EQ(Count(nag), 0) << nag;
+}
+
 TEST_F(ScriptTest, LevelOneNagsForTheMoneyMenuAndNeverMovesOnByTime) {
   Start(1);
   ASSERT_EQ(NextLine(), "Intro2");

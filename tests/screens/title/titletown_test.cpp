@@ -7,7 +7,9 @@
 
 #include "engine/util/feninfo.h"
 #include "game/profile/user.h"
+#include "game/core/buildsettings.h"
 #include "game/core/gamestatemgr.h"
+#include "game/profile/options.h"
 #include "screens/title/titlestate.h"
 
 namespace {
@@ -198,6 +200,46 @@ TEST(TitleRouting, EndlessOpensWithTheThirdCareerLevelOnly) {
   EXPECT_FALSE(TitleEndlessUnlocked(user)) << "career level 1 passed is not enough";
   user.SetLevelStatus(2, 3, 2);
   EXPECT_TRUE(TitleEndlessUnlocked(user));
+}
+
+TEST(TitleCommands, OnlyEveryThirdRestartKeyRestartsTheTitle) {
+  CTitleState title;
+  CTitleState::s_nRestartCount = 0;
+  CTitleState::s_bMusicStarted = true;
+  EXPECT_TRUE(title.OnCommand(0, kCmdTitleRestart, 0));
+  EXPECT_TRUE(title.OnCommand(0, kCmdTitleRestart, 0));
+  EXPECT_EQ(title.GetRestartCount(), 2);
+  EXPECT_TRUE(CTitleState::s_bMusicStarted) << "one or two presses do nothing";
+  EXPECT_TRUE(title.OnCommand(0, kCmdTitleRestart, 0));
+  EXPECT_EQ(title.GetRestartCount(), 0);
+  EXPECT_FALSE(CTitleState::s_bMusicStarted) << "the third restarts the title and its music";
+  EXPECT_FALSE(title.OnCommand(0, 40002, 0)) << "the exit button is the game manager's";
+}
+
+TEST(TitleEmailOffer, RunsOncePerRunAndNeverOnceAnAddressWasPosted) {
+  const bool bCapture = g_Build.bDoEmailCapture;
+  g_Build.bDoEmailCapture = true;
+  g_szEmail[0] = 0;
+  struct Case {
+    bool posted;
+    bool dialogAfterFirst;
+  };
+  for (const Case& c : {Case{true, false}, Case{false, true}}) {
+    CTitleState::s_bEmailOfferDone = false;
+    g_bEmailPosted = c.posted;
+    g_bDidEmailDlg = false;
+    CTitleState title;
+    title.Init(kStateTitle, 0, 0, 0);
+    EXPECT_EQ(g_bDidEmailDlg, c.dialogAfterFirst) << c.posted;
+    title.Term();
+    g_bDidEmailDlg = false;
+    CTitleState again;
+    again.Init(kStateTitle, 0, 0, 0);
+    EXPECT_FALSE(g_bDidEmailDlg) << "a second entry in the same run offers nothing";
+    again.Term();
+  }
+  g_Build.bDoEmailCapture = bCapture;
+  g_bEmailPosted = false;
 }
 
 }  // namespace

@@ -311,3 +311,20 @@ TEST_F(HouseMenu, FarmUpgradeButtonsLandscapingAndRefusals) {
   EXPECT_EQ(env.sets[4232], "GAME_BAR_BUTTONS_FARMUPGRADE02_OPTION03");
   EXPECT_NE(env.page.FindElement(3354), nullptr);
 }
+
+TEST_F(HouseMenu, AStartedUpgradeShowsTheJobMenuWithinThePress) {
+  Lot(kModelBungalow);
+  Rich();
+  CBarMenuHolder::SetMenuMaker(nullptr);
+  ASSERT_TRUE(g_BottomBar.OpenMenu(42, false));
+  // The option menu is replaced while its own command runs; the holder keeps it until it returns.
+  EXPECT_TRUE(g_BottomBar.GetHolder().HandleCommand(4220));
+  EXPECT_EQ(g_BottomBar.GetOpenMenuId(), 16);
+  EXPECT_EQ(g_PlotMgr.GetSelectedPlot()->m_Job.m_nType, kJobUpgrade);
+  // A refused press leaves the option menu up.
+  ASSERT_TRUE(g_BottomBar.OpenMenu(42, false));
+  g_PlayerRes.m_nMaterials = 0;
+  g_PlotMgr.GetSelectedPlot()->m_Job.Clear();
+  EXPECT_TRUE(g_BottomBar.GetHolder().HandleCommand(4221));
+  EXPECT_EQ(g_BottomBar.GetOpenMenuId(), 42);
+}

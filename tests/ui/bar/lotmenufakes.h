@@ -49,6 +49,8 @@ class Hoverable : public M {
 class LotMenuTest : public TownTest {
  protected:
   CSetsEnv env;
+  // Kept from before the test; table cases set up again inside one test.
+  const bool m_bWasEnglish = g_bEnglish;
 
   void SetUp() override {
     TownTest::SetUp();
@@ -68,6 +70,8 @@ class LotMenuTest : public TownTest {
     g_BottomBar.Term();
     SetBarEnv(nullptr);
     TownTest::TearDown();
+    g_bEnglish = m_bWasEnglish;
+    CBarMenuHolder::SetMenuMaker(nullptr);
     g_PlayerRes.Reset();
     ResetGameInfo();
     fenplat::ResetMessageQueue();

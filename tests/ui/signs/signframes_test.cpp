@@ -136,13 +136,6 @@ class SignFrames : public ::testing::Test {
       g_KilnSeam.PresentFrame();
     }
   }
-  static fentest::RgbImage Screen() {
-    ddstub::PixelView view;
-    fentest::RgbImage img;
-    EXPECT_TRUE(ddstub::GetPrimaryView(&view));
-    EXPECT_TRUE(fentest::ImageOfView(view, &img));
-    return img;
-  }
   gametest::BuiltInArchive rez_;
   CBarHost bar_;
 };
@@ -155,7 +148,7 @@ TEST_F(SignFrames, CareerTopBarOverTheTown) {
   EXPECT_GT(g_TopBar.GetCheckX(0), 400);
   EXPECT_GT(g_TopBar.GetCheckX(1), g_TopBar.GetCheckX(0) + 60);
   EXPECT_EQ(g_TopBar.GetCheckX(2), CTopBarGoalHook::kOffScreen);
-  EXPECT_TRUE(fentest::MatchesGoldenImage("signframes", "topbar-career", Screen()));
+  EXPECT_TRUE(fentest::MatchesGoldenImage("signframes", "topbar-career", fentest::ImageOfScreen()));
   // A change of appeal is celebrated once.
   bar_.nAppeal = 150;
   Frames(2);
@@ -163,7 +156,7 @@ TEST_F(SignFrames, CareerTopBarOverTheTown) {
   // Little time left: the bar turns to its critical colour.
   bar_.nLeftMs = 30000;
   Frames(2);
-  EXPECT_TRUE(fentest::MatchesGoldenImage("signframes", "topbar-late", Screen()));
+  EXPECT_TRUE(fentest::MatchesGoldenImage("signframes", "topbar-late", fentest::ImageOfScreen()));
 }
 
 TEST_F(SignFrames, IntroPassAndRateSigns) {
@@ -177,7 +170,7 @@ TEST_F(SignFrames, IntroPassAndRateSigns) {
   EXPECT_LT(mgr.GetSignY(), CSignMgr::kRestY);
   Frames(100, &mgr, &view);
   ASSERT_TRUE(mgr.IsResting());
-  EXPECT_TRUE(fentest::MatchesGoldenImage("signframes", "sign-intro", Screen()));
+  EXPECT_TRUE(fentest::MatchesGoldenImage("signframes", "sign-intro", fentest::ImageOfScreen()));
 
   // The pointer over CONTINUE lights it, a click sends its command.
   g_LogicInput.nMouseX = 512;
@@ -197,7 +190,7 @@ TEST_F(SignFrames, IntroPassAndRateSigns) {
   Frames(250, &mgr, &view);
   ASSERT_TRUE(mgr.IsResting());
   EXPECT_TRUE(view.IsConfettiShown());
-  EXPECT_TRUE(fentest::MatchesGoldenImage("signframes", "sign-pass", Screen()));
+  EXPECT_TRUE(fentest::MatchesGoldenImage("signframes", "sign-pass", fentest::ImageOfScreen()));
   // Stopped, the pieces in the air fade and the ones still waiting go at their first step.
   view.StopConfetti(false);
   Frames(100, &mgr, &view);
@@ -213,7 +206,7 @@ TEST_F(SignFrames, IntroPassAndRateSigns) {
   g_LogicInput.nMouseY = 467;
   Frames(2, &mgr, &view);
   EXPECT_NE(host.sSounds.find("GAME_STARRATING3"), std::string::npos) << host.sSounds;
-  EXPECT_TRUE(fentest::MatchesGoldenImage("signframes", "sign-rate", Screen()));
+  EXPECT_TRUE(fentest::MatchesGoldenImage("signframes", "sign-rate", fentest::ImageOfScreen()));
   std::printf("peak memory with the level's bars and signs up: %ld kB\n", PeakKb());
 }
 

@@ -272,8 +272,8 @@ bool CBarMenuConstruct::OnClickRefused(int nButton) {
 }
 
 bool CBarMenuConstruct::DrawModelPage(const CPlot& lot, const CConstructModel& m) {
-  DrawFormattedTitle(*this, m_Def.pszModelTitle, m.nModel);
   DrawModelPicture(*this, m.nModel);
+  DrawFormattedTitle(*this, m_Def.pszModelTitle, m.nModel);
   int nWorkers = 0, nMaterials = 0, nSeconds = 0;
   if (!lot.GetConstructCost(m.nModel, &nWorkers, &nMaterials, &nSeconds)) return false;
   const bool bTaken = m_Def.eRule == kRuleUniquePark && IsParkTaken(m.nModel);
@@ -305,24 +305,24 @@ bool CBarMenuConstruct::DrawContent() {
   if (const CConstructModel* m = FindModel(nHovered)) return DrawModelPage(*pLot, *m);
   char sz[256];
   if (nHovered == kCmdMoreHouses && m_Def.nId == 10) {
+    DrawModelPicture(*this, 0);
     DrawTitleKey("FIS_CONSTRUCT_HOUSE_18");
     char szMoney[256];
     FormatMoney(szMoney, GetHouseModel(0) ? GetHouseModel(0)->m_nPrice : 0);
     szMoney[63] = 0;
     FormatText(sz, "FIS_CONSTRUCT_HOUSE_12", static_cast<const char*>(szMoney));
     DrawDescription(sz, false);
-    DrawModelPicture(*this, 0);
     GetText("FIS_CONSTRUCT_HOUSE_8", sz, sizeof sz, "");
     return DrawBody(sz);
   }
   const bool bBack = nHovered == kCmdBack;
+  DrawModelPicture(*this, 0);
   if (bBack) {
     DrawTitleKey(m_Def.pszBackTitle);
   } else {
     FormatText(sz, m_Def.pszSummaryTitle);
     DrawTitle(sz);
   }
-  DrawModelPicture(*this, 0);
   DrawRowAmountKey(1, bBack ? m_Def.pszBackRow : m_Def.pszSummaryRow, pLot->m_House.GetValue(0));
   FormatText(sz, bBack ? m_Def.pszBackBody : m_Def.pszSummaryBody);
   return DrawBodyStored(sz);
@@ -374,13 +374,13 @@ bool CBarMenuConstructHouseMore::DrawContent() {
     char szName[64];
     CopyTitleName(szName, sizeof szName, ModelName(nModel));
     std::snprintf(sz, sizeof sz, "CONSTRUCT HOUSE: %s", szName);
+    DrawModelPicture(*this, nModel);
     DrawTitle(sz);
     const CHouseModel* pModel = GetHouseModel(nModel);
     FormatMoney(szMoney, pModel ? pModel->m_nPrice : 0);
     FormatMoney(szRent, pModel ? pModel->m_nRent : 0);
     std::snprintf(sz, sizeof sz, "Value: %.63s\nRent: %.63s", szMoney, szRent);
     DrawDescription(sz, false);
-    DrawModelPicture(*this, nModel);
     int nWorkers = 0, nMaterials = 0, nSeconds = 0;
     if (!pLot->GetConstructCost(nModel, &nWorkers, &nMaterials, &nSeconds)) return false;
     const bool bCan = pLot->CanConstruct(nModel);
@@ -404,6 +404,7 @@ bool CBarMenuConstructHouseMore::DrawContent() {
     return DrawBody(sz);
   }
   const bool bBack = nHovered == kCmdBack;
+  DrawModelPicture(*this, 0);
   if (bBack)
     DrawTitleKey("FIS_CONSTRUCT_HOUSE_20");
   else
@@ -411,7 +412,6 @@ bool CBarMenuConstructHouseMore::DrawContent() {
   FormatMoney(szMoney, GetHouseModel(0) ? GetHouseModel(0)->m_nPrice : 0);
   std::snprintf(sz, sizeof sz, "Value: %.63s", szMoney);
   DrawDescription(sz, false);
-  DrawModelPicture(*this, 0);
   return DrawBody(bBack ? "Click to go back to the previous menu."
                         : "Select a house to construct on this lot by clicking a button on the right.");
 }

@@ -183,8 +183,8 @@ bool CBarMenuJobInProgress::DrawContent() {
   if (!pRow || (IsUpgrade(pRow->nJob) && !UpgradeSlot(*pLot))) return true;
   DrawMeterImage(pRow->pszWord);
   DrawCaptionKey(pRow->pszCaptionKey);
-  DrawTitleFor(*pLot, *pRow);
   DrawPictureFor(*pLot);
+  DrawTitleFor(*pLot, *pRow);
   CValueRow rows[2];
   const int n = GetValueRows(*pLot, rows);
   for (int i = 0; i < n; ++i) DrawRowAmountKey(i + 1, rows[i].pszKey, rows[i].nAmount);

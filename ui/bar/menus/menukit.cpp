@@ -58,7 +58,7 @@ CPlot* GetSelectedLot() { return g_PlotMgr.GetSelectedPlot(); }
 
 void CopyTitleName(char* pszOut, size_t nSize, const char* pszName) {
   if (!pszOut || nSize == 0) return;
-  std::snprintf(pszOut, nSize, "%s", pszName ? pszName : "");
+  if (pszOut != pszName) std::snprintf(pszOut, nSize, "%s", pszName ? pszName : "");
   if (!g_bEnglish) return;
   for (char* p = pszOut; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
 }

@@ -48,7 +48,8 @@ const char* GetBarMenuName(int nId);
 // The selected lot of the town, null without one.
 CPlot* GetSelectedLot();
 
-// The name as a title shows it: upper case under the English language setting.
+// The name as a title shows it: upper case under the English language setting (in place when
+// the two are the same buffer).
 void CopyTitleName(char* pszOut, size_t nSize, const char* pszName);
 
 // "GAME_BAR_HOUSES_MODELS_HOUSE<model>" on the picture frame, frame = the selected house's owner.

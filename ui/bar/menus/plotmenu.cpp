@@ -171,11 +171,11 @@ bool CBarMenuPlot::DrawContent() {
   else
     std::snprintf(szTitle, sizeof szTitle, "%s", szName);
   CopyTitleName(szTitle, sizeof szTitle, szTitle);
-  DrawTitle(szTitle);
   char szSet[96];
   int nFrame = 0;
   if (house.GetBarImageName(szSet, sizeof szSet, &nFrame)) DrawPlate(szSet, nFrame);
   DrawHouseIcons();
+  DrawTitle(szTitle);
   const int nValue = house.GetValue(0);
   DrawRowAmountKey(1, "FIS_GENERAL_LOT_VALUE", nValue);
 

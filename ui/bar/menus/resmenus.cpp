@@ -230,8 +230,9 @@ bool CBarMenuPurchase::DrawTierPage(int nCost, int nAmount, bool bCan, const cha
 
 bool CBarMenuPurchase::DrawContent() {
   CBarMenu::DrawContent();
-  DrawTitleKey(m_Def.pszTitleKey);
+  // The picture first: the title runs over the top of its frame.
   DrawPlate(GetName(), 1);
+  DrawTitleKey(m_Def.pszTitleKey);
   const int nHovered = GetHovered();
   int nCost = 0, nAmount = 0;
   const int nTier = nHovered - m_Def.nFirstButton;
@@ -301,10 +302,10 @@ bool CBarMenuMeter::DrawStatusCaption() {
 
 bool CBarMenuMeter::DrawContent() {
   CBarMenu::DrawContent();
+  DrawPlate(m_Def.pszPlate, 1);
   DrawTitleKey(m_Def.pszTitleKey);
   DrawMeterImage(m_Def.pszMeterName);
   DrawStatusCaption();
-  DrawPlate(m_Def.pszPlate, 1);
   return true;
 }
 
@@ -320,8 +321,8 @@ void CBarMenuMoney::DestroyMeters() { GetBarEnv()->RemoveSpriteGroup(40001); }
 
 bool CBarMenuMoney::DrawContent() {
   CBarMenu::DrawContent();
-  DrawTitleKey("FIS_GENERAL_MONEY_AND_GOALS");
   DrawPlate("GAME_BAR_MENUS_MONEY", 1);
+  DrawTitleKey("FIS_GENERAL_MONEY_AND_GOALS");
   DrawImage("GAME_BAR_METERS_MONEY", 2, 320, 36);
   DrawCentredTextKey("FIS_MONEY_3", 320, 8);
   char szMoney[256], sz[256];
