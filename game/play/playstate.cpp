@@ -194,7 +194,6 @@ bool CPlayState::Init(int nId, int a, int b, int c) {
   }
   g_pPlayState = this;
   SetSavedPlay(this);
-  g_pfnPlaySubState = [] { return g_nPlaySub; };
   InstallPlayHosts();
   const bool bLoad = g_bLoadGamePending;
   if (bLoad) g_bTravel = false;
@@ -762,7 +761,6 @@ void CPlayState::Term() {
   if (GetSavedPlay() == this) SetSavedPlay(nullptr);
   Reset();
   g_pPlayState = nullptr;
-  g_pfnPlaySubState = nullptr;
   g_nPlaySub = 0;
   g_nStartLevel = 1;
   g_bInPlayTerm = false;
