@@ -52,10 +52,7 @@ CSignMgr& GetPlaySigns() {
   return s_Signs;
 }
 
-CSignView& GetPlaySignView() {
-  static CSignView s_View(&GetPlaySigns(), &g_SignHost);
-  return s_View;
-}
+CSignView& GetPlaySignView() { return GetPlaySigns().GetView(); }
 
 void SetPlayCommandSink(PlayCommandSink pfn) { g_pfnSink = pfn; }
 

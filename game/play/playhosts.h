@@ -17,7 +17,7 @@ CTownMap& GetPlayTownMap();
 // The game's top bar.
 CTopBar& GetPlayTopBar();
 CSignMgr& GetPlaySigns();
-// The signs on screen: made with the play state's first sign, kept until the program ends.
+// The signs on screen (the sign manager's own view).
 CSignView& GetPlaySignView();
 
 class CPlayTownHost : public CTownHost {

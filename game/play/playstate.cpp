@@ -424,7 +424,6 @@ bool CPlayState::Update() {
   g_GoalMgr.Update();
   GetPlayTutorial()->Tick();
   GetPlaySigns().Update(g_dwGameClock);
-  GetPlaySignView().Update();
   playworld::TickMusicChannel();
   g_PlayerRes.Update();
   g_Mayor.Update();

@@ -318,7 +318,28 @@ bool JobPictures(std::vector<CGeneratedFile>& files, std::string& sError) {
     }
     if (!AddPng(files, Frame("game/images/bar/menus/pictures/damages", f), r, sError)) return false;
   }
-  // The upgrade pictures by option id come with the upgrade menus' buttons.
+  for (int id = 1; id <= 65; ++id) {
+    CHouseRaster r = scene();
+    CHouseView view;
+    view.dScale = 0.85;
+    view.dOriginX = 1;
+    view.dOriginY = 2;
+    if (id <= 54) {
+      const int nModel = (id - 1) / 9 + 1, nLevel = ((id - 1) % 9) / 3, nVariant = (id - 1) % 3;
+      CHouseRaster house(104, 88), part(104, 88);
+      PaintHouseModel(nModel, view, house);
+      Grey(house, -0.2);
+      PaintHouseUpgradePart(nModel, nLevel, nVariant, view, part);
+      Over(r, house);
+      Over(r, part);
+    } else {
+      CHouseRaster farm(104, 88);
+      PaintHouseModel(id < 60 ? 42 : 43, view, farm);
+      Over(r, farm);
+      StarShape(r, 88, 14, 10, 5, kGold);
+    }
+    if (!AddPng(files, Frame("game/images/bar/menus/pictures/upgrades", id), r, sError)) return false;
+  }
   return true;
 }
 

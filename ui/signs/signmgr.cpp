@@ -1,6 +1,19 @@
 #include "ui/signs/signmgr.h"
 
 #include "game/util/gameutil.h"
+#include "ui/signs/signview.h"
+
+CSignMgr::CSignMgr(ISignHost* pHost) : m_pHost(pHost) {}
+CSignMgr::~CSignMgr() = default;
+
+CSignView& CSignMgr::GetView() {
+  if (!m_pView) m_pView = std::make_unique<CSignView>(this, m_pHost);
+  return *m_pView;
+}
+
+bool CSignMgr::StartConfetti(int nCityId, bool bEndless) { return GetView().StartConfetti(nCityId, bEndless); }
+void CSignMgr::StopConfetti(bool bRemove) { GetView().StopConfetti(bRemove); }
+bool CSignMgr::IsConfettiShown() { return GetView().IsConfettiShown(); }
 
 void PostSignCommand(HWND hWnd, int nCommand, int nParam) {
   if (hWnd) PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(nCommand, 0), static_cast<LPARAM>(nParam));
@@ -86,6 +99,11 @@ void CSignMgr::OnPlayScreenClick() {
 }
 
 void CSignMgr::Update(uint32_t nNow) {
+  Step(nNow);
+  GetView().Update();
+}
+
+void CSignMgr::Step(uint32_t nNow) {
   if (!m_pSign && !m_queue.empty()) {
     const Pending next = m_queue.front();
     m_queue.pop_front();

@@ -8,6 +8,8 @@
 #include "platform/win/windows_shim.h"
 #include "ui/signs/sign.h"
 
+class CSignView;
+
 // A sign command as the main window gets it: posted to its queue, run after the current handler.
 void PostSignCommand(HWND hWnd, int nCommand, int nParam);
 
@@ -21,7 +23,8 @@ class CSignMgr {
   static constexpr uint32_t kLeaveMs = 300;
   static constexpr int kButtonDrop = 215;
 
-  explicit CSignMgr(ISignHost* pHost) : m_pHost(pHost) {}
+  explicit CSignMgr(ISignHost* pHost);
+  ~CSignMgr();
 
   // A sign asked for while another is up (or still leaving) waits and shows when that one has gone,
   // so a level's pass or fail sign is never lost. False for a kind outside 1..7.
@@ -49,10 +52,17 @@ class CSignMgr {
   int GetTransparency() const { return m_nTransparency; }
   bool IsResting() const { return m_ePhase == kResting; }
   std::vector<SignButton> GetButtons() const;
+  // What shows the signs on screen; it follows the manager at every update.
+  CSignView& GetView();
+  // The pass sign's confetti from the city's palette (bank notes in endless mode).
+  bool StartConfetti(int nCityId, bool bEndless);
+  void StopConfetti(bool bRemove);
+  bool IsConfettiShown();
 
  private:
   enum Phase { kNone, kWaiting, kFalling, kFadingIn, kResting, kLeaving };
   void Open(int nKind, uint32_t nDelayMs, uint32_t nNow);
+  void Step(uint32_t nNow);
   void OnSignGone();
   void Sound(const char* pszKey);
   void Store(int nCommand, int nParam);
@@ -74,4 +84,5 @@ class CSignMgr {
     uint32_t nDelayMs;
   };
   std::deque<Pending> m_queue;
+  std::unique_ptr<CSignView> m_pView;
 };

@@ -100,8 +100,10 @@ class CTopBarHost {
   virtual void GetTitle(char* pszBuffer, size_t nSize) const = 0;
   virtual void AddForwardAnimation(int x, int y, const char* pszSuffix) = 0;
 };
+// The host set here, else the running level's values.
 void SetTopBarHost(CTopBarHost* pHost);
 CTopBarHost* GetTopBarHost();
+CTopBarHost* GetRunningLevelBarHost();
 
 // The bar's sprite groups.
 enum : int {
@@ -130,6 +132,11 @@ class CTopBar {
  public:
   static constexpr int kCareer = 0;
   static constexpr int kEndless = 1;
+
+  CTopBar() = default;
+  ~CTopBar();
+  CTopBar(const CTopBar&) = delete;
+  CTopBar& operator=(const CTopBar&) = delete;
 
   void Start(int nMode);
   void Term();
@@ -177,4 +184,5 @@ class CTopBar {
   int m_anCheckKeys[CTopBarGoalHook::kGoals] = {};
 };
 
-extern CTopBar g_TopBar;
+// The bar started last, which the appeal tokens land on.
+CTopBar* GetActiveTopBar();

@@ -20,8 +20,6 @@
 #include "ui/numbers/spritenum.h"
 #include "ui/topbar/topbar.h"
 
-CTopBar g_TopBar;
-
 namespace {
 
 constexpr const char* kMainSet = "GAME_TOPBAR_MAIN";
@@ -34,7 +32,10 @@ constexpr int kFlowTargetX = 364, kFlowTargetY = 16;
 constexpr int kWordGoal = 0;
 constexpr int kWordFromX = 0, kWordFromY = 1, kWordStart = 2, kWordEnd = 3, kWordAmount = 4;
 
-CTopBarHost* s_pHost = nullptr;
+CTopBarHost* s_pSetHost = nullptr;
+CTopBar* s_pActive = nullptr;
+
+CTopBarHost* Host() { return s_pSetHost ? s_pSetHost : GetRunningLevelBarHost(); }
 
 CKilnGame* Engine() {
   CKilnGame* p = g_KilnSeam.GetEngine();
@@ -68,13 +69,13 @@ void SetHidden(CSprite* p, bool bHidden) {
 int& State(CSprite* p) { return p->GetLogic()->m_nState; }
 int& Word(CSprite* p, int i) { return p->GetLogic()->m_anWords[i]; }
 
-int LevelTimeSecs() { return s_pHost ? s_pHost->GetLevelTimeSecs() : 0; }
+int LevelTimeSecs() { return Host() ? Host()->GetLevelTimeSecs() : 0; }
 
 int TopBarDeadlineMeterLogic(CSprite* p) {
   if (State(p) == kStateDone) return 1;
   CImageFrame* frame = p->SetImageSet(kMeterSet, 1);
   const int w = frame ? frame->GetWidth() : 0;
-  const int n = TopBarNotchOffset(LevelTimeSecs(), s_pHost ? s_pHost->GetExpertTimeSecs() : 0);
+  const int n = TopBarNotchOffset(LevelTimeSecs(), Host() ? Host()->GetExpertTimeSecs() : 0);
   CSpriteMgr* mgr = GetGameSpriteMgr();
   if (mgr) {
     const int x = p->m_nX, y = p->m_nY, depth = p->GetDepth();
@@ -95,7 +96,7 @@ int TopBarDeadlineBarLogic(CSprite* p) {
     p->SetImageSet(kMeterSet, 2);
     State(p) = kStateDone;
   }
-  const uint32_t left = s_pHost ? s_pHost->GetTimeLeftMs() : 0;
+  const uint32_t left = Host() ? Host()->GetTimeLeftMs() : 0;
   const int secs = LevelTimeSecs();
   const int frame = TopBarDeadlineBarFrame(left, secs);
   SetHidden(p, frame == 0);
@@ -116,13 +117,13 @@ int TopBarDeadlineNotchLogic(CSprite* p) {
 }
 
 int TopBarSmileyLogic(CSprite* p) {
-  const int frame = TopBarSmileyFrame(s_pHost ? s_pHost->GetTownAppeal() : 0);
+  const int frame = TopBarSmileyFrame(Host() ? Host()->GetTownAppeal() : 0);
   if (!p->GetImageSet() || p->GetFrameIndex() != frame) p->SetImageSet(kIconsSet, frame);
   return 1;
 }
 
 int TopBarGoalCheckLogic(CSprite* p) {
-  const TopBarGoal goal = s_pHost ? s_pHost->GetGoal(Word(p, kWordGoal)) : TopBarGoal{};
+  const TopBarGoal goal = Host() ? Host()->GetGoal(Word(p, kWordGoal)) : TopBarGoal{};
   const int frame = TopBarGoalCheckFrame(goal);
   SetHidden(p, frame == 0);
   if (frame && (!p->GetImageSet() || p->GetFrameIndex() != frame)) p->SetImageSet(kIconsSet, frame);
@@ -156,8 +157,8 @@ int TopBarAppealFlowLogic(CSprite* p) {
     case kFlowLanded:
       Word(p, kWordStart) = now;
       Word(p, kWordEnd) = now + 250;
-      if (s_pHost) s_pHost->AddForwardAnimation(p->m_nX, p->m_nY, "_WHITE");
-      g_TopBar.AddAppeal(Word(p, kWordAmount));
+      if (Host()) Host()->AddForwardAnimation(p->m_nX, p->m_nY, "_WHITE");
+      if (s_pActive) s_pActive->AddAppeal(Word(p, kWordAmount));
       State(p) = kFlowFading;
       return 1;
     case kFlowFading:
@@ -189,8 +190,9 @@ bool DrawGameText(CImageFrame* pTarget, const char* pszText, int nLeft, int nTop
                           s.m_nEffectY, s.m_dwEffectColor, s.m_nEffectOpacity, nLast, s.m_dwFlags, 0);
 }
 
-void SetTopBarHost(CTopBarHost* pHost) { s_pHost = pHost; }
-CTopBarHost* GetTopBarHost() { return s_pHost; }
+void SetTopBarHost(CTopBarHost* pHost) { s_pSetHost = pHost; }
+CTopBarHost* GetTopBarHost() { return Host(); }
+CTopBar* GetActiveTopBar() { return s_pActive; }
 
 bool RegisterTopBarLogics(CLogicRegistry* pRegistry) {
   return pRegistry && pRegistry->Register(TopBarDeadlineMeterLogic, "TopBarDeadlineMeterLogic", 0) &&
@@ -205,6 +207,10 @@ void CTopBar::Start(int nMode) {
   Term();
   m_nMode = nMode;
   Build();
+}
+
+CTopBar::~CTopBar() {
+  if (s_pActive == this) s_pActive = nullptr;
 }
 
 void CTopBar::RemoveSprites() {
@@ -222,12 +228,14 @@ void CTopBar::Term() {
   m_bAppealFlowing = false;
   m_bAppealShown = false;
   m_nAppealShown = 0;
+  if (s_pActive == this) s_pActive = nullptr;
 }
 
 bool CTopBar::Build() {
   RemoveSprites();
   m_bBuilt = m_nMode == kCareer || m_nMode == kEndless;
   if (!m_bBuilt) return false;
+  s_pActive = this;
   if (m_nMode == kCareer)
     ShowCareer();
   else
@@ -243,11 +251,11 @@ void CTopBar::AddAppealDisplay(int x, int nSmileyX) {
 }
 
 void CTopBar::ShowCareer() {
-  const TopBarShows shows = TopBarVisibility(kCareer, s_pHost ? s_pHost->GetTrack() : 0,
-                                             s_pHost ? s_pHost->GetLevel() : 0);
+  const TopBarShows shows = TopBarVisibility(kCareer, Host() ? Host()->GetTrack() : 0,
+                                             Host() ? Host()->GetLevel() : 0);
   if (shows.bMeter) AddSprite(kTopBarMeterGroup, 80, 13, 50, "TopBarDeadlineMeterLogic");
   if (shows.bEarnings) {
-    if (CSpriteNum64* p = CSpriteNum64::Create(kTopBarEarningsGroup, s_pHost ? s_pHost->GetCareerEarnings() : 0,
+    if (CSpriteNum64* p = CSpriteNum64::Create(kTopBarEarningsGroup, Host() ? Host()->GetCareerEarnings() : 0,
                                                kNumbersSet, 324, 23, 50, 10, 0, 0xA8))
       m_nEarningsKey = p->GetKey();
   }
@@ -256,7 +264,7 @@ void CTopBar::ShowCareer() {
 }
 
 void CTopBar::ShowEndless() {
-  if (CSpriteTimeNum* p = CSpriteTimeNum::Create(kTopBarTimeGroup, static_cast<int>(s_pHost ? s_pHost->GetElapsedMs() : 0),
+  if (CSpriteTimeNum* p = CSpriteTimeNum::Create(kTopBarTimeGroup, static_cast<int>(Host() ? Host()->GetElapsedMs() : 0),
                                                  kNumbersSet, 105, 23, 50, 10, 0, 0x10)) {
     p->Layout();
     m_nTimeKey = p->GetKey();
@@ -284,11 +292,11 @@ void CTopBar::AddAppeal(int nAmount) {
 
 void CTopBar::Update() {
   if (!m_bBuilt) return;
-  if (auto* p = NumByKey<CSpriteNum64>(m_nEarningsKey)) p->SetValue(s_pHost ? s_pHost->GetCareerEarnings() : 0);
+  if (auto* p = NumByKey<CSpriteNum64>(m_nEarningsKey)) p->SetValue(Host() ? Host()->GetCareerEarnings() : 0);
   if (auto* p = NumByKey<CSpriteTimeNum>(m_nTimeKey))
-    p->SetValue(static_cast<int>(std::min<uint32_t>(s_pHost ? s_pHost->GetElapsedMs() : 0, 0x7FFFFFFF)));
+    p->SetValue(static_cast<int>(std::min<uint32_t>(Host() ? Host()->GetElapsedMs() : 0, 0x7FFFFFFF)));
   if (auto* p = NumByKey<CSpriteNum>(m_nAppealKey)) {
-    int a = s_pHost ? s_pHost->GetTownAppeal() : 0;
+    int a = Host() ? Host()->GetTownAppeal() : 0;
     if (m_bAppealFlowing) {
       if (SpriteGroupExists(kTopBarAppealFlowGroup))
         a = m_nAppealShown;
@@ -304,8 +312,8 @@ void CTopBar::Update() {
     } else {
       p->m_dwNumFlags &= ~kNumPrefix;
     }
-    if (m_bAppealShown && a != m_nAppealShown && s_pHost && !s_pHost->IsStarting())
-      s_pHost->AddForwardAnimation(180, 16, "_WHITE");
+    if (m_bAppealShown && a != m_nAppealShown && Host() && !Host()->IsStarting())
+      Host()->AddForwardAnimation(180, 16, "_WHITE");
     m_bAppealShown = true;
     m_nAppealShown = a;
   }
@@ -365,7 +373,7 @@ bool CTopBar::DrawGoalLine(const char* pszText, int x, int y, int nType, int nWi
   for (int k : m_anCheckKeys)
     if (CSprite* p = ByKey(k)) p->SetPosition(CTopBarGoalHook::kOffScreen, p->m_nY);
   TopBarGoal goals[CTopBarGoalHook::kGoals];
-  for (int i = 0; i < CTopBarGoalHook::kGoals; ++i) goals[i] = s_pHost ? s_pHost->GetGoal(i) : TopBarGoal{};
+  for (int i = 0; i < CTopBarGoalHook::kGoals; ++i) goals[i] = Host() ? Host()->GetGoal(i) : TopBarGoal{};
   CTopBarGoalHook hook(goals);
   const bool bOk = DrawText(pszText, x, y, 1000, nType, nWidth, nLast, true, &hook);
   for (int i = 0; i < CTopBarGoalHook::kGoals; ++i)
@@ -378,14 +386,14 @@ bool CTopBar::Redraw() {
   CImageFrame* empty = Image(kMainSet, 0);
   CImageFrame* bar = Image(kMainSet, 1);
   if (!empty || !bar || !CopySurface(bar, empty, false, false)) return false;
-  const int track = s_pHost ? s_pHost->GetTrack() : 0;
-  const int level = s_pHost ? s_pHost->GetLevel() : 0;
+  const int track = Host() ? Host()->GetTrack() : 0;
+  const int level = Host() ? Host()->GetLevel() : 0;
   char goals[60], title[256], line[320], mini[1024] = "";
   GetText("FIS_TOPBAR_NEIGHBORHOOD_GOALS", goals, sizeof goals, "");
   title[0] = 0;
-  if (s_pHost) s_pHost->GetTitle(title, sizeof title);
+  if (Host()) Host()->GetTitle(title, sizeof title);
   std::snprintf(line, sizeof line, "%s %s", goals, title);
-  if (s_pHost) s_pHost->GetGoalLine(mini, sizeof mini);
+  if (Host()) Host()->GetGoalLine(mini, sizeof mini);
   if (m_nMode == kCareer) {
     const TopBarShows shows = TopBarVisibility(kCareer, track, level);
     if (shows.bEarnings) DrawTextKey("FIS_TOPBAR_CAREER_EARNINGS", 324, 9, 800, 6, 200, 70);

@@ -73,8 +73,10 @@ class EmailDialog : public ::testing::Test {
       for (int i = 1; i <= 4; ++i) sets->CreateEmptyFrame(100, 40, set, i, false)->GetSurface()->Fill(0x305090);
     g_MsgBoxRequest = MsgBoxRequest{};
     g_szEmail[0] = 0;
-    g_bEmailPosted = g_bDidEmailDlg = false;
     ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateTitle, 0, 0, 0));
+    // The title offers the dialog on its own when the build asks for it; each test opens it itself.
+    fenplat::ResetMessageQueue();
+    g_bEmailPosted = g_bDidEmailDlg = false;
   }
   void TearDown() override {
     g_GameStateMgr.Term();
@@ -96,6 +98,7 @@ class EmailDialog : public ::testing::Test {
 
 TEST_F(EmailDialog, SwitchedOffByTheBuildItNeverOpens) {
   g_Build.bDoEmailCapture = false;
+  g_bDidEmailDlg = false;  // the title screen below may have made its own offer
   OpenEmailDialogOnce();
   EXPECT_EQ(Dialog(), nullptr);
   EXPECT_FALSE(g_bDidEmailDlg);
@@ -103,6 +106,7 @@ TEST_F(EmailDialog, SwitchedOffByTheBuildItNeverOpens) {
 
 TEST_F(EmailDialog, AShortAddressIsRefusedAndAGoodOneKeptAndPostedOnce) {
   g_Build.bDoEmailCapture = true;
+  g_bDidEmailDlg = false;
   OpenEmailDialogOnce();
   ASSERT_NE(Dialog(), nullptr);
   EXPECT_TRUE(g_bDidEmailDlg);

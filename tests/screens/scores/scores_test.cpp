@@ -97,6 +97,7 @@ class ScoresScreen : public ::testing::Test {
     ASSERT_TRUE(g_GameInfo.Load("info\\lang-english.fif", &rez_.loader, nullptr));
     if (!g_RezMgr.IsOpen()) {
       ASSERT_TRUE(g_RezMgr.OpenResource(nullptr, "MAIN"));
+      opened_ = true;
     }
     ASSERT_TRUE(g_KilnSeam.InitEngine(g_hMainWnd, 1024, 768, 32, kKilnWindowed | kKilnNoSound));
     ASSERT_TRUE(g_KilnSeam.InitText(rez_.info, &rez_.loader, nullptr));
@@ -108,6 +109,7 @@ class ScoresScreen : public ::testing::Test {
     InitLocalScoreTables();
   }
   void TearDown() override {
+    if (opened_) g_RezMgr.Close();
     g_GameStateMgr.Term();
     SetGameStateHost(nullptr);
     SetScoreResult(CScoreResult());
@@ -121,6 +123,7 @@ class ScoresScreen : public ::testing::Test {
     fenplat::UseVirtualClock(false);
   }
   gametest::BuiltInArchive rez_;
+  bool opened_ = false;
 };
 
 TEST_F(ScoresScreen, PagesThroughTheMaps) {

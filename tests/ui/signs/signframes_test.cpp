@@ -96,6 +96,7 @@ class SignFrames : public ::testing::Test {
     ASSERT_TRUE(g_GameInfo.Load("info\\lang-english.fif", &rez_.loader, nullptr));
     if (!g_RezMgr.IsOpen()) {
       ASSERT_TRUE(g_RezMgr.OpenResource(nullptr, "MAIN"));
+      opened_ = true;
     }
     ASSERT_TRUE(g_KilnSeam.InitEngine(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000)), 1024, 768, 32,
                                       kKilnWindowed | kKilnNoSound));
@@ -116,8 +117,9 @@ class SignFrames : public ::testing::Test {
     SetTopBarHost(&bar_);
   }
   void TearDown() override {
+    if (opened_) g_RezMgr.Close();
     SetTopBarHost(nullptr);
-    g_TopBar.Term();
+    bar.Term();
     g_Mayor.Term();
     g_LogicInput = {};
     g_KilnSeam.TermEngine();
@@ -131,23 +133,25 @@ class SignFrames : public ::testing::Test {
       g_dwFrameMs = 20;
       g_dwGameClock += 20;
       if (mgr) mgr->Update(g_dwGameClock);
-      if (view) view->Update();
-      g_TopBar.Update();
+      (void)view;
+      bar.Update();
       g_KilnSeam.PresentFrame();
     }
   }
   gametest::BuiltInArchive rez_;
+  bool opened_ = false;
   CBarHost bar_;
+  CTopBar bar;
 };
 
 TEST_F(SignFrames, CareerTopBarOverTheTown) {
-  g_TopBar.Start(CTopBar::kCareer);
+  bar.Start(CTopBar::kCareer);
   Frames(3);
-  EXPECT_FALSE(g_TopBar.NeedsRedraw());
+  EXPECT_FALSE(bar.NeedsRedraw());
   // The goal line's marks placed the two visible goals' boxes on the line, left to right.
-  EXPECT_GT(g_TopBar.GetCheckX(0), 400);
-  EXPECT_GT(g_TopBar.GetCheckX(1), g_TopBar.GetCheckX(0) + 60);
-  EXPECT_EQ(g_TopBar.GetCheckX(2), CTopBarGoalHook::kOffScreen);
+  EXPECT_GT(bar.GetCheckX(0), 400);
+  EXPECT_GT(bar.GetCheckX(1), bar.GetCheckX(0) + 60);
+  EXPECT_EQ(bar.GetCheckX(2), CTopBarGoalHook::kOffScreen);
   EXPECT_TRUE(fentest::MatchesGoldenImage("signframes", "topbar-career", fentest::ImageOfScreen()));
   // A change of appeal is celebrated once.
   bar_.nAppeal = 150;
@@ -162,8 +166,8 @@ TEST_F(SignFrames, CareerTopBarOverTheTown) {
 TEST_F(SignFrames, IntroPassAndRateSigns) {
   CSignHost host;
   CSignMgr mgr(&host);
-  CSignView view(&mgr, &host);
-  g_TopBar.Start(CTopBar::kCareer);
+  CSignView& view = mgr.GetView();
+  bar.Start(CTopBar::kCareer);
   ASSERT_TRUE(mgr.ShowSign(kSignIntro, 0, g_dwGameClock));
   Frames(60, &mgr, &view);
   // Half way down its fall.
