@@ -45,7 +45,10 @@ CTownMap& GetPlayTownMap() {
   return s_Map;
 }
 
-CTopBar& GetPlayTopBar() { return g_TopBar; }
+CTopBar& GetPlayTopBar() {
+  static CTopBar s_Bar;
+  return s_Bar;
+}
 
 CSignMgr& GetPlaySigns() {
   static CSignMgr s_Signs(&g_SignHost);

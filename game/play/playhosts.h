@@ -14,7 +14,7 @@ class CSignMgr;
 class CSignView;
 
 CTownMap& GetPlayTownMap();
-// The game's top bar.
+// The play screen's top bar.
 CTopBar& GetPlayTopBar();
 CSignMgr& GetPlaySigns();
 // The signs on screen (the sign manager's own view).
