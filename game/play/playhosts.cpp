@@ -1,7 +1,10 @@
 #include "game/play/playhosts.h"
 
+#include <algorithm>
+
 #include "engine/util/fenlog.h"
 #include "game/core/gameglobals.h"
+#include "game/goals/goalbase.h"
 #include "game/goals/goalmgr.h"
 #include "game/levels/levelmgr.h"
 #include "game/play/playhooks.h"
@@ -17,6 +20,7 @@
 #include "platform/win/winmsg.h"
 #include "ui/bar/bottombar.h"
 #include "ui/signs/signmgr.h"
+#include "ui/signs/signview.h"
 #include "ui/talk/person.h"
 #include "ui/topbar/topbar.h"
 
@@ -26,6 +30,7 @@ CPlayTownHost g_TownHost;
 CPlayGoalHost g_GoalHost;
 CPlaySignHost g_SignHost;
 CPlayQueriesHost g_QueriesHost;
+CPlayTopBarHost g_TopBarHost;
 PlayCommandSink g_pfnSink = nullptr;
 
 bool LotPosition(int nPlot, int* pX, int* pY) {
@@ -50,6 +55,8 @@ CSignMgr& GetPlaySigns() {
   return s_Signs;
 }
 
+CSignView& GetPlaySignView() { return GetPlaySigns().GetView(); }
+
 void SetPlayCommandSink(PlayCommandSink pfn) { g_pfnSink = pfn; }
 
 void PostPlayCommand(int nCommand, int nParam) {
@@ -65,6 +72,7 @@ void SendPlayCommand(int nCommand, int nParam) {
 void InstallPlayHosts() {
   SetTownHost(&g_TownHost);
   SetPlayQueries(&g_QueriesHost);
+  SetTopBarHost(&g_TopBarHost);
   g_GoalEnv.pPlots = &g_PlotMgr;
   g_GoalEnv.pRes = GetPlayerResCounts();
   g_GoalEnv.pLevel = &g_LevelMgr;
@@ -76,6 +84,7 @@ void InstallPlayHosts() {
 void RemovePlayHosts() {
   SetTownHost(nullptr);
   SetPlayQueries(nullptr);
+  SetTopBarHost(nullptr);
   g_GoalEnv.pHost = nullptr;
   SetHouseLotLookup(nullptr);
 }
@@ -84,11 +93,24 @@ void RemovePlayHosts() {
 
 bool CPlayTownHost::LaunchWorkerTrucks(int nPlot) { return ::LaunchWorkerTrucks(nPlot); }
 void CPlayTownHost::PlaySound(const char* pszName) { PlaySoundKey(pszName); }
-bool CPlayTownHost::DrawPlot(int nPlot) { return GetPlayTownMap().RedrawPlot(nPlot); }
+// The backdrop lies under the top bar's strip: a house drawn up there, or the whole backdrop shown
+// again, has the bar painted again over it.
+bool CPlayTownHost::DrawPlot(int nPlot) {
+  CTownMap& map = GetPlayTownMap();
+  const bool bOk = map.RedrawPlot(nPlot);
+  if (map.m_bTopBarRedraw) {
+    map.m_bTopBarRedraw = false;
+    GetPlayTopBar().RequestRedraw();
+  }
+  return bOk;
+}
 
 bool CPlayTownHost::RebuildBackdrop() {
   CTownMap& map = GetPlayTownMap();
-  return map.ReloadBackdrop() && map.DrawAllTownHouses() && map.ShowBackdrop();
+  const bool bOk = map.ReloadBackdrop() && map.DrawAllTownHouses() && map.ShowBackdrop();
+  map.m_bTopBarRedraw = false;
+  GetPlayTopBar().RequestRedraw();
+  return bOk;
 }
 
 bool CPlayTownHost::LoadTownMap(const char* pszMap, const char* pszStyle) {
@@ -131,6 +153,36 @@ void FlashBarTab(int nTab) {
   }
 }
 
+// ---- top bar ----
+
+int CPlayTopBarHost::GetTrack() const { return g_nCurrentTrack; }
+int CPlayTopBarHost::GetLevel() const { return g_nLevel; }
+int64_t CPlayTopBarHost::GetCareerEarnings() const {
+  return g_CurrentUser.m_nCareerEarnings + std::max<int64_t>(0, g_LevelCounters.m_nEarnings);
+}
+uint32_t CPlayTopBarHost::GetTimeLeftMs() const { return g_dwLevelRemaining; }
+uint32_t CPlayTopBarHost::GetElapsedMs() const { return g_dwLevelElapsed; }
+int CPlayTopBarHost::GetLevelTimeSecs() const { return g_LevelMgr.GetField(CLevelInfo::kLevelTimeSecs); }
+int CPlayTopBarHost::GetExpertTimeSecs() const { return g_LevelMgr.GetField(CLevelInfo::kLevelExpertTimeSecs); }
+int CPlayTopBarHost::GetTownAppeal() const { return g_nTownAppeal; }
+bool CPlayTopBarHost::IsStarting() const { return g_nPlaySub == 1; }
+TopBarGoal CPlayTopBarHost::GetGoal(int nIndex) const {
+  TopBarGoal g;
+  if (const CGoalBase* p = g_GoalMgr.GetGoal(nIndex)) {
+    g.bExists = true;
+    g.bHidden = p->m_bHidden;
+    g.nType = p->GetType();
+    g.bComplete = p->IsComplete();
+  }
+  return g;
+}
+void CPlayTopBarHost::GetGoalLine(char* pszBuffer, size_t nSize) const {
+  if (!pszBuffer || nSize == 0) return;
+  if (!g_GoalMgr.BuildMiniText(pszBuffer, static_cast<int>(std::min<size_t>(nSize, 1 << 16)))) pszBuffer[0] = 0;
+}
+void CPlayTopBarHost::GetTitle(char* pszBuffer, size_t nSize) const { g_LevelMgr.GetTitle(0, pszBuffer, nSize); }
+void CPlayTopBarHost::AddForwardAnimation(int x, int y, const char* pszSuffix) { ::AddForwardAnimation(x, y, pszSuffix); }
+
 // ---- signs ----
 
 void CPlaySignHost::PostCommand(int nCommand, int nParam) { PostPlayCommand(nCommand, nParam); }
@@ -154,3 +206,9 @@ bool CPlaySignHost::IsTrackEndAcknowledged() const {
 int CPlaySignHost::GetLevel() const { return g_nLevel; }
 int CPlaySignHost::GetTrack() const { return g_nCurrentTrack; }
 bool CPlaySignHost::IsTrackPerfect() const { return g_CurrentUser.IsTrackPerfect(g_nCurrentTrack); }
+uint32_t CPlaySignHost::GetElapsedMs() const { return g_dwLevelElapsed; }
+bool CPlaySignHost::IsWonInExpertTime() const {
+  if (IsCurrentTutorialLevel()) return false;
+  const int nExpert = g_LevelMgr.GetField(CLevelInfo::kLevelExpertTimeSecs);
+  return g_dwLevelElapsed <= static_cast<uint32_t>(std::max(0, nExpert)) * 1000u;
+}

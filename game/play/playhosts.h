@@ -7,14 +7,18 @@
 #include "game/player/timedjob.h"
 #include "game/town/plothost.h"
 #include "ui/signs/sign.h"
+#include "ui/topbar/topbar.h"
 
 class CTownMap;
-class CTopBar;
 class CSignMgr;
+class CSignView;
 
 CTownMap& GetPlayTownMap();
+// The play screen's top bar.
 CTopBar& GetPlayTopBar();
 CSignMgr& GetPlaySigns();
+// The signs on screen (the sign manager's own view).
+CSignView& GetPlaySignView();
 
 class CPlayTownHost : public CTownHost {
  public:
@@ -53,6 +57,23 @@ class CPlayQueriesHost : public CPlayQueries {
   void FlashTab(int nTab) override;
 };
 
+class CPlayTopBarHost : public CTopBarHost {
+ public:
+  int GetTrack() const override;
+  int GetLevel() const override;
+  int64_t GetCareerEarnings() const override;
+  uint32_t GetTimeLeftMs() const override;
+  uint32_t GetElapsedMs() const override;
+  int GetLevelTimeSecs() const override;
+  int GetExpertTimeSecs() const override;
+  int GetTownAppeal() const override;
+  bool IsStarting() const override;
+  TopBarGoal GetGoal(int nIndex) const override;
+  void GetGoalLine(char* pszBuffer, size_t nSize) const override;
+  void GetTitle(char* pszBuffer, size_t nSize) const override;
+  void AddForwardAnimation(int x, int y, const char* pszSuffix) override;
+};
+
 class CPlaySignHost : public ISignHost {
  public:
   void PostCommand(int nCommand, int nParam) override;
@@ -70,6 +91,8 @@ class CPlaySignHost : public ISignHost {
   int GetLevel() const override;
   int GetTrack() const override;
   bool IsTrackPerfect() const override;
+  uint32_t GetElapsedMs() const override;
+  bool IsWonInExpertTime() const override;
 };
 
 // The hosts installed while a play state lives (town, goals, lot positions of the house sprites),

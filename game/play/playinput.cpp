@@ -34,6 +34,7 @@
 #include "platform/win/winkeys.h"
 #include "platform/win/winmsg.h"
 #include "screens/dialogs/windialogs.h"
+#include "screens/menus/smalldialogs.h"
 #include "screens/msgbox/msgbox.h"
 #include "ui/bar/bottombar.h"
 #include "ui/signs/signmgr.h"
@@ -318,7 +319,7 @@ bool CPlayState::OnOwnCommand(int nId, LPARAM lParam) {
   const int nParam = static_cast<int>(lParam);
   switch (nId) {
     case 40010: g_nSpareCounter += nParam; return true;
-    case 40013: PostPlayCommand(kCmdPushState, kStateQuit); return true;
+    case 40013: ShowQuitBox(true); return true;
     case 40019:
       Update();
       g_GameStateMgr.PushState(kStateMenu, 0, 0, 0);
@@ -499,7 +500,16 @@ bool CPlayState::OnMessageBoxAnswer(int nReply) {
       return false;
     case 45267:
       if (!bYes) return false;
-      PostPlayCommand(kCmdTitleAgain, 0);
+      if (g_QuitChoice.bToDesktop) {
+        if (g_hMainWnd) PostMessageA(g_hMainWnd, WM_CLOSE, 0, 0);
+      } else if (g_QuitChoice.bOther) {
+        g_bTravel = true;
+        g_CurrentUser.m_bGlobeSelectLevel = true;
+        StoreGame();
+        PostPlayCommand(kCmdChangeState, kStateGlobe);
+      } else {
+        PostPlayCommand(kCmdTitleAgain, 0);
+      }
       return false;
     default: return false;
   }
@@ -514,7 +524,7 @@ bool CPlayState::OnMenuItem(int nItem) {
     case 42049: QuitConfirmation(); return true;
     case 42050: SendPlayCommand(42060, 0); return true;
     case 42051: g_GameStateMgr.PushState(kStateOptions, 1, 0, 0); return true;
-    case 44092: PostPlayCommand(kCmdPushState, kStateQuit); return true;
+    case 44092: ShowQuitBox(true); return true;
     case 44093:
       g_CurrentUser.ResetTips();
       g_CurrentUser.m_bDisableTips = false;

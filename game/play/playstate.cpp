@@ -59,9 +59,12 @@
 #include "platform/win/winkeys.h"
 #include "platform/win/winmsg.h"
 #include "screens/effects/screenfx.h"
+#include "screens/menus/smalldialogs.h"
+#include "screens/msgbox/msgbox.h"
 #include "ui/bar/barenv.h"
 #include "ui/bar/bottombar.h"
 #include "ui/signs/signmgr.h"
+#include "ui/signs/signview.h"
 #include "ui/talk/person.h"
 #include "ui/topbar/topbar.h"
 
@@ -294,6 +297,7 @@ void CPlayState::NewGame() {
 
 bool CPlayState::SetSub_Reset() {
   g_Log.Print("CPlayState::SetSub_Reset() - ENTER (Level = %i\n", g_nLevel);
+  GetPlaySignView().StopConfetti(true);
   RemoveSpriteGroup(kConfettiGroup, true);
   playworld::StopRainDrops();
   g_LevelMgr.SetLevel(g_nLevel, g_nGameMode, g_nCurrentTrack);
@@ -359,6 +363,7 @@ bool CPlayState::SetSub_Reset() {
   g_BottomBar.Init(g_BottomBar.GetMode(), 0);
   g_BottomBar.OpenMenu(IsCurrentTutorialLevel() ? 0 : 1, false);
   GetPlayTopBar().Start(g_nGameMode);
+  GetPlayTopBar().Update();
   g_RadiusSelection.Reset();
   RedrawAll();
   g_PlayPage.Draw(true);
@@ -414,8 +419,7 @@ bool CPlayState::Update() {
   // The world, in its fixed order.
   g_PlotMgr.Update();
   g_BottomBar.Update();
-  CTopBar& top = GetPlayTopBar();
-  if (top.NeedsRedraw()) top.OnRedrawn();
+  GetPlayTopBar().Update();
   playworld::UpdateEvents();
   g_GoalMgr.Update();
   GetPlayTutorial()->Tick();
@@ -443,7 +447,7 @@ bool CPlayState::Update() {
     const bool bCelebrate = g_nGameMode == 0 && !IsCurrentTutorialLevel();
     SetSubDelayed(bCelebrate ? kSubCelebrate : kSubWon, dwDelay);
   }
-  if (m_nSub == kSubLevelExit && !SpriteGroupExists(kConfettiGroup)) {
+  if (m_nSub == kSubLevelExit && !GetPlaySignView().IsConfettiShown()) {
     if (g_nGameMode == 1) {
       PostPlayCommand(43034, kSubRunEnd);
     } else if (g_bTravel) {
@@ -601,6 +605,7 @@ bool CPlayState::EnterSub(int n) {
       return SetSub(kSubPlay);
     case kSubLevelExit:
       StopRain();
+      GetPlaySignView().StopConfetti(false);
       m_bDiskSaveDue = true;
       FadeMusicTo(100, 5000);
       return true;
@@ -653,6 +658,7 @@ void CPlayState::EnterWon() {
     g_CurrentUser.RaiseLevelStatus(g_nCurrentTrack, g_nLevel + 1, 1);
   }
   ShowSign(kSignPass, 500);
+  GetPlaySignView().StartConfetti(g_LevelMgr.Column(CLevelData::kCityId), g_nGameMode == 1);
   m_bDiskSaveDue = true;
 }
 
@@ -803,7 +809,7 @@ void CPlayState::RedrawAll() {
   CPlayTownHost host;
   host.RebuildBackdrop();
   g_BottomBar.Redraw();
-  GetPlayTopBar().RequestRedraw();
+  GetPlayTopBar().Redraw();
 }
 
 bool CPlayState::Draw(bool bFull) {
@@ -884,8 +890,19 @@ bool CPlayState::OnResume(int nPrevId) {
     m_nSub = kSubFrozen;
     g_nPlaySub = kSubFrozen;
     PostPlayCommand(kCmdScores, 0);
-  } else if (nPrevId == kStateQuit || nPrevId == kStateMail) {
-    // The quit box's choice and the mail dialog settle themselves.
+  } else if (nPrevId == kStateQuit) {
+    if (g_QuitChoice.bResume) {
+      Draw(true);
+    } else {
+      const char* pszBody = g_QuitChoice.bToDesktop ? "FIS_QUIT_GAME_WARNING_BODY_QUITAPP"
+                            : g_QuitChoice.bOther   ? "FIS_QUIT_GAME_WARNING_BODY"
+                                                    : "FIS_QUIT_GAME_WARNING_BODY_TOTITLE";
+      // The box's header is this text, not a header picture.
+      static const char* const kTitleKey = "FIS_QUIT_GAME_WARNING_TITLE";
+      CMessageBoxState::ShowMessageBox(45267, kTitleKey, pszBody, kCmdYes, kCmdNo, 0, 0, false, 16, true, 1);
+    }
+  } else if (nPrevId == kStateMail) {
+    // The mail dialog settles its letter itself.
   } else {
     Draw(true);
   }

@@ -3,6 +3,7 @@
 #include "game/play/playstate.h"
 #include "game/play/playvalues.h"
 #include "platform/win/winkeys.h"
+#include "screens/menus/smalldialogs.h"
 #include "screens/msgbox/msgbox.h"
 #include "tests/game/play/playfixture.h"
 
@@ -82,6 +83,22 @@ TEST_F(PlayInputTest, CommandTable) {
   EXPECT_FALSE(state_->OnCommand(0, 12345, 0));
   // The talk test's whole range goes to its menu and is not taken while it is closed.
   EXPECT_FALSE(state_->OnCommand(0, 8818, 0));
+
+  // The quit warning's yes acts on the quit box's choice and leaves the answer to the game manager.
+  g_nLastMessageBoxAnswer = kCmdYes;
+  g_QuitChoice = CQuitChoice();
+  Posted().clear();
+  EXPECT_FALSE(state_->OnCommand(0, kCmdMessageBoxAnswer, 45267));
+  ASSERT_EQ(Posted().size(), 1u);
+  EXPECT_EQ(Posted().front(), std::make_pair(40012, 0));
+  g_QuitChoice.bOther = true;
+  Posted().clear();
+  EXPECT_FALSE(state_->OnCommand(0, kCmdMessageBoxAnswer, 45267));
+  ASSERT_EQ(Posted().size(), 1u);
+  EXPECT_EQ(Posted().front(), std::make_pair(42023, 46));
+  EXPECT_TRUE(g_bTravel);
+  g_bTravel = false;
+  g_QuitChoice = CQuitChoice();
 }
 
 }  // namespace
