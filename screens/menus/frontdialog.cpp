@@ -52,11 +52,12 @@ void CFrontDialog::Close(int nAnswer, int nReport, bool bKeepBackdrop) {
   g_nLastMessageBoxAnswer = nAnswer;
   Update();
   if (bKeepBackdrop) KeepBackdrop();
+  // The pop deletes this dialog: nothing of it is touched afterwards.
   g_GameStateMgr.PopState();
   if (!bKeepBackdrop) {
     if (auto* below = dynamic_cast<CGameState*>(g_GameStateMgr.GetCurrentState())) below->Draw(true);
   }
-  if (nReport) Post(nReport, nAnswer);
+  if (nReport && g_hMainWnd) PostMessageA(g_hMainWnd, WM_COMMAND, static_cast<WPARAM>(nReport), nAnswer);
 }
 
 void CFrontDialog::ResetButtons() {
