@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -72,6 +73,47 @@ TEST_F(GameLogicsTest, EveryListedNameRegistersOnceAndAliasesShareTheirCallback)
   // The owners' behaviours are their own.
   EXPECT_NE(Reg()->Lookup("LogoBallLogic")->GetCallback(), nothing);
   EXPECT_NE(Reg()->Lookup("GameOverSignLogic")->GetCallback(), nothing);
+}
+
+// Names whose behaviour belongs to a feature still to come. The test fails on a name that turns
+// pending without being listed here, and on a listed name once it has its behaviour, so the list
+// only shrinks.
+const char* const kStillPending[] = {
+    "DemolishCheatLogic", "MenuButtonLogic", "LevelDialogLogic", "LevelGlowLogic", "SignPersonBlinkLogic",
+    "SignBalloonLogic", "SignStarBurstLogic", "GlobeButtonMarkerLogic", "GlobeGiftLogic", "GlobePinLogic",
+    "ShirePlotLogic", "ShireHouseAniLogic", "ShireHoverBarLogic", "ShireRainDropLogic", "TitlePersonLogic",
+    "TitleHouseLogic", "TitleLogoLogic", "TitleCloudLogic", "TitlePlotCollectRentAniLogic",
+    "TitlePlotSoldAniLogic", "TitlePlotHardhatDriveLogic", "TitlePlotFireworkLogic", "TitlePlotStarLogic",
+    "TitlePlotGlowLogic", "TitleHouseStateLogic", "TitleHouseConstructLogic", "TitleHouseDemolishLogic",
+    "TitleHouseDemolishExploLogic", "TitleHouseLandscapeLogic", "TitleHouseAniLogic",
+    "TitlePlotLandscapeGlowLogic",
+};
+// Names that stand still on purpose: their sprites are drawn and moved by their owners.
+const std::set<std::string> kStillByDesign = {
+    "DoNothing", "HouseAppealRingLogic", "GlobeButtonGlowLogic", "GlobeLevelData", "TitleHousePriceLogic",
+    "TitleHouseAppealLogic", "TitleHousePaintLogic", "TitlePlotPaintGlowLogic", "GoalMiniLogic",
+};
+
+TEST_F(GameLogicsTest, EveryNameHasItsOwnBehaviourSaveThePendingOnes) {
+  size_t n = 0;
+  const CGameLogicName* names = GetGameLogicNames(&n);
+  ASSERT_TRUE(RegisterGameLogics(engine_));
+  const std::set<std::string> pending(std::begin(kStillPending), std::end(kStillPending));
+  const KilnLogicProc nothing = Reg()->Lookup("DoNothing")->GetCallback();
+  std::set<std::string> stillSeen;
+  for (size_t i = 0; i < n; ++i) {
+    const std::string name = names[i].pszName;
+    const CSpriteLogic* l = Reg()->Lookup(name.c_str());
+    if (pending.count(name)) {
+      EXPECT_EQ(names[i].eSource, kLogicPending) << name << " has its behaviour now: take it off kStillPending";
+      continue;
+    }
+    EXPECT_NE(names[i].eSource, kLogicPending) << name << " is pending but not listed in kStillPending";
+    if (!l) continue;
+    EXPECT_NE(l->GetCallback(), nullptr) << name;
+    if (l->GetCallback() == nothing) stillSeen.insert(name);
+  }
+  EXPECT_EQ(stillSeen, kStillByDesign);
 }
 
 TEST_F(GameLogicsTest, SecondRegistrationNullEngineAndUnknownNamesFailCleanly) {
