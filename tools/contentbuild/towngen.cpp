@@ -297,11 +297,46 @@ bool BuildLevel(const CFenInfoSection& s, const std::map<std::string, Map>& maps
   return true;
 }
 
+// The list of a map's covers (a sprite per piece, at its centre) and the pieces' pictures.
+bool AddCutouts(const std::string& sName, std::vector<Cutout>& cuts, std::vector<CGeneratedFile>& out,
+                std::string& sError) {
+  if (cuts.empty()) {
+    sError = sName + " has nothing to draw over its town";
+    return false;
+  }
+  std::string list;
+  for (size_t i = 0; i < cuts.size(); ++i) {
+    list += "[SPRITE]\nimagenum=" + std::to_string(i) + "\nxstart=" + std::to_string(cuts[i].x) +
+            "\nystart=" + std::to_string(cuts[i].y) + "\n";
+    out.push_back({"images/cutouts/" + sName + "/frame" + std::to_string(i) + ".png", std::move(cuts[i].png)});
+  }
+  out.push_back({"images/cutouts/" + sName + ".fif", std::vector<BYTE>(list.begin(), list.end())});
+  return true;
+}
+
+// A screen's covers alone: name:theme pairs, each a list and its pictures under images/cutouts.
+bool BuildCovers(const CFenInfo& gen, std::vector<CGeneratedFile>& out, bool& bAny, std::string& sError) {
+  for (const std::string& c : Items(gen.GetStringWhere("generate", nullptr, nullptr, "covers", "", true))) {
+    bAny = true;
+    const size_t colon = c.find(':');
+    std::vector<Cutout> cuts;
+    if (colon == std::string::npos || !DrawCornerCutouts(c.substr(colon + 1), cuts, sError) ||
+        !AddCutouts(c.substr(0, colon), cuts, out, sError)) {
+      if (sError.empty()) sError = "cover " + c + " is not name:theme";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool BuildTowns(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings&,
                 std::vector<CGeneratedFile>& out, std::string& sError) {
+  bool bCovers = false;
+  if (!BuildCovers(spec, out, bCovers, sError)) return false;
   std::string sMaps = spec.GetStringWhere("generate", nullptr, nullptr, "maps", "", true);
+  if (sMaps.empty() && bCovers) return true;
   std::vector<std::string> tracks =
       Items(spec.GetStringWhere("generate", nullptr, nullptr, "tracks", "", true));
   for (const std::string& f : tracks)
@@ -326,6 +361,8 @@ bool BuildTowns(const CFenInfo& spec, const std::string& sSourceDir, const CCont
     CGeneratedFile pic{"images/bkgnds/" + key + ".png", {}};
     if (!DrawTownPicture(m, pic.bytes, sError)) return false;
     out.push_back(std::move(pic));
+    std::vector<Cutout> cuts;
+    if (!DrawTownCutouts(m, cuts, sError) || !AddCutouts(key, cuts, out, sError)) return false;
     maps.emplace(key, std::move(m));
   }
   std::set<std::string> seen;

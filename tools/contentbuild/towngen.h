@@ -49,4 +49,14 @@ inline int LotFileY(const Lot& lot) { return lot.y - kLotPictureOffset; }
 
 bool DrawTownPicture(const Map& m, std::vector<BYTE>& png, std::string& sError);
 
+// A piece of a map picture drawn over the town's sprites (a tree crown), placed by its centre.
+struct Cutout {
+  int x = 0, y = 0;
+  std::vector<BYTE> png;
+};
+// The crowns of the map's trees that no building stands in front of.
+bool DrawTownCutouts(const Map& m, std::vector<Cutout>& out, std::string& sError);
+// Trees framing the lower corners of a screen, in a theme of the map pictures.
+bool DrawCornerCutouts(const std::string& sTheme, std::vector<Cutout>& out, std::string& sError);
+
 }  // namespace towngen
