@@ -19,7 +19,7 @@ using reztest::ScratchDir;
 const char kGen[] = "[generate]\nkind=towns\nmaps=.d/maps.fif\ntracks=.d/levels.fif\n";
 const char kMap[] =
     "[map]\nname=Hill\ntheme=winter\nseed=3\navenues=191,611\n"
-    "street1=332:x.....x\nstreet2=612:.x.x...\npond1=400,150,40,20\ntrees=5\n";
+    "street1=332:x.....x\nstreet2=612:.x.x...\npond1=400,150,40,20\ntrees=5\ndecor1=boat,404,152\n";
 const char kLevel[] =
     "[level]\ntrack=2\nlevel=4\nmap=hill\nlayout=Hill\nfixed=0:2:1:0:0\nplayer=0:1\ngame=1:1 0:1\n"
     "LevelTimeSecs=420\nGoal2_Type=11\nCityID=3\n";
@@ -54,6 +54,9 @@ TEST(TownGen, LotsPathsLayoutAndLevelFile) {
   ASSERT_EQ(r.files.size(), 10u);
   const std::string& lots = r.files["plots/hill.fif"];
   EXPECT_EQ(Get(lots, "Plots", "NumPlots"), 4);
+  EXPECT_EQ(Get(lots, "Sprites", "NumSprites"), 1);
+  EXPECT_EQ(Get(lots, "Sprite 1", "x"), 404);
+  EXPECT_NE(lots.find("Image=MAPS_DECOR_BOAT\nAni=GAME_CYCLE100"), std::string::npos);
   // Lot 1: top street, first place; its truck leaves the depot and turns up the depot's avenue.
   // A lot stands 92 px above its street, where the buildings' picture boxes end at the road.
   struct Point {
@@ -182,6 +185,9 @@ TEST(TownGen, RefusesDescriptionsThatCannotBePlayed) {
       {map("street1=332", "street1=560"), kLevel, kGen, "room"},
       {map("pond1=400,150,40,20", "pond1=400,300,40,20"), kLevel, kGen, "pond1"},
       {map("theme=winter", "theme=lava"), kLevel, kGen, "theme"},
+      {map("decor1=boat,404,152", "decor1=boat,700,150"), kLevel, kGen, "floats off"},
+      {map("decor1=boat,404,152", "decor1=flag,121,240"), kLevel, kGen, "stands on a lot"},
+      {map("decor1=boat,404,152", "decor1=tower,700,150"), kLevel, kGen, "fountain, flag or boat"},
       {map("name=Hill", "name=Hill_2"), kLevel, kGen, "name"},
       {std::string(kMap) + kMap, kLevel, kGen, "twice"},
       {kMap, level("map=hill", "map=dale"), kGen, "map"},

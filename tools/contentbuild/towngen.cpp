@@ -163,6 +163,33 @@ bool ParseMap(const CFenInfoSection& s, Map& m, std::string& sError) {
     if (bad) return fail(std::string(key) + " lies on a lot, a road or the map's edge");
     m.ponds.push_back(p);
   }
+  for (int i = 1; i <= 6; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "decor%i", i);
+    const std::string text = s.GetString(key, "");
+    if (text.empty()) continue;
+    const size_t comma = text.find(',');
+    std::vector<int> v;
+    Decor d{Lower(text.substr(0, comma)), 0, 0};
+    if (comma == std::string::npos || !Numbers(text.substr(comma + 1), ',', v) || v.size() != 2 ||
+        (d.sKind != "fountain" && d.sKind != "flag" && d.sKind != "boat"))
+      return fail(std::string(key) + " is fountain, flag or boat and x,y");
+    d.x = v[0], d.y = v[1];
+    // A boat floats on a pond; the others stand on free ground off the lots.
+    bool bOnPond = false;
+    for (const Pond& w : m.ponds) {
+      const double dx = (d.x - w.x) / static_cast<double>(w.rx), dy = (d.y - w.y) / static_cast<double>(w.ry);
+      bOnPond = bOnPond || dx * dx + dy * dy < 0.5;
+    }
+    bool bOnLot = false;
+    for (const Lot& l : m.lots)
+      bOnLot = bOnLot || Overlaps(d.x - 22, d.y - 24, d.x + 22, d.y + 24, l.x - kLotHalfW, l.y - kLotHalfH, l.x + kLotHalfW,
+                                  l.y + kLotHalfH + 10);
+    if (d.x < 24 || d.x >= kMapWidth - 24 || d.y < 60 || d.y >= kTitleTop - 24 || bOnLot ||
+        (d.sKind == "boat") != bOnPond)
+      return fail(std::string(key) + (d.sKind == "boat" ? " floats off its pond" : " stands on a lot, a pond or the edge"));
+    m.decor.push_back(d);
+  }
   return true;
 }
 
@@ -179,7 +206,13 @@ std::string LotFile(const Map& m) {
       s += "yPath" + std::to_string(k + 1) + "=" + std::to_string(path[k].second) + "\n";
     }
   }
-  s += "\n[Sprites]\nNumSprites=0\n";
+  s += "\n[Sprites]\nNumSprites=" + std::to_string(m.decor.size()) + "\n";
+  for (size_t i = 0; i < m.decor.size(); ++i) {
+    std::string image = "MAPS_DECOR_" + m.decor[i].sKind;
+    std::transform(image.begin(), image.end(), image.begin(), [](unsigned char c) { return std::toupper(c); });
+    s += "\n[Sprite " + std::to_string(i + 1) + "]\nx=" + std::to_string(m.decor[i].x) +
+         "\ny=" + std::to_string(m.decor[i].y) + "\nImage=" + image + "\nAni=GAME_CYCLE100\n";
+  }
   return s;
 }
 

@@ -32,6 +32,10 @@ struct Lot {
 struct Pond {
   int x, y, rx, ry;
 };
+struct Decor {
+  std::string sKind;  // fountain, flag or boat
+  int x, y;
+};
 struct Map {
   std::string sName, sTheme;
   unsigned nSeed = 1;
@@ -40,6 +44,7 @@ struct Map {
   std::vector<Lot> lots;     // top down, left to right
   std::vector<Pond> ponds;
   int nTrees = 0;
+  std::vector<Decor> decor;  // the animated sprites the lot file names
 };
 
 // The truck path of a lot from the depot along the roads (the reader appends the lot's own point).
