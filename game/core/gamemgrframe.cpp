@@ -189,7 +189,8 @@ void CGameMgr::ShowMapCover(int nTheme, int nLevel) {
   if (nLevel > 0) {
     std::snprintf(szFolder, sizeof szFolder, "maps/images/cutouts");
     std::snprintf(szList, sizeof szList, "level%02i", nLevel);
-    // content-keys: dir "MAPS_IMAGES_CUTOUTS_LEVEL%02i" 1..50
+    // content-keys: dir "MAPS_IMAGES_CUTOUTS_LEVEL%02i" 1..45
+    // content-keys: dir "MAPS_IMAGES_CUTOUTS_LEVEL%02i" 70..79
     std::snprintf(szArchive, sizeof szArchive, "MAPS_IMAGES_CUTOUTS_LEVEL%02i", nLevel);
   } else {
     static const char* const kThemes[] = {"Normal01", "Snow02", "Night03"};

@@ -1,7 +1,9 @@
 // The town generator: lot files with truck paths along the roads, layouts, level files and map
 // pictures from map and level descriptions, and the descriptions it refuses.
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,7 +19,7 @@ using reztest::ScratchDir;
 const char kGen[] = "[generate]\nkind=towns\nmaps=.d/maps.fif\ntracks=.d/levels.fif\n";
 const char kMap[] =
     "[map]\nname=Hill\ntheme=winter\nseed=3\navenues=191,611\n"
-    "street1=332:x.....x\nstreet2=612:.x.x...\npond1=400,150,40,20\ntrees=5\n";
+    "street1=332:x.....x\nstreet2=612:.x.x...\npond1=400,150,40,20\ntrees=5\ndecor1=boat,404,152\n";
 const char kLevel[] =
     "[level]\ntrack=2\nlevel=4\nmap=hill\nlayout=Hill\nfixed=0:2:1:0:0\nplayer=0:1\ngame=1:1 0:1\n"
     "LevelTimeSecs=420\nGoal2_Type=11\nCityID=3\n";
@@ -48,9 +50,13 @@ int Get(const std::string& text, const char* section, const char* key) {
 TEST(TownGen, LotsPathsLayoutAndLevelFile) {
   Result r = Generate(kMap, kLevel);
   ASSERT_TRUE(r.ok) << r.error;
-  ASSERT_EQ(r.files.size(), 4u);
+  // The lot file, the picture, the layout, the level file, and the covers' list with its five crowns.
+  ASSERT_EQ(r.files.size(), 10u);
   const std::string& lots = r.files["plots/hill.fif"];
   EXPECT_EQ(Get(lots, "Plots", "NumPlots"), 4);
+  EXPECT_EQ(Get(lots, "Sprites", "NumSprites"), 1);
+  EXPECT_EQ(Get(lots, "Sprite 1", "x"), 404);
+  EXPECT_NE(lots.find("Image=MAPS_DECOR_BOAT\nAni=GAME_CYCLE100"), std::string::npos);
   // Lot 1: top street, first place; its truck leaves the depot and turns up the depot's avenue.
   // A lot stands 92 px above its street, where the buildings' picture boxes end at the road.
   struct Point {
@@ -97,6 +103,67 @@ TEST(TownGen, LotsPathsLayoutAndLevelFile) {
   EXPECT_EQ(Generate(kMap, kLevel).files, r.files);
 }
 
+std::vector<uint8_t> Rgba(const std::string& bytes, int* pW, int* pH) {
+  png_image im;
+  std::memset(&im, 0, sizeof im);
+  im.version = PNG_IMAGE_VERSION;
+  std::vector<uint8_t> px;
+  if (!png_image_begin_read_from_memory(&im, bytes.data(), bytes.size())) return px;
+  im.format = PNG_FORMAT_RGBA;
+  px.resize(PNG_IMAGE_SIZE(im));
+  if (!png_image_finish_read(&im, nullptr, px.data(), 0, nullptr)) px.clear();
+  *pW = static_cast<int>(im.width), *pH = static_cast<int>(im.height);
+  return px;
+}
+
+// Every cover stands, by its centre, exactly over the crown the map picture drew; a tree behind a
+// building's picture is left out, so the building stays in front of it.
+TEST(TownGen, CoversAreTheMapsOwnCrownsInPlace) {
+  const char kBehind[] =
+      "[map]\nname=Hill\ntheme=orchard\nseed=3\navenues=191,611\n"
+      "street1=332:x.....x\nstreet2=612:.x.x...\ntrees=40\n";
+  Result r = Generate(kBehind, kLevel);
+  ASSERT_TRUE(r.ok) << r.error;
+  int mw = 0, mh = 0;
+  const std::vector<uint8_t> map = Rgba(r.files["images/bkgnds/hill.png"], &mw, &mh);
+  ASSERT_EQ(mw, 1024);
+  CFenInfo list;
+  const std::string& text = r.files["images/cutouts/hill.fif"];
+  ASSERT_TRUE(list.Load(text.data(), static_cast<int>(text.size()), nullptr));
+  int n = 0;
+  for (CFenInfoSection* s = list.FindType("SPRITE")->GetFirstInstance(); s; s = s->GetNext(), ++n) {
+    EXPECT_EQ(s->GetInt("imagenum", -1), n);
+    int w = 0, h = 0;
+    const std::vector<uint8_t> cut = Rgba(r.files["images/cutouts/hill/frame" + std::to_string(n) + ".png"], &w, &h);
+    ASSERT_FALSE(cut.empty()) << n;
+    const int x0 = s->GetInt("xstart", 0) - w / 2, y0 = s->GetInt("ystart", 0) - h / 2;
+    int nOpaque = 0, nSame = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* c = &cut[(static_cast<size_t>(y) * w + x) * 4];
+        if (c[3] == 0 || x0 + x < 0 || y0 + y < 0 || x0 + x >= mw || y0 + y >= mh) continue;
+        const uint8_t* m = &map[(static_cast<size_t>(y0 + y) * mw + x0 + x) * 4];
+        ++nOpaque;
+        nSame += c[0] == m[0] && c[1] == m[1] && c[2] == m[2];
+      }
+    EXPECT_GT(nOpaque, 100) << n;
+    EXPECT_EQ(nSame, nOpaque) << n;
+    // Lot 1's pictures reach from y 240 - 74 down; a crown ending above its anchor stands behind it.
+    EXPECT_FALSE(y0 + h < 240 && y0 + h > 166 && std::abs(x0 + w / 2 - 121) < 73 + w / 2) << n;
+  }
+  EXPECT_GT(n, 10);
+  EXPECT_LT(n, 40);
+}
+
+// A screen's covers alone, in a theme of the maps; a cover without its theme is refused.
+TEST(TownGen, ScreenCoversAlone) {
+  Result r = Generate("", "", "[generate]\nkind=towns\ncovers=Night03:night\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.files.size(), 5u);
+  EXPECT_EQ(r.files.count("images/cutouts/Night03.fif"), 1u);
+  EXPECT_FALSE(Generate("", "", "[generate]\nkind=towns\ncovers=Night03\n").ok);
+}
+
 TEST(TownGen, RefusesDescriptionsThatCannotBePlayed) {
   auto map = [](const std::string& from, const std::string& to) {
     std::string s = kMap;
@@ -118,6 +185,9 @@ TEST(TownGen, RefusesDescriptionsThatCannotBePlayed) {
       {map("street1=332", "street1=560"), kLevel, kGen, "room"},
       {map("pond1=400,150,40,20", "pond1=400,300,40,20"), kLevel, kGen, "pond1"},
       {map("theme=winter", "theme=lava"), kLevel, kGen, "theme"},
+      {map("decor1=boat,404,152", "decor1=boat,700,150"), kLevel, kGen, "floats off"},
+      {map("decor1=boat,404,152", "decor1=flag,121,240"), kLevel, kGen, "stands on a lot"},
+      {map("decor1=boat,404,152", "decor1=tower,700,150"), kLevel, kGen, "fountain, flag or boat"},
       {map("name=Hill", "name=Hill_2"), kLevel, kGen, "name"},
       {std::string(kMap) + kMap, kLevel, kGen, "twice"},
       {kMap, level("map=hill", "map=dale"), kGen, "map"},

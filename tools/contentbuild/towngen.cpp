@@ -163,6 +163,33 @@ bool ParseMap(const CFenInfoSection& s, Map& m, std::string& sError) {
     if (bad) return fail(std::string(key) + " lies on a lot, a road or the map's edge");
     m.ponds.push_back(p);
   }
+  for (int i = 1; i <= 6; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "decor%i", i);
+    const std::string text = s.GetString(key, "");
+    if (text.empty()) continue;
+    const size_t comma = text.find(',');
+    std::vector<int> v;
+    Decor d{Lower(text.substr(0, comma)), 0, 0};
+    if (comma == std::string::npos || !Numbers(text.substr(comma + 1), ',', v) || v.size() != 2 ||
+        (d.sKind != "fountain" && d.sKind != "flag" && d.sKind != "boat"))
+      return fail(std::string(key) + " is fountain, flag or boat and x,y");
+    d.x = v[0], d.y = v[1];
+    // A boat floats on a pond; the others stand on free ground off the lots.
+    bool bOnPond = false;
+    for (const Pond& w : m.ponds) {
+      const double dx = (d.x - w.x) / static_cast<double>(w.rx), dy = (d.y - w.y) / static_cast<double>(w.ry);
+      bOnPond = bOnPond || dx * dx + dy * dy < 0.5;
+    }
+    bool bOnLot = false;
+    for (const Lot& l : m.lots)
+      bOnLot = bOnLot || Overlaps(d.x - 22, d.y - 24, d.x + 22, d.y + 24, l.x - kLotHalfW, l.y - kLotHalfH, l.x + kLotHalfW,
+                                  l.y + kLotHalfH + 10);
+    if (d.x < 24 || d.x >= kMapWidth - 24 || d.y < 60 || d.y >= kTitleTop - 24 || bOnLot ||
+        (d.sKind == "boat") != bOnPond)
+      return fail(std::string(key) + (d.sKind == "boat" ? " floats off its pond" : " stands on a lot, a pond or the edge"));
+    m.decor.push_back(d);
+  }
   return true;
 }
 
@@ -179,7 +206,13 @@ std::string LotFile(const Map& m) {
       s += "yPath" + std::to_string(k + 1) + "=" + std::to_string(path[k].second) + "\n";
     }
   }
-  s += "\n[Sprites]\nNumSprites=0\n";
+  s += "\n[Sprites]\nNumSprites=" + std::to_string(m.decor.size()) + "\n";
+  for (size_t i = 0; i < m.decor.size(); ++i) {
+    std::string image = "MAPS_DECOR_" + m.decor[i].sKind;
+    std::transform(image.begin(), image.end(), image.begin(), [](unsigned char c) { return std::toupper(c); });
+    s += "\n[Sprite " + std::to_string(i + 1) + "]\nx=" + std::to_string(m.decor[i].x) +
+         "\ny=" + std::to_string(m.decor[i].y) + "\nImage=" + image + "\nAni=GAME_CYCLE100\n";
+  }
   return s;
 }
 
@@ -297,11 +330,46 @@ bool BuildLevel(const CFenInfoSection& s, const std::map<std::string, Map>& maps
   return true;
 }
 
+// The list of a map's covers (a sprite per piece, at its centre) and the pieces' pictures.
+bool AddCutouts(const std::string& sName, std::vector<Cutout>& cuts, std::vector<CGeneratedFile>& out,
+                std::string& sError) {
+  if (cuts.empty()) {
+    sError = sName + " has nothing to draw over its town";
+    return false;
+  }
+  std::string list;
+  for (size_t i = 0; i < cuts.size(); ++i) {
+    list += "[SPRITE]\nimagenum=" + std::to_string(i) + "\nxstart=" + std::to_string(cuts[i].x) +
+            "\nystart=" + std::to_string(cuts[i].y) + "\n";
+    out.push_back({"images/cutouts/" + sName + "/frame" + std::to_string(i) + ".png", std::move(cuts[i].png)});
+  }
+  out.push_back({"images/cutouts/" + sName + ".fif", std::vector<BYTE>(list.begin(), list.end())});
+  return true;
+}
+
+// A screen's covers alone: name:theme pairs, each a list and its pictures under images/cutouts.
+bool BuildCovers(const CFenInfo& gen, std::vector<CGeneratedFile>& out, bool& bAny, std::string& sError) {
+  for (const std::string& c : Items(gen.GetStringWhere("generate", nullptr, nullptr, "covers", "", true))) {
+    bAny = true;
+    const size_t colon = c.find(':');
+    std::vector<Cutout> cuts;
+    if (colon == std::string::npos || !DrawCornerCutouts(c.substr(colon + 1), cuts, sError) ||
+        !AddCutouts(c.substr(0, colon), cuts, out, sError)) {
+      if (sError.empty()) sError = "cover " + c + " is not name:theme";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool BuildTowns(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings&,
                 std::vector<CGeneratedFile>& out, std::string& sError) {
+  bool bCovers = false;
+  if (!BuildCovers(spec, out, bCovers, sError)) return false;
   std::string sMaps = spec.GetStringWhere("generate", nullptr, nullptr, "maps", "", true);
+  if (sMaps.empty() && bCovers) return true;
   std::vector<std::string> tracks =
       Items(spec.GetStringWhere("generate", nullptr, nullptr, "tracks", "", true));
   for (const std::string& f : tracks)
@@ -326,6 +394,8 @@ bool BuildTowns(const CFenInfo& spec, const std::string& sSourceDir, const CCont
     CGeneratedFile pic{"images/bkgnds/" + key + ".png", {}};
     if (!DrawTownPicture(m, pic.bytes, sError)) return false;
     out.push_back(std::move(pic));
+    std::vector<Cutout> cuts;
+    if (!DrawTownCutouts(m, cuts, sError) || !AddCutouts(key, cuts, out, sError)) return false;
     maps.emplace(key, std::move(m));
   }
   std::set<std::string> seen;

@@ -32,6 +32,10 @@ struct Lot {
 struct Pond {
   int x, y, rx, ry;
 };
+struct Decor {
+  std::string sKind;  // fountain, flag or boat
+  int x, y;
+};
 struct Map {
   std::string sName, sTheme;
   unsigned nSeed = 1;
@@ -40,6 +44,7 @@ struct Map {
   std::vector<Lot> lots;     // top down, left to right
   std::vector<Pond> ponds;
   int nTrees = 0;
+  std::vector<Decor> decor;  // the animated sprites the lot file names
 };
 
 // The truck path of a lot from the depot along the roads (the reader appends the lot's own point).
@@ -48,5 +53,15 @@ std::vector<std::pair<int, int>> TruckPath(const Map& m, const Lot& lot);
 inline int LotFileY(const Lot& lot) { return lot.y - kLotPictureOffset; }
 
 bool DrawTownPicture(const Map& m, std::vector<BYTE>& png, std::string& sError);
+
+// A piece of a map picture drawn over the town's sprites (a tree crown), placed by its centre.
+struct Cutout {
+  int x = 0, y = 0;
+  std::vector<BYTE> png;
+};
+// The crowns of the map's trees that no building stands in front of.
+bool DrawTownCutouts(const Map& m, std::vector<Cutout>& out, std::string& sError);
+// Trees framing the lower corners of a screen, in a theme of the map pictures.
+bool DrawCornerCutouts(const std::string& sTheme, std::vector<Cutout>& out, std::string& sError);
 
 }  // namespace towngen

@@ -11,6 +11,9 @@
 //   dummy/maps (0, 1: the two 1024 by 768 pages of the town backdrop), map/title (0, 1).
 //   anis: the reminders, PRIME, CYCLE75, FORWARD125.
 //   maps/decor/fountain|flag|boat (0..5): the map's decor sprites.
+//   fireworks/f|l|i|p (0..3, twinkling): the letter rockets; their breakup01 (1..16) the pieces
+//     they burst into, cut from frame 0 at the burst's offsets.
+//   gameover (1 the sign, 2 the space-bar hint under it).
 //
 //   [generate]  seed
 #include <functional>
@@ -483,6 +486,104 @@ bool Decor(std::vector<CGeneratedFile>& files, std::string& sError) {
   return true;
 }
 
+// Letters as strokes on a 4 by 6 grid; -1 lifts the pen.
+const std::vector<int>& LetterStrokes(char c) {
+  static const std::vector<int> kNone;
+  static const std::pair<char, std::vector<int>> kLetters[] = {
+      {'F', {4, 0, 0, 0, 0, 6, -1, -1, 0, 3, 3, 3}},
+      {'L', {0, 0, 0, 6, 4, 6}},
+      {'I', {1, 0, 3, 0, -1, -1, 2, 0, 2, 6, -1, -1, 1, 6, 3, 6}},
+      {'P', {0, 6, 0, 0, 3, 0, 4, 1, 4, 2, 3, 3, 0, 3}},
+      {'G', {4, 1, 3, 0, 1, 0, 0, 1, 0, 5, 1, 6, 3, 6, 4, 5, 4, 3, 2, 3}},
+      {'A', {0, 6, 2, 0, 4, 6, -1, -1, 1, 4, 3, 4}},
+      {'M', {0, 6, 0, 0, 2, 3, 4, 0, 4, 6}},
+      {'E', {4, 0, 0, 0, 0, 6, 4, 6, -1, -1, 0, 3, 3, 3}},
+      {'O', {1, 0, 3, 0, 4, 1, 4, 5, 3, 6, 1, 6, 0, 5, 0, 1, 1, 0}},
+      {'V', {0, 0, 2, 6, 4, 0}},
+      {'R', {0, 6, 0, 0, 3, 0, 4, 1, 4, 2, 3, 3, 0, 3, -1, -1, 2, 3, 4, 6}},
+  };
+  for (const auto& [ch, pts] : kLetters)
+    if (ch == c) return pts;
+  return kNone;
+}
+
+// Draws a word of stroke letters from (x, y), each letter s pixels per grid step.
+void Word(CHouseRaster& r, const char* psz, double x, double y, double s, double width, Colour c) {
+  for (; *psz; ++psz, x += 6 * s) {
+    const std::vector<int>& pts = LetterStrokes(*psz);
+    for (size_t i = 0; i + 3 < pts.size(); i += 2) {
+      if (pts[i] < 0 || pts[i + 2] < 0) continue;
+      Segment(r, x + pts[i] * s - width / 2, y + pts[i + 1] * s - width / 2, x + pts[i + 2] * s - width / 2,
+              y + pts[i + 3] * s - width / 2, c, width);
+    }
+  }
+}
+
+// The fireworks letters: each a rocket burst drawn as a glowing letter of sparks, twinkling over
+// four frames; its pieces are the 16 cuts the burst throws apart.
+bool Fireworks(std::vector<CGeneratedFile>& files, uint32_t uSeed, std::string& sError) {
+  struct Letter {
+    char c;
+    Colour colour;
+    int x[16], y[16];  // where the burst cuts its pieces (as the burst reads them)
+  };
+  static const Letter kLetters[] = {
+      {'F', {250, 90, 70}, {0, 7, 16, 17, 0, 9, 12, 18, 0, 5, 14, 21, 0, 2, 14, 21},
+       {0, 0, 1, 0, 6, 9, 0, 6, 11, 11, 10, 14, 23, 18, 23, 18}},
+      {'L', {120, 200, 255}, {0, 5, 10, 20, 0, 6, 14, 22, 0, 9, 16, 21, 0, 7, 14, 20},
+       {0, 4, 0, 0, 6, 3, 2, 8, 12, 17, 10, 14, 21, 19, 17, 23}},
+      {'I', {250, 220, 80}, {0, 4, 13, 21, 0, 0, 12, 19, 0, 6, 13, 17, 0, 5, 13, 19},
+       {0, 0, 0, 0, 5, 6, 8, 7, 14, 14, 12, 14, 21, 22, 19, 17}},
+      {'P', {210, 110, 240}, {0, 4, 14, 19, 0, 8, 11, 22, 0, 10, 15, 19, 0, 6, 13, 20},
+       {0, 0, 0, 1, 6, 9, 2, 6, 10, 15, 11, 13, 21, 19, 18, 24}},
+  };
+  constexpr int kW = 32, kH = 34, kPieceW = 10, kPieceH = 10;
+  for (const Letter& l : kLetters) {
+    const std::string sDir = std::string("game/images/fireworks/") + static_cast<char>(std::tolower(l.c));
+    Random rnd(uSeed * 31u + static_cast<uint32_t>(l.c));
+    CHouseRaster first;
+    for (int f = 0; f < 4; ++f) {
+      CHouseRaster r(kW, kH);
+      Word(r, std::string(1, l.c).c_str(), 6, 5, 4.0, 5.0, Mix(l.colour, kWhite, 0.15));
+      CHouseRaster glow = Glow(r, l.colour, 3, 150);
+      Over(glow, r);
+      Word(glow, std::string(1, l.c).c_str(), 6, 5, 4.0, 2.0, Mix(l.colour, kWhite, 0.7));
+      for (int k = 0; k < 10; ++k) {
+        const double sx = rnd.Range(3, kW - 4), sy = rnd.Range(3, kH - 4);
+        if (glow.At(static_cast<int>(sx), static_cast<int>(sy))[3] == 0) continue;
+        StarShape(glow, sx, sy, 2.5 + (f + k) % 2, 1.0, kWhite, 4, 230, f * 0.4);
+      }
+      if (f == 0) first = glow;
+      if (!AddPng(files, Frame(sDir, f), glow, sError)) return false;
+    }
+    for (int i = 0; i < 16; ++i) {
+      CHouseRaster piece(kPieceW, kPieceH);
+      for (int y = 0; y < kPieceH; ++y)
+        for (int x = 0; x < kPieceW; ++x)
+          if (Inside(first, l.x[i] + x, l.y[i] + y)) std::copy_n(first.At(l.x[i] + x, l.y[i] + y), 4, piece.At(x, y));
+      if (!AddPng(files, Frame(sDir + "/breakup01", i + 1), piece, sError)) return false;
+    }
+  }
+  return true;
+}
+
+// The game-over sign that slides up over the town, and the hint under it: a space bar being pressed.
+bool GameOver(std::vector<CGeneratedFile>& files, std::string& sError) {
+  CHouseRaster sign(420, 190);
+  Plate(sign, 206, 150, 214, 189, kTrunk);
+  Plate(sign, 0, 0, 419, 155, {120, 86, 56});
+  Plate(sign, 10, 10, 409, 145, {238, 226, 196});
+  Word(sign, "GAME", 100, 22, 10.0, 8.0, kRed);
+  Word(sign, "OVER", 133, 94, 7.0, 6.0, kOutline);
+  CHouseRaster hint(150, 40);
+  Plate(hint, 0, 4, 149, 39, {226, 226, 230});
+  Plate(hint, 6, 8, 143, 30, kWhite);
+  Disc(hint, 75, 4, 6, 4, kGold, 255, false);
+  Segment(hint, 72, 0, 78, 0, kOutline, 1.0);
+  return AddPng(files, Frame("game/images/gameover", 1), sign, sError) &&
+         AddPng(files, Frame("game/images/gameover", 2), hint, sError);
+}
+
 bool Backdrops(std::vector<CGeneratedFile>& files, std::string& sError) {
   // The town's two backdrop pages are overwritten with the map picture at load; they only need
   // the screen's size.
@@ -536,5 +637,6 @@ bool BuildTownIcons(const CFenInfo& spec, const std::string&, const CContentSett
                     std::string& sError) {
   const uint32_t uSeed = static_cast<uint32_t>(spec.GetIntWhere("generate", nullptr, nullptr, "seed", 1, true));
   return Icons(files, sError) && Meters(files, sError) && Particles(files, uSeed, sError) && Fonts(files, sError) &&
-         Backdrops(files, sError) && Decor(files, sError) && Animations(files, sError);
+         Backdrops(files, sError) && Decor(files, sError) && Animations(files, sError) &&
+         Fireworks(files, uSeed, sError) && GameOver(files, sError);
 }

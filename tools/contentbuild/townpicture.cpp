@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "tools/contentbuild/canvas.h"
+#include "tools/contentbuild/housepainter.h"
 #include "tools/contentbuild/towngen.h"
 
 namespace towngen {
@@ -29,6 +30,7 @@ const Theme kThemes[] = {
     {"autumn", {138, 158, 70}, {170, 182, 96}, {204, 112, 40}, {104, 70, 40}, {224, 176, 52}, false, false},
     {"hills", {84, 148, 66}, {120, 178, 92}, {38, 100, 58}, {92, 66, 44}, {0, 0, 0}, true, false},
     {"winter", {222, 230, 238}, {240, 244, 248}, {46, 96, 70}, {92, 66, 44}, {0, 0, 0}, true, true},
+    {"night", {40, 70, 60}, {56, 88, 74}, {24, 58, 48}, {52, 40, 32}, {0, 0, 0}, false, false},
 };
 
 constexpr Rgb kAsphalt = {94, 94, 100};
@@ -45,6 +47,18 @@ uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
   return h ^ (h >> 16);
 }
 
+// A shaded ellipse: lit towards the top left, an outline at its rim.
+template <class Surface>
+void BlobOn(Surface& p, double cx, double cy, double rx, double ry, Rgb c, bool bOutline) {
+  for (int y = static_cast<int>(cy - ry) - 1; y <= static_cast<int>(cy + ry) + 1; ++y)
+    for (int x = static_cast<int>(cx - rx) - 1; x <= static_cast<int>(cx + rx) + 1; ++x) {
+      double dx = (x - cx) / rx, dy = (y - cy) / ry, d = dx * dx + dy * dy;
+      if (d > 1.0) continue;
+      Rgb k = bOutline && d > 0.8 ? Mix(c, kOutline, 0.5) : Shade(c, static_cast<int>(-(dx + dy) * 14));
+      p.Set(x, y, k);
+    }
+}
+
 class Picture : public contentpic::RgbCanvas {
  public:
   Picture() : RgbCanvas(kMapWidth, kMapHeight) {}
@@ -54,16 +68,40 @@ class Picture : public contentpic::RgbCanvas {
     Fill(x0, y0, x0 + w - 1, y1, c);
     Fill(x1 - w + 1, y0, x1, y1, c);
   }
-  // A shaded ellipse: lit towards the top left, an outline at its rim.
-  void Blob(double cx, double cy, double rx, double ry, Rgb c, bool bOutline) {
-    for (int y = static_cast<int>(cy - ry) - 1; y <= static_cast<int>(cy + ry) + 1; ++y)
-      for (int x = static_cast<int>(cx - rx) - 1; x <= static_cast<int>(cx + rx) + 1; ++x) {
-        double dx = (x - cx) / rx, dy = (y - cy) / ry, d = dx * dx + dy * dy;
-        if (d > 1.0) continue;
-        Rgb k = bOutline && d > 0.8 ? Mix(c, kOutline, 0.5) : Shade(c, static_cast<int>(-(dx + dy) * 14));
-        Set(x, y, k);
+  void Blob(double cx, double cy, double rx, double ry, Rgb c, bool bOutline) { BlobOn(*this, cx, cy, rx, ry, c, bOutline); }
+};
+
+// A surface with an alpha plane over a part of the map, for the pieces drawn in front of the
+// houses: map coordinates in, nothing drawn outside its box.
+class CutPicture {
+ public:
+  CutPicture(int x0, int y0, int x1, int y1) : m_nX0(x0), m_nY0(y0), m_raster(x1 - x0 + 1, y1 - y0 + 1) {}
+  void Set(int x, int y, Rgb c) {
+    x -= m_nX0, y -= m_nY0;
+    if (x < 0 || y < 0 || x >= m_raster.nWidth || y >= m_raster.nHeight) return;
+    uint8_t* p = m_raster.At(x, y);
+    p[0] = static_cast<uint8_t>(std::clamp(c.r, 0, 255));
+    p[1] = static_cast<uint8_t>(std::clamp(c.g, 0, 255));
+    p[2] = static_cast<uint8_t>(std::clamp(c.b, 0, 255));
+    p[3] = 255;
+  }
+  void Fill(int x0, int y0, int x1, int y1, Rgb c) {
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) Set(x, y, c);
+  }
+  const CHouseRaster& Raster() const { return m_raster; }
+  void TakeColours(const contentpic::RgbCanvas& from) {
+    for (int y = 0; y < m_raster.nHeight; ++y)
+      for (int x = 0; x < m_raster.nWidth; ++x) {
+        const int mx = m_nX0 + x, my = m_nY0 + y;
+        if (!m_raster.At(x, y)[3] || mx < 0 || my < 0 || mx >= kMapWidth || my >= kMapHeight) continue;
+        std::copy_n(&from.Pixels()[(static_cast<size_t>(my) * kMapWidth + mx) * 3], 3, m_raster.At(x, y));
       }
   }
+
+ private:
+  int m_nX0, m_nY0;
+  CHouseRaster m_raster;
 };
 
 const Theme& FindTheme(const std::string& s) {
@@ -147,42 +185,104 @@ bool IsFree(const Map& m, int x, int y, int r) {
   return true;
 }
 
-void Trees(Picture& p, const Map& m, const Theme& t) {
+struct Tree {
+  int x, y, r;
+};
+
+std::vector<Tree> PlaceTrees(const Map& m) {
   uint32_t state = m.nSeed * 2654435761u + 12345;
   auto next = [&](uint32_t n) {
     state = state * 1664525u + 1013904223u;
     return (state >> 8) % n;
   };
-  int placed = 0;
-  for (int tries = 0; placed < m.nTrees && tries < m.nTrees * 200; ++tries) {
+  std::vector<Tree> trees;
+  for (int tries = 0; static_cast<int>(trees.size()) < m.nTrees && tries < m.nTrees * 200; ++tries) {
     int r = 10 + static_cast<int>(next(8));
     int x = static_cast<int>(next(kMapWidth)), y = 40 + static_cast<int>(next(kTitleTop - 40));
-    if (!IsFree(m, x, y, r)) continue;
-    ++placed;
+    if (IsFree(m, x, y, r)) trees.push_back({x, y, r});
+  }
+  return trees;
+}
+
+// The crown of a tree, the part that stands above whatever is behind it.
+template <class Surface>
+void Crown(Surface& p, const Tree& tr, const Theme& t) {
+  const int x = tr.x, y = tr.y, r = tr.r;
+  if (t.bPines) {
+    for (int k = 0; k < 3; ++k) {
+      int w = r - k * r / 4, top = y - r + k * r / 2;
+      for (int yy = 0; yy < r; ++yy) {
+        int half = w * yy / r;
+        Rgb c = t.bSnow && yy < 3 ? Rgb{246, 248, 252} : Shade(t.crown, (yy < r / 2 ? 10 : -8));
+        p.Fill(x - half, top + yy, x + half, top + yy, c);
+      }
+    }
+  } else {
+    BlobOn(p, x, y - r / 3, r, r, t.crown, true);
+    if (t.fruit.r)
+      for (int k = 0; k < 4; ++k)
+        p.Fill(x - r / 2 + k * r / 3, y - r / 2 + (k % 2) * r / 3, x - r / 2 + k * r / 3 + 2,
+               y - r / 2 + (k % 2) * r / 3 + 2, t.fruit);
+  }
+}
+
+// The box a crown covers: the blob's rows and columns, or the pine's three layers.
+void CrownBox(const Tree& tr, const Theme& t, int& x0, int& y0, int& x1, int& y1) {
+  if (t.bPines) {
+    x0 = tr.x - tr.r, x1 = tr.x + tr.r, y0 = tr.y - tr.r, y1 = tr.y + tr.r - 1;
+  } else {
+    const int cy = tr.y - tr.r / 3;
+    x0 = tr.x - tr.r - 1, x1 = tr.x + tr.r + 1, y0 = cy - tr.r - 1, y1 = cy + tr.r + 1;
+  }
+}
+
+void Trees(Picture& p, const Map& m, const Theme& t) {
+  for (const Tree& tr : PlaceTrees(m)) {
+    const int x = tr.x, y = tr.y, r = tr.r;
     p.Blob(x + 4, y + r + 4, r, r / 3.0, Shade(t.grass, -30), false);  // shadow
     p.Fill(x - 2, y, x + 2, y + r + 4, t.trunk);
-    if (t.bPines) {
-      for (int k = 0; k < 3; ++k) {
-        int w = r - k * r / 4, top = y - r + k * r / 2;
-        for (int yy = 0; yy < r; ++yy) {
-          int half = w * yy / r;
-          Rgb c = t.bSnow && yy < 3 ? Rgb{246, 248, 252} : Shade(t.crown, (yy < r / 2 ? 10 : -8));
-          p.Fill(x - half, top + yy, x + half, top + yy, c);
-        }
-      }
-    } else {
-      p.Blob(x, y - r / 3, r, r, t.crown, true);
-      if (t.fruit.r)
-        for (int k = 0; k < 4; ++k)
-          p.Fill(x - r / 2 + k * r / 3, y - r / 2 + (k % 2) * r / 3, x - r / 2 + k * r / 3 + 2,
-                 y - r / 2 + (k % 2) * r / 3 + 2, t.fruit);
-    }
+    Crown(p, tr, t);
   }
+}
+
+// The area a lot's building pictures may cover around its anchor, and the row it stands on.
+constexpr int kLotPictureHalfW = 73, kLotPictureUp = 74, kLotPictureDown = 75;
+
+bool CutCrowns(const std::vector<Tree>& trees, const Theme& t, const Map* pMap, const Picture* pPicture,
+               std::vector<Cutout>& out, std::string& sError) {
+  for (const Tree& tr : trees) {
+    int x0, y0, x1, y1;
+    CrownBox(tr, t, x0, y0, x1, y1);
+    // A tree standing behind a building's picture must stay under it.
+    bool bBehind = false;
+    for (const Lot& l : pMap ? pMap->lots : std::vector<Lot>{}) {
+      const int ax = l.x, ay = LotFileY(l);
+      const bool bMeets = x1 >= ax - kLotPictureHalfW && x0 <= ax + kLotPictureHalfW && y1 >= ay - kLotPictureUp &&
+                          y0 <= ay + kLotPictureDown;
+      bBehind = bBehind || (bMeets && tr.y + tr.r + 4 < l.y + kLotHalfH);
+    }
+    if (bBehind) continue;
+    CutPicture cut(x0, y0, x1, y1);
+    Crown(cut, tr, t);
+    // Trees overlap: the piece shows the map as drawn, only shaped by the crown.
+    if (pPicture) cut.TakeColours(*pPicture);
+    Cutout c;
+    // Sprites stand on the centre of their picture.
+    c.x = x0 + cut.Raster().nWidth / 2;
+    c.y = y0 + cut.Raster().nHeight / 2;
+    if (!EncodeHousePng(cut.Raster(), true, c.png)) {
+      sError = "cannot encode a cut-out";
+      return false;
+    }
+    out.push_back(std::move(c));
+  }
+  return true;
 }
 
 }  // namespace
 
-bool DrawTownPicture(const Map& m, std::vector<BYTE>& png, std::string& sError) {
+namespace {
+Picture Paint(const Map& m) {
   const Theme& t = FindTheme(m.sTheme);
   Picture p;
   Grass(p, m, t);
@@ -190,11 +290,27 @@ bool DrawTownPicture(const Map& m, std::vector<BYTE>& png, std::string& sError) 
   Roads(p, m);
   Lots(p, m, t);
   Trees(p, m, t);
-  if (!p.EncodePng(png)) {
+  return p;
+}
+}  // namespace
+
+bool DrawTownPicture(const Map& m, std::vector<BYTE>& png, std::string& sError) {
+  if (!Paint(m).EncodePng(png)) {
     sError = "cannot encode the map picture of " + m.sName;
     return false;
   }
   return true;
+}
+
+bool DrawTownCutouts(const Map& m, std::vector<Cutout>& out, std::string& sError) {
+  const Picture p = Paint(m);
+  return CutCrowns(PlaceTrees(m), FindTheme(m.sTheme), &m, &p, out, sError);
+}
+
+bool DrawCornerCutouts(const std::string& sTheme, std::vector<Cutout>& out, std::string& sError) {
+  // Two trees framing the lower corners of the screen.
+  const std::vector<Tree> trees = {{34, 716, 26}, {990, 716, 26}, {78, 742, 18}, {946, 742, 18}};
+  return CutCrowns(trees, FindTheme(sTheme), nullptr, nullptr, out, sError);
 }
 
 }  // namespace towngen

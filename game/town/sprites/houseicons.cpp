@@ -313,6 +313,7 @@ int HouseTouchLogic(CSprite* p) {
   }
   State(p) = kStateIdle;
   char name[48];
+  // content-keys: image "GAME_HOUSES_MOUSE_HOVER_HOUSE%i" 0..44
   std::snprintf(name, sizeof name, "GAME_HOUSES_MOUSE_HOVER_HOUSE%i", ShownModel(*lot));
   if (nAppeal != 0) p->SetImageSet(name, nAppeal > 0 ? 2 : 3);
   SetShown(p, nAppeal != 0 && g_PlotMgr.GetHoveredPlot() != lot);
@@ -333,6 +334,7 @@ int HouseAniLogic(CSprite* p) {
     if (CImageSet* pSet = g_TownMap.GetAniImages(m)) p->SetImageSetPtr(pSet, pSet->GetFirst());
     else p->SetImageSetPtr(nullptr, 0);
     char name[40];
+    // content-keys: anim "GAME_HOUSES_HOUSE%i" 0..44
     std::snprintf(name, sizeof name, "GAME_HOUSES_HOUSE%i", m);
     if (!p->SetAnimation(name, false)) p->GetPlayer().SetAnimation(nullptr);
   }

@@ -160,6 +160,7 @@ int PlotSelectionLogic(CSprite* p) {
   p->m_dwDrawFlags &= ~kDrawHidden;
   const int nModel = MarkerModel(*lot);
   if (nModel != l->m_anWords[kMarkerWordModel]) {
+    // content-keys: image "GAME_HOUSES_MOUSE_SELECTED_HOUSE%i" 0..44
     MarkerSet(p, "GAME_HOUSES_MOUSE_SELECTED_HOUSE%i", nModel);
     l->m_anWords[kMarkerWordModel] = nModel;
   }
@@ -179,6 +180,7 @@ int PlotHoverLogic(CSprite* p) {
   if (!lot || lot == g_PlotMgr.GetSelectedPlot()) return 1;
   p->m_nX = lot->m_nX;
   p->m_nY = lot->m_nY;
+  // content-keys: image "GAME_HOUSES_MOUSE_HOVER_HOUSE%i" 0..44
   MarkerSet(p, "GAME_HOUSES_MOUSE_HOVER_HOUSE%i", MarkerModel(*lot));
   p->m_dwDrawFlags &= ~kDrawHidden;
   return 1;

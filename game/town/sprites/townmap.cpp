@@ -77,6 +77,8 @@ void CTownMap::BuildKeys() {
   // content-keys: dir "MAPS_HOUSES_%s" NORMAL
   std::snprintf(m_szPrefix, sizeof m_szPrefix, "MAPS_HOUSES_%s", m_szStyle);
   Upper(m_szPrefix);
+  // content-keys: image "GAME_HOUSES_MODELS_COMMON_HOUSE%i_PAINT" 0..44
+  // content-keys: image "GAME_HOUSES_MODELS_COMMON_HOUSE%i_PAINTGLOW" 0..44
   std::snprintf(m_szModelsKey, sizeof m_szModelsKey, "%s", "GAME_HOUSES_MODELS_COMMON");
 }
 
@@ -300,6 +302,7 @@ CImageSet* CTownMap::GetAniImages(int nModel) { return LoadedSet(nModel, kHouseA
 CRezAnim* CTownMap::GetHouseAnimation(int nModel) {
   CAniSets* pAnis = Anis();
   char name[40];
+  // content-keys: anim "GAME_HOUSES_HOUSE%i" 0..44
   std::snprintf(name, sizeof name, "GAME_HOUSES_HOUSE%i", nModel);
   return pAnis ? pAnis->Find(name) : nullptr;
 }

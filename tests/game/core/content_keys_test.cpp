@@ -1082,23 +1082,12 @@ const std::set<std::string> kNotContent = {
     "GAME_BAR_MENUS_PAINT", "GAME_BAR_MENUS_BUILDING", "GAME_BAR_MENUS_PARK", "GAME_BAR_MENUS_SERVICE",
     "GAME_BAR_MENUS_SHOP", "GAME_BAR_MENUS_UPGRADEHOUSE", "GAME_BAR_MENUS_UPGRADEFARM",
     "GAME_IMAGES_SIGNS_GOALS",  // the set the play screen loads the level's goal-sign picture into
+    "GAME_HOUSES_MODELS_COMMON",  // the prefix of the style-free house overlays, declared where it is kept
 };
 
 // Keys and patterns the code names whose content is not built yet. The test fails on each until it
 // is listed here, and again once the archive holds it, so the list only shrinks.
-const char* const kNotBuiltYet[] = {
-    "GAME_FIREWORKS_F",  // the fireworks effect's letter sets
-    "GAME_FIREWORKS_L",
-    "GAME_FIREWORKS_I",
-    "GAME_FIREWORKS_P",
-    "GAME_GAMEOVER",                  // the game-over sign
-    "MAPS_IMAGES_CUTOUTS_LEVEL%02i",  // the map covers of the levels
-    "TITLE_IMAGES_CUTOUTS_%s",        // the map covers of the title themes
-    "GAME_HOUSES_MODELS_COMMON",      // the style-independent house overlays
-    "GAME_HOUSES_HOUSE%i",            // the houses' own animations
-    // the lot markers and icons
-    "GAME_HOUSES_MOUSE_SELECTED_HOUSE%i",
-    "GAME_HOUSES_MOUSE_HOVER_HOUSE%i",
+const std::set<std::string> kNotBuiltYet = {
 };
 
 std::string ReadSource(const std::filesystem::path& p) {
