@@ -79,9 +79,9 @@ TEST_F(GameLogicsTest, EveryListedNameRegistersOnceAndAliasesShareTheirCallback)
 // pending without being listed here, and on a listed name once it has its behaviour, so the list
 // only shrinks.
 const char* const kStillPending[] = {
-    "DemolishCheatLogic", "MenuButtonLogic", "LevelDialogLogic", "LevelGlowLogic", "SignPersonBlinkLogic",
-    "SignBalloonLogic", "SignStarBurstLogic", "GlobeButtonMarkerLogic", "GlobeGiftLogic", "GlobePinLogic",
-    "ShirePlotLogic", "ShireHouseAniLogic", "ShireHoverBarLogic", "ShireRainDropLogic", "TitlePersonLogic",
+    "DemolishCheatLogic", "MenuButtonLogic", "SignPersonBlinkLogic",
+    "SignBalloonLogic", "SignStarBurstLogic",
+    "ShireHouseAniLogic", "ShireHoverBarLogic", "TitlePersonLogic",
     "TitleHouseLogic", "TitleLogoLogic", "TitleCloudLogic", "TitlePlotCollectRentAniLogic",
     "TitlePlotSoldAniLogic", "TitlePlotHardhatDriveLogic", "TitlePlotFireworkLogic", "TitlePlotStarLogic",
     "TitlePlotGlowLogic", "TitleHouseStateLogic", "TitleHouseConstructLogic", "TitleHouseDemolishLogic",
@@ -91,7 +91,7 @@ const char* const kStillPending[] = {
 // Names that stand still on purpose: their sprites are drawn and moved by their owners.
 const std::set<std::string> kStillByDesign = {
     "DoNothing", "HouseAppealRingLogic", "GlobeButtonGlowLogic", "GlobeLevelData", "TitleHousePriceLogic",
-    "TitleHouseAppealLogic", "TitleHousePaintLogic", "TitlePlotPaintGlowLogic", "GoalMiniLogic",
+    "TitleHouseAppealLogic", "TitleHousePaintLogic", "TitlePlotPaintGlowLogic", "GoalMiniLogic", "ShirePlotLogic",
 };
 
 TEST_F(GameLogicsTest, EveryNameHasItsOwnBehaviourSaveThePendingOnes) {
