@@ -9,7 +9,10 @@
 #include "game/core/gamestatemgr.h"
 #include "game/util/gameutil.h"
 #include "game/util/weblink.h"
+#include "game/core/gamestatics.h"
 #include "game/core/savegame.h"
+#include "game/scores/highscore.h"
+#include "screens/scores/emailcapture.h"
 #include "screens/msgbox/msgbox.h"
 #include "platform/win/winmsg.h"
 
@@ -134,6 +137,12 @@ bool CGameMgr::OnCommand(int nNotifyCode, int nId, LPARAM lParam) {
     case kCmdLoadFailed:
       ShowGameMessageBoxKey("ERROR_LOADGAME", false, kReplyNoAction);
       return true;
+    case kCmdEmailDialog:
+      OpenEmailDialogOnce();
+      return true;
+    case kCmdEmailAnswer:
+      PostEmailAddress(static_cast<int>(lParam), &g_ServerPost);
+      return true;
     case kCmdTellAFriend:
       TwoFrames();
       g_GameStateMgr.PushState(kStateWorkingTellAFriend, 0, 0, 0);
@@ -151,6 +160,9 @@ bool CGameMgr::OnMessageBoxAnswer(LPARAM nReplyId) {
       return true;
     case kReplyWindowTitle:
       UpdateWindowTitle();
+      return true;
+    case kReplyResetRecords:
+      if (g_nLastMessageBoxAnswer == kCmdYes) ClearLocalScoreTables();
       return true;
     default:
       return false;

@@ -20,7 +20,11 @@
 #include "game/core/buildsettings.h"
 #include "game/core/engineseam.h"
 #include "game/core/gameglobals.h"
+#include "game/core/gamecmds.h"
+#include "game/core/gameframe.h"
 #include "game/core/gamestatemgr.h"
+#include "game/scores/highscore.h"
+#include "screens/msgbox/msgbox.h"
 #include "game/core/startup.h"
 #include "game/text/gametext.h"
 #include "game/util/gameutil.h"
@@ -418,3 +422,13 @@ TEST_F(GameMgrTest, ChannelIdFromTheBuildThenTheRegistry) {
 }
 
 }  // namespace
+
+TEST_F(GameMgrTest, ResettingTheRecordsClearsTheLocalTablesOnlyOnYes) {
+  ASSERT_TRUE(g_aHighScores[0].AddEntry("Ann", 61000, 3, 0, 250, "{G}", "{I}", 0, 0, 0, false, 0, 0));
+  g_nLastMessageBoxAnswer = kCmdNo;
+  EXPECT_TRUE(mgr_.OnCommand(0, kCmdMessageBoxAnswer, kReplyResetRecords));
+  EXPECT_EQ(g_aHighScores[0].GetCount(), 1);
+  g_nLastMessageBoxAnswer = kCmdYes;
+  EXPECT_TRUE(mgr_.OnCommand(0, kCmdMessageBoxAnswer, kReplyResetRecords));
+  EXPECT_EQ(g_aHighScores[0].GetCount(), 0);
+}
