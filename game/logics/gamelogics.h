@@ -64,6 +64,8 @@ enum : int {
   kLsFlight = 90007,
   kLsDelayedFadeIn = 12042,
   kLsStaticRemove = 11,
+  kLsButtonFadeOut = 11,  // the menu button's fade out and in
+  kLsButtonFadeIn = 10,
 };
 
 constexpr int kTrailGroup = 1701;
@@ -104,3 +106,5 @@ int PopupHintLogic(CSprite* p);
 int PopupCursorHintLogic(CSprite* p);
 int PopupStaticHintLogic(CSprite* p);
 int PopupPartyHintLogic(CSprite* p);
+int DemolishCheatLogic(CSprite* p);
+int MenuButtonLogic(CSprite* p);

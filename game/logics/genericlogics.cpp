@@ -10,7 +10,12 @@
 #include "engine/util/fenutil.h"
 #include "game/core/gameglobals.h"
 #include "game/logics/gamelogics.h"
+#include "engine/gui/fenguisprite.h"
+#include "game/player/playerres.h"
 #include "game/player/timedjob.h"
+#include "game/town/housemodel.h"
+#include "game/town/plotmgr.h"
+#include "ui/talk/person.h"
 #include "game/util/gameutil.h"
 #include "game/util/spritegroups.h"
 #include "platform/win/winmsg.h"
@@ -466,4 +471,96 @@ int PopupStaticHintLogic(CSprite* p) {
 int PopupPartyHintLogic(CSprite* p) {
   static const HintStyle s = {12000, 225, 225, 0, 500, false, true, false, false, false};
   return Hint(p, s);
+}
+
+namespace {
+
+// The developer's demolition round picks one lot at a time: the player's idle rental houses first,
+// then the rundown ones, then the idle businesses.
+CPlot* PickDemolishCheatLot() {
+  const struct {
+    int nCategory, nState;
+  } kTiers[] = {{kCategoryHouse, kPlotNormal}, {kCategoryHouse, kPlotRundown}, {kCategoryBusiness, kPlotNormal}};
+  for (const auto& t : kTiers) {
+    CPlot* aPick[CPlotMgr::kMaxPlots];
+    int n = 0;
+    for (int i = 0; i < CPlotMgr::kMaxPlots; ++i) {
+      CPlot* lot = g_PlotMgr.GetPlot(i);
+      if (lot && lot->IsPlayers() && !lot->HasJob() && lot->GetCategory() == t.nCategory && lot->m_nState == t.nState)
+        aPick[n++] = lot;
+    }
+    if (n > 0) return aPick[RandomRange(0, n - 1)];
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int DemolishCheatLogic(CSprite* p) {
+  CSpriteLogic* l = p->GetLogic();
+  if (State(p) == kStateFirst) {
+    Hide(p);
+    State(p) = kStateIdle;
+    l->m_nSleep = 200;
+    return 1;
+  }
+  CPlot* lot = PickDemolishCheatLot();
+  if (!lot) {
+    Remove(p);
+    return 1;
+  }
+  int nWorkers = 0, nSeconds = 0;
+  if (lot->GetDemolishCost(&nWorkers, &nSeconds) && g_PlayerRes.GetFreeWorkers() < nWorkers)
+    g_PlayerRes.AddWorkersCapped(nWorkers - g_PlayerRes.GetFreeWorkers());
+  // A lot that still refuses (the workers are at their cap) is left; the round ends when none is left
+  // that it can take.
+  if (!lot->StartDemolish()) {
+    Remove(p);
+    return 1;
+  }
+  l->m_nSleep = RandomRange(300, 1100);
+  return 1;
+}
+
+int MenuButtonLogic(CSprite* p) {
+  CFenGuiLogicButton* pButton = CFenGuiLogicButton::OwnerOf(p);
+  if (!pButton || p->HasFlags(kSprRemove)) return 1;
+  switch (State(p)) {
+    case kStateFirst:
+      State(p) = kStateIdle;
+      [[fallthrough]];
+    case kStateIdle:
+      // The button steps aside while the worker speaks.
+      if (g_Worker.m_bTalking) {
+        pButton->Clear(0x2000);
+        SetWindow(p, Now() + 250, 650);
+        State(p) = kLsButtonFadeOut;
+        p->GetLogic()->m_nSleep = 250;
+      }
+      break;
+    case kLsButtonFadeOut:
+      FadeOut(p);
+      if (WindowOver(p)) {
+        Hide(p);
+        State(p) = kLsRunning;
+      }
+      break;
+    case kLsRunning:
+      if (!g_Worker.m_bTalking) {
+        pButton->Clear(0x1000);
+        Hide(p);
+        SetWindow(p, Now(), 650);
+        State(p) = kLsButtonFadeIn;
+      }
+      break;
+    case kLsButtonFadeIn:
+      FadeIn(p);
+      if (WindowOver(p)) {
+        p->m_dwDrawFlags &= ~kDrawTranslucent;
+        State(p) = kStateIdle;
+      }
+      break;
+    default: break;
+  }
+  return 1;
 }

@@ -424,6 +424,7 @@ TEST_F(GameMgrTest, ChannelIdFromTheBuildThenTheRegistry) {
 }  // namespace
 
 TEST_F(GameMgrTest, ResettingTheRecordsClearsTheLocalTablesOnlyOnYes) {
+  InitLocalScoreTables();
   ASSERT_TRUE(g_aHighScores[0].AddEntry("Ann", 61000, 3, 0, 250, "{G}", "{I}", 0, 0, 0, false, 0, 0));
   g_nLastMessageBoxAnswer = kCmdNo;
   EXPECT_TRUE(mgr_.OnCommand(0, kCmdMessageBoxAnswer, kReplyResetRecords));
