@@ -21,5 +21,6 @@ class CFrontDialog : public CMessageBoxState {
   void ResetButtons();
   // The box drawn again in place (another frame, other buttons) without fading it in again.
   void Relayout();
-  void Post(int nId, LPARAM lParam);
+  // Static: callers post after Close, when the dialog is gone.
+  static void Post(int nId, LPARAM lParam);
 };
