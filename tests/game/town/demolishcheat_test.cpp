@@ -24,12 +24,14 @@ TEST_F(DemolishCheatTest, DemolishesEveryIdleHouseAndBusinessThenGoes) {
 
   CSprite* p = engine_->GetSpriteMgr()->AddSpriteByLogicName(3, 0, 0, 10, "DemolishCheatLogic", 0);
   ASSERT_NE(p, nullptr);
-  for (int i = 0; i < 100 && engine_->GetSpriteMgr()->FindByKey(p->GetKey()); ++i) Step(250);
+  // The sprite is deleted once it has removed itself: only its key is kept.
+  const int nKey = p->GetKey();
+  for (int i = 0; i < 100 && engine_->GetSpriteMgr()->FindByKey(nKey); ++i) Step(250);
 
   for (CPlot* lot : {lot_, house, workshop}) EXPECT_EQ(lot->m_Job.m_nType, kJobDemolish) << lot->m_nIndex;
   EXPECT_NE(townLot->m_Job.m_nType, kJobDemolish);
   EXPECT_GT(g_PlayerRes.m_nWorkers, 0);
-  EXPECT_EQ(engine_->GetSpriteMgr()->FindByKey(p->GetKey()), nullptr);
+  EXPECT_EQ(engine_->GetSpriteMgr()->FindByKey(nKey), nullptr);
 }
 
 }  // namespace
