@@ -86,16 +86,16 @@ void MakeParents(const std::string& sPath) {
 
 bool CContentBuilder::BuildGenerated(const std::string& sGenText, const std::string& sSourceDir,
                                      std::vector<CGeneratedFile>& out) {
-  CFenInfo spec;
-  if (!spec.Load(sGenText.data(), static_cast<int>(sGenText.size()), nullptr)) {
+  CFenInfo gen;
+  if (!gen.Load(sGenText.data(), static_cast<int>(sGenText.size()), nullptr)) {
     m_sError = "empty generator file";
     return false;
   }
-  std::string sKind = spec.GetStringWhere("generate", nullptr, nullptr, "kind", "", true);
+  std::string sKind = gen.GetStringWhere("generate", nullptr, nullptr, "kind", "", true);
   for (const CGeneratorKind& kind : GetGeneratorKinds()) {
     if (strcasecmp(kind.pszName, sKind.c_str()) != 0) continue;
     out.clear();
-    if (!kind.pfnBuild(spec, sSourceDir, m_Settings, out, m_sError)) return false;
+    if (!kind.pfnBuild(gen, sSourceDir, m_Settings, out, m_sError)) return false;
     for (const CGeneratedFile& f : out) {
       if (!IsSafeRelativePath(f.sPath)) {
         m_sError = "a generated file has the path \"" + f.sPath + "\"";

@@ -60,32 +60,32 @@ struct CGeneratedFile {
 };
 struct CGeneratorKind {
   const char* pszName;
-  bool (*pfnBuild)(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+  bool (*pfnBuild)(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,
                    std::vector<CGeneratedFile>& out, std::string& sError);
 };
 const std::vector<CGeneratorKind>& GetGeneratorKinds();
 
 // kind=towns (towngen.cpp): the lot files, layout files, level files and map pictures of the
 // levels, from the map and level descriptions it names.
-bool BuildTowns(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+bool BuildTowns(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,
                 std::vector<CGeneratedFile>& out, std::string& sError);
 
 // kind=townhouses (townhouses.cpp): every picture of the town's buildings; kind=townicons
 // (townicons.cpp): the small pictures, fonts and animations over the lots.
-bool BuildTownHouses(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+bool BuildTownHouses(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,
                      std::vector<CGeneratedFile>& out, std::string& sError);
-bool BuildTownIcons(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+bool BuildTownIcons(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,
                     std::vector<CGeneratedFile>& out, std::string& sError);
 // kind=lotmenus: the buttons and plate pictures of the menus of a built lot.
-bool BuildLotMenuPictures(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+bool BuildLotMenuPictures(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,
                           std::vector<CGeneratedFile>& out, std::string& sError);
 
 // kind=barmenus (barmenupictures.cpp): the buttons, plate pictures, meters and goal boxes of the
 // bar's menus.
-bool BuildBarMenuPictures(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+bool BuildBarMenuPictures(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,
                           std::vector<CGeneratedFile>& out, std::string& sError);
 // kind=playscreen (playscreen.cpp): the play screen's picture and its page buttons.
-bool BuildPlayScreen(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+bool BuildPlayScreen(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,
                      std::vector<CGeneratedFile>& out, std::string& sError);
 // kind=mailpictures (mailpictures.cpp): the mail dialog's envelopes and letters, and the rain and
 // snow pictures.
@@ -96,7 +96,7 @@ bool BuildMailPictures(const CFenInfo& gen, const std::string& sSourceDir, const
 bool BuildTipPictures(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,
                       std::vector<CGeneratedFile>& out, std::string& sError);
 // kind=frontend (frontendgen.cpp): the title screen, its lot files and the dialogs' pictures.
-bool BuildFrontend(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings& settings,
+bool BuildFrontend(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings& settings,
                    std::vector<CGeneratedFile>& out, std::string& sError);
 
 // kind=signart (signart.cpp): the pictures of the top bar, the level signs and their celebrations.

@@ -364,14 +364,14 @@ bool BuildCovers(const CFenInfo& gen, std::vector<CGeneratedFile>& out, bool& bA
 
 }  // namespace
 
-bool BuildTowns(const CFenInfo& spec, const std::string& sSourceDir, const CContentSettings&,
+bool BuildTowns(const CFenInfo& gen, const std::string& sSourceDir, const CContentSettings&,
                 std::vector<CGeneratedFile>& out, std::string& sError) {
   bool bCovers = false;
-  if (!BuildCovers(spec, out, bCovers, sError)) return false;
-  std::string sMaps = spec.GetStringWhere("generate", nullptr, nullptr, "maps", "", true);
+  if (!BuildCovers(gen, out, bCovers, sError)) return false;
+  std::string sMaps = gen.GetStringWhere("generate", nullptr, nullptr, "maps", "", true);
   if (sMaps.empty() && bCovers) return true;
   std::vector<std::string> tracks =
-      Items(spec.GetStringWhere("generate", nullptr, nullptr, "tracks", "", true));
+      Items(gen.GetStringWhere("generate", nullptr, nullptr, "tracks", "", true));
   for (const std::string& f : tracks)
     if (f.find("..") != std::string::npos || f[0] == '/') sError = "description files lie in the folder";
   if (sMaps.empty() || sMaps.find("..") != std::string::npos || sMaps[0] == '/')

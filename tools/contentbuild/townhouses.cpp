@@ -453,9 +453,9 @@ bool AddRun(std::vector<CGeneratedFile>& files, const std::string& sDir, const s
   return true;
 }
 
-bool ReadBox(const CFenInfo& spec, int nModel, int& w, int& h, int& off, std::string& sError) {
+bool ReadBox(const CFenInfo& gen, int nModel, int& w, int& h, int& off, std::string& sError) {
   std::string key = "box" + std::to_string(nModel);
-  std::string s = spec.GetStringWhere("generate", nullptr, nullptr, key.c_str(), "", true);
+  std::string s = gen.GetStringWhere("generate", nullptr, nullptr, key.c_str(), "", true);
   if (std::sscanf(s.c_str(), "%d , %d , %d", &w, &h, &off) != 3 || w < 16 || h < 16 || w > 160 || h > 160 ||
       off < 0 || off > 40) {
     sError = "the generator needs " + key + " = width, height, offset (16..160, 16..160, 0..40)";
@@ -493,19 +493,19 @@ std::vector<CHouseRaster> FloodPool() {
 
 }  // namespace
 
-bool BuildTownHouses(const CFenInfo& spec, const std::string&, const CContentSettings&, std::vector<CGeneratedFile>& files,
+bool BuildTownHouses(const CFenInfo& gen, const std::string&, const CContentSettings&, std::vector<CGeneratedFile>& files,
                      std::string& sError) {
-  std::string sStyle = spec.GetStringWhere("generate", nullptr, nullptr, "style", "", true);
+  std::string sStyle = gen.GetStringWhere("generate", nullptr, nullptr, "style", "", true);
   if (sStyle.empty() || sStyle.find_first_of("_/\\:. ") != std::string::npos) {
     sError = "a town house set names its style folder (no separators)";
     return false;
   }
   for (char& ch : sStyle) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  const uint32_t uSeed = static_cast<uint32_t>(spec.GetIntWhere("generate", nullptr, nullptr, "seed", 1, true));
+  const uint32_t uSeed = static_cast<uint32_t>(gen.GetIntWhere("generate", nullptr, nullptr, "seed", 1, true));
   const std::string sMaps = "maps/houses/" + sStyle, sGame = "game/images/houses";
   for (int m = 0; m < kModels; ++m) {
     int w, h, off;
-    if (!ReadBox(spec, m, w, h, off, sError)) return false;
+    if (!ReadBox(gen, m, w, h, off, sError)) return false;
     const Layout l = MakeLayout(m, w, h, off);
     const uint32_t uModelSeed = uSeed * 977u + static_cast<uint32_t>(m) * 7919u;
     const std::string sHouse = sMaps + "/house" + std::to_string(m);

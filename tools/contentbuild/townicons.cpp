@@ -633,9 +633,9 @@ bool Animations(std::vector<CGeneratedFile>& files, std::string& sError) {
 
 }  // namespace
 
-bool BuildTownIcons(const CFenInfo& spec, const std::string&, const CContentSettings&, std::vector<CGeneratedFile>& files,
+bool BuildTownIcons(const CFenInfo& gen, const std::string&, const CContentSettings&, std::vector<CGeneratedFile>& files,
                     std::string& sError) {
-  const uint32_t uSeed = static_cast<uint32_t>(spec.GetIntWhere("generate", nullptr, nullptr, "seed", 1, true));
+  const uint32_t uSeed = static_cast<uint32_t>(gen.GetIntWhere("generate", nullptr, nullptr, "seed", 1, true));
   return Icons(files, sError) && Meters(files, sError) && Particles(files, uSeed, sError) && Fonts(files, sError) &&
          Backdrops(files, sError) && Decor(files, sError) && Animations(files, sError) &&
          Fireworks(files, uSeed, sError) && GameOver(files, sError);
