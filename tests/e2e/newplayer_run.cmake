@@ -2,6 +2,7 @@
 # -DSCRIPT=<input script>. Plays the script headless from a first start (an empty settings folder) and
 # compares the frame of each "# shot FRAME NAME" line with GOLDEN/NAME.png.
 # FEN_UPDATE_GOLDENS=1 in the environment writes the goldens from this run instead.
+include("${CMAKE_CURRENT_LIST_DIR}/../support/golden_frame.cmake")
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/xdg")
 
@@ -50,31 +51,10 @@ foreach(shot IN LISTS shots)
     string(PREPEND frame "0")
     math(EXPR digits "${digits} + 1")
   endwhile()
-  set(png "${WORK}/run${run}/frame-${frame}.png")
-  if(NOT EXISTS "${png}")
-    list(APPEND failed "${name}: ${png} was not written (shots fall on every fifth frame)")
-    continue()
-  endif()
-  # Half size keeps the goldens small; the greeting's login name may differ by a few pixels.
-  set(small "${WORK}/${name}.png")
-  execute_process(COMMAND "${CONVERT}" "${png}" -resize 50% -strip "PNG24:${small}" RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    list(APPEND failed "${name}: convert failed on ${png}")
-    continue()
-  endif()
-  if("$ENV{FEN_UPDATE_GOLDENS}" STREQUAL "1")
-    file(COPY_FILE "${small}" "${GOLDEN}/${name}.png")
-    continue()
-  endif()
-  if(NOT EXISTS "${GOLDEN}/${name}.png")
-    list(APPEND failed "${name}: no golden (run scripts/update-goldens.sh)")
-    continue()
-  endif()
-  execute_process(COMMAND "${COMPARE}" -metric AE -fuzz 3% "${small}" "${GOLDEN}/${name}.png" null:
-                  ERROR_VARIABLE diff RESULT_VARIABLE rc)
-  string(REGEX MATCH "^[0-9.e+]+" count "${diff}")
-  if(count STREQUAL "" OR count GREATER 3000)
-    list(APPEND failed "${name}: ${diff} pixels differ from the golden (frame ${png})")
+  # Shots fall on every fifth frame.
+  fen_compare_frame("${WORK}/run${run}/frame-${frame}.png" "${name}" fault)
+  if(fault)
+    list(APPEND failed "${fault}")
   endif()
 endforeach()
 if(failed)

@@ -568,6 +568,28 @@ bool Fireworks(std::vector<CGeneratedFile>& files, uint32_t uSeed, std::string& 
 }
 
 // The game-over sign that slides up over the town, and the hint under it: a space bar being pressed.
+// The checked house: the bar's tick icon and the job loop, a pencil ticking on a clipboard every
+// 200 ms. Both are made from recipes written here, as the bar and sound recipes would be read.
+bool CheckedHouse(const CContentSettings& settings, std::vector<CGeneratedFile>& files, std::string& sError) {
+  auto build = [&](const std::string& text, const char* pszPath,
+                   bool (*pfnBuild)(const CFenInfo&, const CContentSettings&, std::vector<BYTE>&, std::string&)) {
+    CFenInfo recipe;
+    CGeneratedFile f{pszPath, {}};
+    if (!recipe.Load(text.data(), static_cast<int>(text.size()), nullptr) ||
+        !pfnBuild(recipe, settings, f.bytes, sError))
+      return false;
+    files.push_back(std::move(f));
+    return true;
+  };
+  std::string loop = "[recipe]\nkind=sound\nformat=ogg\nrate=22050\nlength=1600\npeak=50\nquality=0.3\nloop=yes\n";
+  for (int t = 0; t < 1600; t += 200)
+    loop += "[voice]\nwave=noise\nstart=" + std::to_string(t) +
+            "\nlength=25\nlevel=40\nattack=1\nrelease=10\ncutoff=5000\nseed=" + std::to_string(t) + "\n";
+  return build("[recipe]\nkind=barpicture\npart=icon\nglyph=tick\n",
+               "game/images/houses/icons/inspected/bar/icon1.png", BuildBarPicture) &&
+         build(loop, "game/sounds/house/inspect.ogg", BuildSoundRecipe);
+}
+
 bool GameOver(std::vector<CGeneratedFile>& files, std::string& sError) {
   CHouseRaster sign(420, 190);
   Plate(sign, 206, 150, 214, 189, kTrunk);
@@ -633,10 +655,10 @@ bool Animations(std::vector<CGeneratedFile>& files, std::string& sError) {
 
 }  // namespace
 
-bool BuildTownIcons(const CFenInfo& gen, const std::string&, const CContentSettings&, std::vector<CGeneratedFile>& files,
-                    std::string& sError) {
+bool BuildTownIcons(const CFenInfo& gen, const std::string&, const CContentSettings& settings,
+                    std::vector<CGeneratedFile>& files, std::string& sError) {
   const uint32_t uSeed = static_cast<uint32_t>(gen.GetIntWhere("generate", nullptr, nullptr, "seed", 1, true));
   return Icons(files, sError) && Meters(files, sError) && Particles(files, uSeed, sError) && Fonts(files, sError) &&
          Backdrops(files, sError) && Decor(files, sError) && Animations(files, sError) &&
-         Fireworks(files, uSeed, sError) && GameOver(files, sError);
+         Fireworks(files, uSeed, sError) && GameOver(files, sError) && CheckedHouse(settings, files, sError);
 }
