@@ -909,12 +909,21 @@ bool CPlayState::OnResume(int nPrevId) {
   return true;
 }
 
-bool CPlayState::OnScreenChange() {
-  if (!CGameState::OnScreenChange()) return false;
+namespace {
+
+// What a new or restored display loses of the world's pictures.
+void RedrawWorldPictures() {
   GetPlayTownMap().ReloadBackdrop();
   g_Mayor.RedrawBubble();
   g_Worker.RedrawBubble();
   g_GoalMgr.RefreshMiniText();
+}
+
+}  // namespace
+
+bool CPlayState::OnScreenChange() {
+  if (!CGameState::OnScreenChange()) return false;
+  RedrawWorldPictures();
   g_GameMgr.ReloadMapCoverSprites();
   UpdateWindowButtons();
   return true;
@@ -922,10 +931,7 @@ bool CPlayState::OnScreenChange() {
 
 bool CPlayState::OnRestore() {
   if (!CGameState::OnRestore()) return false;
-  GetPlayTownMap().ReloadBackdrop();
-  g_Mayor.RedrawBubble();
-  g_Worker.RedrawBubble();
-  g_GoalMgr.RefreshMiniText();
+  RedrawWorldPictures();
   g_GameMgr.RestoreMapCoverSprites();
   return true;
 }
