@@ -14,6 +14,7 @@ CSignView& CSignMgr::GetView() {
 bool CSignMgr::StartConfetti(int nCityId, bool bEndless) { return GetView().StartConfetti(nCityId, bEndless); }
 void CSignMgr::StopConfetti(bool bRemove) { GetView().StopConfetti(bRemove); }
 bool CSignMgr::IsConfettiShown() { return GetView().IsConfettiShown(); }
+void CSignMgr::LaunchStarBursts(int n) { GetView().LaunchStarBursts(n); }
 
 void PostSignCommand(HWND hWnd, int nCommand, int nParam) {
   if (hWnd) PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(nCommand, 0), static_cast<LPARAM>(nParam));
@@ -128,12 +129,26 @@ void CSignMgr::Step(uint32_t nNow) {
       m_bPlayedFall = true;
       Sound("GAME_SIGNFALL");
       Sound(m_pSign->GetShowSound());
+      // The board drops after a short pause and bounces on its resting line before it settles;
+      // the path counts heights up from the bottom of the screen.
+      m_pFall = std::make_unique<CFenBouncePath>();
+      if (!m_pFall->Init(static_cast<int>(m_nPhaseStart + 400), 512, 768 - m_nY, 0, -400000, 0, -800000,
+                         768 - kRestY, 150000, 4, 2))
+        m_pFall.reset();
+      m_nFallSegment = 0;
     }
     const uint32_t t = since();
-    if (!bAtOnce && t < kFallMs) {
-      m_nY = Lerp(0, static_cast<int>(kFallMs), kStartY, kRestY, static_cast<int>(t));
+    if (!bAtOnce && t < kFallMs && m_pFall) {
+      int x = 0, h = 0;
+      if (m_pFall->GetPos(static_cast<int>(nNow), x, h)) m_nY = 768 - h;
+      const int seg = m_pFall->GetSegmentIndex(static_cast<int>(nNow));
+      if (seg != m_nFallSegment) {
+        if (seg == 2 && m_nY > 0) Sound("GAME_SIGNDOCK");
+        m_nFallSegment = seg;
+      }
       return;
     }
+    m_pFall.reset();
     m_nY = kRestY;
     if (m_pSign->GetKind() == kSignPass) {
       Sound("GAME_SIGNCONFETTIAPPEAR");

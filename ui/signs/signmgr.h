@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 
+#include "engine/sprite/fenpath.h"
 #include "platform/win/windows_shim.h"
 #include "ui/signs/sign.h"
 
@@ -60,6 +61,7 @@ class CSignMgr {
   bool StartConfetti(int nCityId, bool bEndless);
   void StopConfetti(bool bRemove);
   bool IsConfettiShown();
+  void LaunchStarBursts(int n);
 
  private:
   enum Phase { kNone, kWaiting, kFalling, kFadingIn, kResting, kLeaving };
@@ -81,6 +83,8 @@ class CSignMgr {
   int m_nY = kStartY;
   int m_nTransparency = 255;
   bool m_bPlayedFall = false;
+  std::unique_ptr<CFenBouncePath> m_pFall;
+  int m_nFallSegment = 0;
   struct Pending {
     int nKind;
     uint32_t nDelayMs;

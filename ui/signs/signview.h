@@ -13,12 +13,23 @@ class CSprite;
 enum : int {
   kSignGroup = 5801,
   kSignPersonGroup = 5802,
+  kSignBlinkGroup = 5803,
   kSignButtonGroup = 5804,
   kSignConfettiGroup = 5806,
   kSignRatingGroup = 16402,
+  kSignStarBurstGroup = 201,
+  kSignTipArrowGroup = 1305,
+  kSignSplashGroup = 1701,
 };
 
 bool RegisterSignLogics(CLogicRegistry* pRegistry);
+
+// One star burst flying an arc between two game-clock times (heights as on screen).
+bool AddStarBurst(int x0, int y0, int x1, int y1, int nDepth, int nArc, int nStart, int nEnd, const char* pszPicture);
+// A tutorial arrow over the sign, pointing in one of the nine keypad directions.
+bool ShowSignTipArrow(int x, int y, int nDirection, int nFlag, int nWaitMs);
+// The splash that marks a click, starting after the delay.
+bool AddSignSplash(int x, int y, int nDelayMs);
 
 class CSignView {
  public:
@@ -39,6 +50,8 @@ class CSignView {
   void StopConfetti(bool bRemove);
   bool IsConfettiOn() const { return m_bConfetti; }
   bool IsConfettiShown() const;
+  // n pairs of star bursts from both lower corners, with their launch sound.
+  void LaunchStarBursts(int n);
 
   CSignMgr* GetMgr() const { return m_pMgr; }
   ISignHost* GetHost() const { return m_pHost; }
