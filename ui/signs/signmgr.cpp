@@ -1,6 +1,7 @@
 #include "ui/signs/signmgr.h"
 
 #include "game/util/gameutil.h"
+#include "game/util/soundcues.h"
 #include "ui/signs/signview.h"
 
 CSignMgr::CSignMgr(ISignHost* pHost) : m_pHost(pHost) {}
@@ -176,6 +177,8 @@ void CSignMgr::Step(uint32_t nNow) {
     if (m_bActive) return;
     m_ePhase = kLeaving;
     m_nPhaseStart = nNow;
+    FadeOutSignConfetti();
+    FadeOutSignRatings();
   }
   if (m_ePhase == kLeaving) {
     const uint32_t t = since();
@@ -194,6 +197,8 @@ void CSignMgr::OnSignGone() {
   if (m_nCommand) m_pHost->PostCommand(m_nCommand, m_nParam);
   m_nCommand = m_nParam = 0;
   m_pHost->UnlockBottomBar();
+  // The talk test skips the clicks that would take the rating row and its arrows away.
+  if (m_pHost->IsTalkTestOpen() && m_pView) m_pView->RemoveRatingAndArrows();
 }
 
 void CSignMgr::CloseNow() {
@@ -202,6 +207,7 @@ void CSignMgr::CloseNow() {
     m_bActive = false;
     m_pSign.reset();
     m_ePhase = kNone;
+    if (m_pView) m_pView->RemoveRatingAndArrows();
   }
 }
 

@@ -491,6 +491,11 @@ bool AddSignSplash(int x, int y, int nDelayMs) {
   return true;
 }
 
+void CSignView::RemoveRatingAndArrows() {
+  RemoveSpriteGroup(kSignRatingGroup, false);
+  RemoveSpriteGroup(kSignTipArrowGroup, false);
+}
+
 void CSignView::LaunchStarBursts(int n) {
   m_pHost->PlaySound("GAME_STARBURSTLAUNCH");
   for (const StarBurstShot& s : PlanStarBursts(n, Now())) {

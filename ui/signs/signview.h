@@ -50,6 +50,7 @@ class CSignView {
   void StopConfetti(bool bRemove);
   bool IsConfettiOn() const { return m_bConfetti; }
   bool IsConfettiShown() const;
+  void RemoveRatingAndArrows();
   // n pairs of star bursts from both lower corners, with their launch sound.
   void LaunchStarBursts(int n);
 

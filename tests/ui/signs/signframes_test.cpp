@@ -257,6 +257,12 @@ TEST_F(SignFrames, StarBurstsTheMayorsBlinkTheRatingArrowsAndSplash) {
   // Every burst is gone once its flight is over.
   Frames(165, &mgr, &view);
   EXPECT_EQ(CountSpriteGroup(kSignStarBurstGroup), 0);
+  // Closed at once, the sign takes its rating row and the arrows with it.
+  ASSERT_EQ(CountSpriteGroup(kSignTipArrowGroup), 2);
+  mgr.CloseNow();
+  Frames(2, &mgr, &view);
+  EXPECT_EQ(CountSpriteGroup(kSignTipArrowGroup), 0);
+  EXPECT_EQ(CountSpriteGroup(kSignRatingGroup), 0);
 }
 
 TEST_F(SignFrames, ABalloonRisesDriftingWhileTheConfettiIsOn) {
