@@ -918,6 +918,7 @@ void RedrawWorldPictures() {
   g_Mayor.RedrawBubble();
   g_Worker.RedrawBubble();
   g_GoalMgr.RefreshMiniText();
+  GetPlaySigns().OnRestore();
 }
 
 }  // namespace

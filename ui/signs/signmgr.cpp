@@ -17,6 +17,11 @@ void CSignMgr::StopConfetti(bool bRemove) { GetView().StopConfetti(bRemove); }
 bool CSignMgr::IsConfettiShown() { return GetView().IsConfettiShown(); }
 void CSignMgr::LaunchStarBursts(int n) { GetView().LaunchStarBursts(n); }
 
+bool CSignMgr::OnRestore() {
+  if (m_pSign) GetView().OnRestore();
+  return true;
+}
+
 void PostSignCommand(HWND hWnd, int nCommand, int nParam) {
   if (hWnd) PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(nCommand, 0), static_cast<LPARAM>(nParam));
 }

@@ -37,6 +37,9 @@ class CSignMgr {
   // A click on the play screen while the intro sign rests acts as its button.
   void OnPlayScreenClick();
   void CloseNow();
+  // A restored or changed display: the sign that is up paints its face again.
+  bool OnRestore();
+  bool OnScreenChange() { return OnRestore(); }
   void ClearActive() { m_bActive = false; }
   // The command is sent once the sign that is up has gone.
   void SendWhenGone(int nCommand, int nParam) { Store(nCommand, nParam); }

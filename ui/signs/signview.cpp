@@ -339,6 +339,7 @@ void CSignView::Update() {
   if (sign != m_pShown) {
     m_pShown = sign;
     m_bButtons = false;
+    m_Line = m_Perfect = ShownLine();
     if (sign) {
       Compose();
       AddSprites();
@@ -371,18 +372,21 @@ void CSignView::AddButtons() {
 }
 
 bool CSignView::SayTopic(const char* pszKey) {
-  CTalkTopic* topic = GetTalkMgr().FindTopic(pszKey);
-  if (!topic) return false;
-  const CTalkLine* line = topic->NextLine();
-  if (!line) line = topic->GetFirstLine();
-  if (!line) return false;
-  g_Mayor.SetMood(topic->m_nMood);
+  if (!m_Line.bSet) {
+    CTalkTopic* topic = GetTalkMgr().FindTopic(pszKey);
+    if (!topic) return false;
+    const CTalkLine* line = topic->NextLine();
+    if (!line) line = topic->GetFirstLine();
+    if (!line) return false;
+    g_Mayor.SetMood(topic->m_nMood);
+    m_Line = {line->m_szText, line->m_nFontAdj, true};
+  }
   CImageFrame* face = Image(kFaceSet, kFaceFrame);
   char text[1200];
-  std::snprintf(text, sizeof text, "%s", line->m_szText);
+  std::snprintf(text, sizeof text, "%s", m_Line.sText.c_str());
   if (m_pShown->GetKind() == kSignPass && m_pHost->IsEndless())
-    ComposeEndlessPassText(text, sizeof text, line->m_szText, m_pHost->GetElapsedMs());
-  return face && DrawGameText(face, text, 105, 140, 410, 325, SignStyle(line->m_nFontAdj), 25);
+    ComposeEndlessPassText(text, sizeof text, m_Line.sText.c_str(), m_pHost->GetElapsedMs());
+  return face && DrawGameText(face, text, 105, 140, 410, 325, SignStyle(m_Line.nAdj), 25);
 }
 
 bool CSignView::Compose() {
@@ -412,8 +416,12 @@ bool CSignView::Compose() {
   if (picture) BlitImageTransparent(face, picture, 340, 390);
   if (kind == kSignPass && !m_pHost->IsEndless() && m_pHost->IsWonInExpertTime()) {
     if (CImageFrame* perfect = Image("GAME_SIGNS_PERFECT", 1)) BlitImageTransparent(face, perfect, 503, 370);
-    if (const CTalkLine* line = GetTalkMgr().GetNextLine("LevelPerfect"))
-      DrawGameText(face, line->m_szText, 120, 350, 425, 405, SignStyle(line->m_nFontAdj), 25);
+    if (!m_Perfect.bSet) {
+      if (const CTalkLine* line = GetTalkMgr().GetNextLine("LevelPerfect"))
+        m_Perfect = {line->m_szText, line->m_nFontAdj, true};
+    }
+    if (m_Perfect.bSet)
+      DrawGameText(face, m_Perfect.sText.c_str(), 120, 350, 425, 405, SignStyle(m_Perfect.nAdj), 25);
   }
   if (kind == kSignPass && m_pHost->IsDeveloperTiming() && !m_pHost->IsTalkTestOpen()) {
     char timing[256];

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ui/signs/signmgr.h"
 
@@ -41,8 +42,10 @@ class CSignView {
   ~CSignView();
   // Every frame after the manager's update: a new sign is composed and its sprites are made.
   void Update();
-  // Paints the face of the current sign: board, header, the topic's line and the picture.
+  // Paints the face of the current sign: board, header, the topic's line and the picture. Painted
+  // again (a display restored or changed), the sign keeps the lines it chose first.
   bool Compose();
+  bool OnRestore() { return !m_pShown || m_pShown != m_pMgr->GetSign() || Compose(); }
 
   // Confetti from the city's palette (bank notes in endless mode), once per sign.
   bool StartConfetti(int nCityId, bool bEndless);
@@ -67,4 +70,10 @@ class CSignView {
   const CSign* m_pShown = nullptr;
   bool m_bButtons = false;
   bool m_bConfetti = false;
+  struct ShownLine {
+    std::string sText;
+    int nAdj = 0;
+    bool bSet = false;
+  };
+  ShownLine m_Line, m_Perfect;
 };

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "engine/kiln/kilndisplay.h"
+#include "engine/kiln/imageframe.h"
 #include "engine/kiln/kilngame.h"
+#include "engine/kiln/ressets.h"
 #include "engine/libs/DDrawMgr/dirsurf.h"
 #include "engine/rez/rezmgr.h"
 #include "engine/sprite/spritemgr.h"
@@ -177,6 +179,16 @@ TEST_F(SignFrames, IntroPassAndRateSigns) {
   Frames(100, &mgr, &view);
   ASSERT_TRUE(mgr.IsResting());
   EXPECT_TRUE(fentest::MatchesGoldenImage("signframes", "sign-intro", fentest::ImageOfScreen()));
+  // A lost display loses the face; restored, the sign paints it again with the same line.
+  const fentest::RgbImage shown = fentest::ImageOfScreen();
+  CImageFrame* face = g_KilnSeam.GetEngine()->GetImageSets()->GetImage("GAME_SIGNS_MAYORMESSAGE", 99);
+  ASSERT_NE(face, nullptr);
+  face->GetSurface()->Fill(0);
+  g_KilnSeam.PresentFrame();
+  EXPECT_NE(fentest::ImageOfScreen().rgb, shown.rgb);
+  EXPECT_TRUE(mgr.OnRestore());
+  g_KilnSeam.PresentFrame();
+  EXPECT_EQ(fentest::ImageOfScreen().rgb, shown.rgb);
 
   // The pointer over CONTINUE lights it, a click sends its command.
   g_LogicInput.nMouseX = 512;
