@@ -9,6 +9,10 @@
 
 #include "data/builtincontent.h"
 #include "engine/rez/rezmgr.h"
+#include "game/events/gameeventmgr.h"
+#include "game/levels/levelmgr.h"
+#include "game/mail/mailmgr.h"
+#include "game/play/playvalues.h"
 #include "game/core/gamestatics.h"
 #include "tests/game/town/plotfakes.h"
 #include "tests/game/town/simplayer.h"
@@ -19,6 +23,17 @@ constexpr uint32_t kFrameMs = 16;
 constexpr uint32_t kTurnMs = 496;  // a player's turn every 31 frames
 constexpr uint32_t kEndlessMs = 3 * 3600 * 1000;
 
+// What the town's events read of the play screen.
+class SimEventHost : public CGameEventHost {
+ public:
+  uint32_t GetLevelElapsed() const override { return dwElapsed; }
+  bool AllGoalsComplete() const override { return g_GoalMgr.GetCount() > 0 && g_GoalMgr.AllComplete(); }
+  bool IsRainActive() const override { return bRain; }
+
+  uint32_t dwElapsed = 0;
+  bool bRain = false;
+};
+
 class SimLevels : public TownTest {
  protected:
   static void SetUpTestSuite() {
@@ -27,13 +42,16 @@ class SimLevels : public TownTest {
   }
   static void TearDownTestSuite() { g_RezMgr.Close(); }
   void TearDown() override {
+    g_GameEventMgr.SetHost(nullptr);
+    g_GameEventMgr.SetWorld(nullptr, nullptr, nullptr);
+    g_MailMgr.Term();
     g_GoalMgr.Clear();
     g_GoalEnv = CGoalEnv();
     TownTest::TearDown();
   }
 
   // Plays the level; the level time in ms when its goals were met, 0 when its time ran out.
-  uint32_t Play(CLevelMgr& level, int mode, int track, int n) {
+  uint32_t Play(CLevelMgr& level, int mode, int track, int n, bool bTownEvents) {
     g_nGameMode = mode;
     g_nCurrentTrack = track;
     g_dwFrameMs = kFrameMs;
@@ -59,12 +77,26 @@ class SimLevels : public TownTest {
     EXPECT_GT(g_GoalMgr.GetCount(), 0);
     SimPlayer player(level);
     player.m_dwNextSale = static_cast<uint32_t>(level.Column(CLevelData::kSellFirst)) * 1000;
+    // The play screen's weather: the rainy career level and the snowy towns slow the jobs.
+    const bool bTutorial = IsTutorialLevelOf(mode, track, n);
+    events.bRain = mode == 0 && n == 11;
+    play.wet = bTownEvents && (events.bRain || std::string(level.GetData().Text(CLevelData::kHouseStyle)) == "Snow");
+    play.tutorialLevel = play.tutorialRunning = bTownEvents && bTutorial;
+    if (bTownEvents) {
+      EXPECT_TRUE(g_MailMgr.LoadMode(mode));
+      g_GameEventMgr.SetWorld(&g_PlotMgr, &g_PlayerRes, &g_MailMgr);
+      g_GameEventMgr.SetHost(&events);
+      g_GameEventMgr.Reset(CEventLevel::FromLevel(level));
+    }
     // An endless town is never lost by its clock: it gets three hours.
     const uint32_t limit = mode == 1 ? kEndlessMs : static_cast<uint32_t>(level.GetField(CLevelInfo::kLevelTimeSecs)) * 1000;
     for (uint32_t t = 0; t < limit; t += kFrameMs) {
       g_dwGameClock += kFrameMs;
       if (t % kTurnMs == 0) {
-        player.Market(t);
+        if (!bTownEvents) player.Market(t);
+        // The tutorial's script puts a town house up for sale whenever none is.
+        if (bTutorial && bTownEvents && t % 6000 < kTurnMs && g_PlotMgr.CountByState(kPlotForSale) == 0)
+          g_GameEventMgr.ForceSale();
         player.Turn(limit - t);
       }
       // The play screen's frame: the town appeal sets the income speed.
@@ -72,6 +104,10 @@ class SimLevels : public TownTest {
       g_PlayerRes.SetIncomeSpeed(goalHost.nTownAppeal < 0 ? 0.5f : goalHost.nTownAppeal >= 100 ? 2.0f : 1.0f);
       g_PlayerRes.Update();
       g_PlotMgr.Update();
+      if (bTownEvents) {
+        events.dwElapsed = t + kFrameMs;
+        g_GameEventMgr.Update();
+      }
       g_GoalMgr.Update();
       if (g_GoalMgr.AllComplete()) return t + kFrameMs;
       if (g_PlayerRes.m_nMoney < 0) {
@@ -100,37 +136,40 @@ class SimLevels : public TownTest {
     return 0;
   }
 
+  // Every level of the three tracks; the levels not won are named.
+  void PlayAll(bool bTownEvents) {
+    const struct { int mode, track; } tracks[] = {{0, 2}, {1, 5}, {0, 7}};
+    int won = 0, played = 0;
+    for (auto tr : tracks) {
+      CLevelMgr level;
+      int levels = level.GetNumLevels(tr.track);
+      ASSERT_GT(levels, 0);
+      for (int n = 1; n <= levels; ++n) {
+        ++played;
+        uint32_t ms = Play(level, tr.mode, tr.track, n, bTownEvents);
+        std::printf("track %d level %2d: %s%s\n", tr.track, n,
+                    ms ? (std::to_string(ms / 1000) + " s").c_str() : "not won", GoalList().c_str());
+        EXPECT_NE(ms, 0u) << "track " << tr.track << " level " << n << GoalList();
+        won += ms ? 1 : 0;
+      }
+    }
+    std::printf("won %d of %d levels\n", won, played);
+  }
+
+  static std::string GoalList() {
+    std::string s;
+    for (int i = 0; i < g_GoalMgr.GetCount(); ++i) {
+      const CGoalBase* g = g_GoalMgr.GetGoal(i);
+      s += " " + std::to_string(g->GetType()) + (g->IsComplete() ? "+" : "-") + "(" +
+           std::to_string(g->GetWord(0)) + "," + std::to_string(g->GetWord(1)) + ")";
+    }
+    return s;
+  }
+
   SimGoalHost goalHost;
+  SimEventHost events;
 };
 
-std::string GoalList() {
-  std::string s;
-  for (int i = 0; i < g_GoalMgr.GetCount(); ++i) {
-    const CGoalBase* g = g_GoalMgr.GetGoal(i);
-    s += " " + std::to_string(g->GetType()) + (g->IsComplete() ? "+" : "-") + "(" +
-         std::to_string(g->GetWord(0)) + "," + std::to_string(g->GetWord(1)) + ")";
-  }
-  return s;
-}
-
-TEST_F(SimLevels, EveryLevelIsWonInTime) {
-  const struct { int mode, track; } tracks[] = {{0, 2}, {1, 5}, {0, 7}};
-  int won = 0, played = 0;
-  for (auto tr : tracks) {
-    CLevelMgr level;
-    int levels = level.GetNumLevels(tr.track);
-    ASSERT_GT(levels, 0);
-    for (int n = 1; n <= levels; ++n) {
-      ++played;
-      uint32_t ms = Play(level, tr.mode, tr.track, n);
-      std::printf("track %d level %2d: %s%s\n", tr.track, n,
-                  ms ? (std::to_string(ms / 1000) + " s").c_str() : "not won",
-                  GoalList().c_str());
-      EXPECT_NE(ms, 0u) << "track " << tr.track << " level " << n << GoalList();
-      won += ms ? 1 : 0;
-    }
-  }
-  std::printf("won %d of %d levels\n", won, played);
-}
+TEST_F(SimLevels, EveryLevelIsWonInTime) { PlayAll(false); }
 
 }  // namespace
