@@ -197,7 +197,10 @@ class SimPlayer {
   bool WantsUpgrade(const CPlot& lot) const {
     if (m_bHoard || lot.GetCategory() != kCategoryHouse) return false;
     if (m_nUpgradeModel > 0) return lot.m_House.m_nModel == m_nUpgradeModel;
-    return m_nWanted < 0 || m_nUpgradeParts > 0 || m_bAppeal || (m_bRent && !m_bEmptyLot);
+    // With money to spare the rent is raised on every house at once.
+    const int nBuildWorkers = m_nWanted >= 0 ? GetHouseModel(m_nWanted)->m_aJobCost[kJobCostConstruct].m_nWorkers : 0;
+    const bool bSpare = g_PlayerRes.m_nMoney > 100000 && g_PlayerRes.GetFreeWorkers() > nBuildWorkers;
+    return m_nWanted < 0 || m_nUpgradeParts > 0 || m_bAppeal || (m_bRent && (!m_bEmptyLot || bSpare));
   }
 
   // A letter or a royalty check is opened as the mail dialog would: its money, never below zero.
