@@ -136,7 +136,8 @@ class SimLevels : public TownTest {
         if (lot->IsPlayers()) {
           ++owned;
           models += " " + std::to_string(lot->m_House.m_nModel) + (lot->m_nPrime ? "p" : "") + "/" +
-                    std::to_string(lot->m_House.GetNumUpgrades()) + ":" + std::to_string(lot->m_House.GetRent(0));
+                    std::to_string(lot->m_House.GetNumUpgrades()) + ":" + std::to_string(lot->m_House.GetRent(0)) + "s" +
+                    std::to_string(lot->m_nState);
         } else {
           models += " t" + std::to_string(lot->m_House.m_nModel) + (lot->m_nPrime ? "p" : "") + "s" + std::to_string(lot->m_nState);
         }
