@@ -36,6 +36,15 @@ class SimEventHost : public CGameEventHost {
   bool bRain = false;
 };
 
+// The play screen as the town sees it: what the lots' rules hold back reaches the events.
+class SimPlay : public resfakes::FakePlay {
+ public:
+  void DelayCooldowns(int ms) override {
+    if (bTownEvents) g_GameEventMgr.DelayAll(static_cast<uint32_t>(ms > 0 ? ms : 0));
+  }
+  bool bTownEvents = false;
+};
+
 class SimLevels : public TownTest {
  protected:
   static void SetUpTestSuite() {
@@ -85,11 +94,12 @@ class SimLevels : public TownTest {
     // The play screen's weather: the rainy career level and the snowy towns slow the jobs.
     const bool bTutorial = IsTutorialLevelOf(mode, track, n);
     events.bRain = mode == 0 && n == 11;
-    play.wet = bTownEvents && (events.bRain || std::string(level.GetData().Text(CLevelData::kHouseStyle)) == "Snow");
+    simPlay.wet = bTownEvents && (events.bRain || std::string(level.GetData().Text(CLevelData::kHouseStyle)) == "Snow");
     // A tutorial level without its script running: the rent comes by the clock, and the script's
     // sales are stood in below.
-    play.tutorialLevel = bTownEvents && bTutorial;
-    play.tutorialRunning = false;
+    simPlay.tutorialLevel = bTownEvents && bTutorial;
+    simPlay.tutorialRunning = false;
+    simPlay.bTownEvents = bTownEvents;
     int fired[CGameEventMgr::kTimers] = {};
     if (bTownEvents) {
       EXPECT_TRUE(g_MailMgr.LoadMode(mode));
@@ -186,6 +196,7 @@ class SimLevels : public TownTest {
 
   SimGoalHost goalHost;
   SimEventHost events;
+  SimPlay simPlay;  // made after the town's own, so it answers
 };
 
 TEST_F(SimLevels, EveryLevelIsWonInTime) { PlayAll(false); }
@@ -193,8 +204,7 @@ TEST_F(SimLevels, EveryLevelIsWonInTime) { PlayAll(false); }
 TEST_F(SimLevels, EveryLevelIsWonInTimeWithTheTownsOwnEvents) {
   // Levels this greedy player does not yet win in their time once the town's events take their
   // share of the rent and the houses.
-  static const int kShort[][2] = {{2, 16}, {2, 17}, {2, 18}, {2, 21}, {2, 24},
-                                  {2, 34}, {2, 36}, {7, 3},  {7, 8},  {0, 0}};
+  static const int kShort[][2] = {{2, 16}, {2, 24}, {2, 25}, {2, 34}, {2, 36}, {7, 3}, {7, 8}, {0, 0}};
   PlayAll(true, kShort);
 }
 
