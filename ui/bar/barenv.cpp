@@ -17,6 +17,7 @@
 #include "game/core/gameglobals.h"
 #include "game/core/kilnseam.h"
 #include "game/player/timedjob.h"
+#include "game/tutorial/tutormgr.h"
 #include "game/util/soundcues.h"
 #include "game/util/spritegroups.h"
 #include "platform/win/winmsg.h"
@@ -179,5 +180,8 @@ bool CBarEnv::IsTutorialActive() {
   return pPlay && pPlay->IsTutorialLevel() && pPlay->IsTutorialRunning();
 }
 
-// The play screen has no tutorial arrow of its own to show.
-bool CBarEnv::ShowTipArrow(int, int, int, int, int) { return false; }
+bool CBarEnv::ShowTipArrow(int x, int y, int nDirection, int nKind, int nMs) {
+  if (!GetGameSpriteMgr()) return false;
+  g_TutorialMgr.ShowArrow(x, y, nDirection, nKind, nMs);
+  return true;
+}
