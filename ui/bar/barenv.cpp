@@ -181,7 +181,8 @@ bool CBarEnv::IsTutorialActive() {
 }
 
 bool CBarEnv::ShowTipArrow(int x, int y, int nDirection, int nKind, int nMs) {
-  if (!GetGameSpriteMgr()) return false;
+  CSpriteMgr* pMgr = GetGameSpriteMgr();
+  if (!pMgr) return false;
   g_TutorialMgr.ShowArrow(x, y, nDirection, nKind, nMs);
-  return true;
+  return pMgr->FindById(kTipArrowGroup) != nullptr;
 }
