@@ -215,6 +215,7 @@ bool CPlayState::OnDevKey(UINT nKey) {
       return true;
     }
   }
+  if (bShift && nKey == 'F') GetPlaySigns().LaunchStarBursts(7);
   if (bShift && nKey == 'W') {
     if (playworld::IsRainActive()) StopRain();
     else StartRain();

@@ -562,6 +562,7 @@ bool CPlayState::EnterSub(int n) {
       g_BottomBar.OpenMenu(1, false);
       if (g_nGameMode == 0 && ((g_nCurrentTrack == 2 && g_nLevel >= 4) || g_nCurrentTrack == 7)) PlayGoalsCompleted(false);
       FadeMusicTo(35, 3000);
+      GetPlaySignView().LaunchStarBursts(7);
       return true;
     case kSubCelebrate:
       StopRain();
@@ -917,6 +918,7 @@ void RedrawWorldPictures() {
   g_Mayor.RedrawBubble();
   g_Worker.RedrawBubble();
   g_GoalMgr.RefreshMiniText();
+  GetPlaySigns().OnRestore();
 }
 
 }  // namespace

@@ -17,8 +17,9 @@
 #include "game/core/gameglobals.h"
 #include "game/core/kilnseam.h"
 #include "game/player/timedjob.h"
-#include "game/tutorial/tutormgr.h"
 #include "game/util/soundcues.h"
+#include "game/tutorial/tutorenv.h"
+#include "game/tutorial/tutormgr.h"
 #include "game/util/spritegroups.h"
 #include "platform/win/winmsg.h"
 #include "ui/talk/person.h"
@@ -181,8 +182,7 @@ bool CBarEnv::IsTutorialActive() {
 }
 
 bool CBarEnv::ShowTipArrow(int x, int y, int nDirection, int nKind, int nMs) {
-  CSpriteMgr* pMgr = GetGameSpriteMgr();
-  if (!pMgr) return false;
-  g_TutorialMgr.ShowArrow(x, y, nDirection, nKind, nMs);
-  return pMgr->FindById(kTipArrowGroup) != nullptr;
+  const int nBefore = CountSpriteGroup(kTipArrowGroup);
+  GetTutorEnv()->ShowArrow(x, y, nDirection, nKind, nMs, 0);
+  return CountSpriteGroup(kTipArrowGroup) > nBefore;
 }

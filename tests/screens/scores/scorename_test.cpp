@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/gui/fengui.h"
 #include "engine/kiln/imageframe.h"
 #include "engine/kiln/kilngame.h"
 #include "engine/kiln/ressets.h"
@@ -139,6 +140,33 @@ TEST_F(ScoreNameTest, OverPlayTheNameGoesIntoTheMapsTableAndTheProfile) {
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
     bClosed |= m.message == WM_COMMAND && LOWORD(m.wParam) == kCmdScoreNameClosed && m.lParam == kCmdOk;
   EXPECT_TRUE(bClosed);
+}
+
+TEST_F(ScoreNameTest, AFailedPostOffersToTurnWorldRecordsOff) {
+  CResourceSets* sets = g_KilnSeam.GetEngine()->GetImageSets();
+  for (int i = 1; i <= 4; ++i) sets->CreateEmptyFrame(100, 40, "GAME_BUTTONS_CANCEL", i, false)->GetSurface()->Fill(0x305090);
+  sets->CreateEmptyFrame(600, 300, "GAME_WORKING", 1, false)->GetSurface()->Fill(0xF0E0C0);
+  for (int i = 1; i <= 8; ++i) sets->CreateEmptyFrame(20, 20, "GAME_CHECKBOXES", i, false)->GetSurface()->Fill(0xFFFFFF);
+  const bool forced = g_bWorldRecordsForcedOff;
+  g_bWorldRecordsForcedOff = false;
+  g_bDisableWorldRecords = false;
+  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateTitle, 0, 0, 0));
+  ASSERT_TRUE(g_GameStateMgr.PushState(kStateScoreName, 0, 0, 0));
+  CScoreNameState* d = Dialog();
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(d->IsPosting());
+  EXPECT_EQ(d->Buttons().FindElement(2), nullptr);
+  d->OnCommand(0, kCmdCancel, 0);
+  const CFenGuiElement* box = d->Buttons().FindElement(2);
+  ASSERT_NE(box, nullptr);
+  // It stands under the box's text, with its label inside its hit area.
+  EXPECT_GE(box->GetRect().right - box->GetRect().left, 200);
+  // Checking it turns world records off, clearing it turns them back on.
+  d->OnCommand(0, kCmdWorldRecordsOff, 0);
+  EXPECT_TRUE(g_bDisableWorldRecords);
+  d->OnCommand(0, kCmdWorldRecordsOn, 0);
+  EXPECT_FALSE(g_bDisableWorldRecords);
+  g_bWorldRecordsForcedOff = forced;
 }
 
 TEST_F(ScoreNameTest, ACheatedGameGivesNoRow) {
