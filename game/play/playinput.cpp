@@ -472,9 +472,10 @@ bool CPlayState::OnMessageBoxAnswer(int nReply) {
     case 45120: PostCommandDelayed(kCmdTitleAgain, 200); return true;
     case 45164:
       if (bYes) {
+        // A sign that is up leaves first; the level exit follows once it has gone.
         if (GetPlaySigns().HasSign()) {
+          GetPlaySigns().SendWhenGone(43034, kSubLevelExit);
           GetPlaySigns().ClearActive();
-          PostPlayCommand(43034, kSubLevelExit);
         } else {
           PostPlayCommand(43034, kSubLevelExit);
         }

@@ -13,6 +13,9 @@
 #include "game/core/gameglobals.h"
 #include "game/core/gamestatemgr.h"
 #include "game/core/kilnseam.h"
+#include "game/goals/goalbase.h"
+#include "game/play/playvalues.h"
+#include "game/player/playerres.h"
 #include "game/profile/options.h"
 #include "game/profile/user.h"
 #include "game/scores/highscore.h"
@@ -109,11 +112,12 @@ TEST_F(ScoreNameTest, OverTheTitleWithWorldRecordsOffItClosesAndLeavesTheClock) 
 TEST_F(ScoreNameTest, OverPlayTheNameGoesIntoTheMapsTableAndTheProfile) {
   ASSERT_TRUE(g_GameStateMgr.ChangeState(kStatePlay, 0, 0, 0));
   std::snprintf(g_CurrentUser.m_szScoreName, sizeof g_CurrentUser.m_szScoreName, "%s", "Jo");
-  CScoreResult r;
-  r.nLevel = 2;
-  r.nTimeMs = 61000;
-  r.pszGameGuid = "{G}";
-  SetScoreResult(r);
+  // The play screen hands its finished level to the dialog as it opens.
+  g_nLevel = 2;
+  g_dwLevelElapsed = 61000;
+  g_PlayerRes.m_nWorkers = 7;
+  g_LevelCounters.m_nMaterialsUsed = 450;
+  std::snprintf(g_szGameGuid, sizeof g_szGameGuid, "%s", "{G}");
   ASSERT_TRUE(g_GameStateMgr.PushState(kStateScoreName, 0, 0, 0));
   CScoreNameState* d = Dialog();
   ASSERT_NE(d, nullptr);
@@ -133,7 +137,13 @@ TEST_F(ScoreNameTest, OverPlayTheNameGoesIntoTheMapsTableAndTheProfile) {
   d->OnCommand(0, kCmdOk, 0);
   EXPECT_EQ(g_GameStateMgr.GetCurrentState()->GetId(), kStatePlay);
   ASSERT_EQ(g_aHighScores[1].GetCount(), 1);
-  EXPECT_STREQ(g_aHighScores[1].GetEntry(0)->m_szName, "Joey");
+  const CHighScoreEntry* row = g_aHighScores[1].GetEntry(0);
+  EXPECT_STREQ(row->m_szName, "Joey");
+  EXPECT_EQ(row->m_nTime, 61000);
+  EXPECT_EQ(row->m_nWorkers, 7);
+  EXPECT_EQ(row->m_nMaterials, 450);
+  EXPECT_STREQ(row->m_szGameGuid, "{G}");
+  EXPECT_EQ(g_pNewScore, row);
   EXPECT_STREQ(g_CurrentUser.m_szScoreName, "Joey");
   // The resumed play screen posts its own commands too; the dialog's closing note is among them.
   bool bClosed = false;
@@ -171,11 +181,9 @@ TEST_F(ScoreNameTest, AFailedPostOffersToTurnWorldRecordsOff) {
 
 TEST_F(ScoreNameTest, ACheatedGameGivesNoRow) {
   ASSERT_TRUE(g_GameStateMgr.ChangeState(kStatePlay, 0, 0, 0));
-  CScoreResult r;
-  r.nLevel = 1;
-  r.nTimeMs = 5;
-  r.bCheated = true;
-  SetScoreResult(r);
+  g_nLevel = 1;
+  g_dwLevelElapsed = 5;
+  g_bCheated = true;
   ASSERT_TRUE(g_GameStateMgr.PushState(kStateScoreName, 0, 0, 0));
   ASSERT_NE(Dialog(), nullptr);
   EXPECT_TRUE(Dialog()->IsCheaterBox());
