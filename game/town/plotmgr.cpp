@@ -393,7 +393,11 @@ int CPlotMgr::GetPlotMenuId(const CPlot* pLot) {
     case kCategoryService:
       return nJob && !bIncomeJob ? 16 : 29;
     case kCategoryFarm:
-      return nJob ? 16 : bEmergency ? 30 : 39;
+      // A farm with an offer gets the offer menu too, else the offer could not be answered while it is
+      // selected (and it lapses only while it is not).
+      if (nJob) return 16;
+      if (nState == kPlotOffer) return 18;
+      return bEmergency ? 30 : 39;
     default:
       return 0;
   }

@@ -974,6 +974,8 @@ TEST_F(ContentKeys, EveryTalkTopicTheGameNamesHasALine) {
     add("Tracks\\Track2\\Glober", key);
   for (int a = 0; a <= 2; ++a)
     for (int b = 0; b <= 2; ++b) add("Tracks\\Track2\\Glober", "SHIRE_Welcome_" + std::to_string(a) + "_" + std::to_string(b));
+  // The empty lot menu's refusals on a town lot.
+  for (const char* key : {"Worker_LotNotForSale", "Worker_NotTheOwnerOfLot"}) add("Worker", key);
   for (const auto& [file, key] : topics) {
     const std::string setting = "Talks\\" + file + ".fif|" + key + "|text1";
     EXPECT_TRUE(Has({Kind::kSetting, setting.c_str()})) << setting;

@@ -252,7 +252,7 @@ TEST_F(Town, MenuByCategoryJobAndState) {
       {kModelWorkshop, kPlotNormal, 4, 16},  {kModelCafe, kPlotNormal, 9, 28},
       {kModelCafe, kPlotNormal, 11, 16},     {kModelPlayPark, kPlotParkDirty, 0, 27},
       {kModelBank, kPlotNormal, 5, 15},      {kModelInn, kPlotOutage, 0, 30},
-      {kModelInn, kPlotNormal, 0, 13},       {kModelCropFarm, kPlotOffer, 0, 39},
+      {kModelInn, kPlotNormal, 0, 13},       {kModelCropFarm, kPlotOffer, 0, 18},
       {kModelCropFarm, kPlotFlooded, 0, 30}, {kModelCropFarm, kPlotNormal, 17, 16},
   };
   for (const Case& c : cases) {
