@@ -81,12 +81,7 @@ TEST_F(GameLogicsTest, EveryListedNameRegistersOnceAndAliasesShareTheirCallback)
 const char* const kStillPending[] = {
     "SignPersonBlinkLogic",
     "SignBalloonLogic", "SignStarBurstLogic",
-    "ShireHouseAniLogic", "ShireHoverBarLogic", "TitlePersonLogic",
-    "TitleHouseLogic", "TitleLogoLogic", "TitleCloudLogic", "TitlePlotCollectRentAniLogic",
-    "TitlePlotSoldAniLogic", "TitlePlotHardhatDriveLogic", "TitlePlotFireworkLogic", "TitlePlotStarLogic",
-    "TitlePlotGlowLogic", "TitleHouseStateLogic", "TitleHouseConstructLogic", "TitleHouseDemolishLogic",
-    "TitleHouseDemolishExploLogic", "TitleHouseLandscapeLogic", "TitleHouseAniLogic",
-    "TitlePlotLandscapeGlowLogic",
+    "ShireHouseAniLogic", "ShireHoverBarLogic",
 };
 // Names that stand still on purpose: their sprites are drawn and moved by their owners.
 const std::set<std::string> kStillByDesign = {
