@@ -4,13 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
+#include "data/builtincontent.h"
 #include "engine/kiln/imageframe.h"
+#include "engine/kiln/kilngame.h"
 #include "engine/kiln/ressets.h"
+#include "engine/rez/rezmgr.h"
 #include "engine/sprite/spritemgr.h"
 #include "game/core/gameglobals.h"
+#include "game/core/gamestatics.h"
 #include "game/logics/gamelogics.h"
+#include "game/town/sprites/houseart.h"
 #include "platform/win/winmsg.h"
 #include "screens/title/titlestate.h"
+#include "screens/title/titletown.h"
 #include "tests/game/core/testwindow.h"
 #include "tests/support/seamengine.h"
 
@@ -150,3 +159,75 @@ TEST_F(TitleScene, NightHasNoCloudsAndPassersByWrapFadeAtTheEdgesAndBlink) {
 }
 
 }  // namespace
+
+// The title town of the game's own archive, in the night scenery.
+class TitleTownSprites : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fenplat::SetBackend(fenplat::Backend::Null);
+    fenplat::UseVirtualClock(true);
+    RegisterBuiltInContent();
+    ASSERT_TRUE(g_RezMgr.OpenResource(nullptr, "MAIN"));
+    ASSERT_TRUE(g_KilnSeam.InitEngine(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000)), 1024, 768, 32,
+                                      kKilnWindowed | kKilnNoSound));
+    g_KilnSeam.AddDecoders();
+    g_KilnSeam.SetupSets(0);
+    ASSERT_GT(g_KilnSeam.AddGlobalSets(0, g_RezMgr.GetDirByPath("GAME_IMAGES")), 0);
+    ASSERT_GT(g_KilnSeam.AddGlobalSets(2, g_RezMgr.GetDirByPath("GAME_ANIS")), 0);
+    ASSERT_GT(g_KilnSeam.GetEngine()->GetImageSets()->AddDirectory(g_RezMgr.GetDirByPath("TITLE_IMAGES"),
+                                                                   "TITLE", "_"),
+              0);
+    ASSERT_TRUE(g_HouseArt.Init());
+    g_dwGameClock = 1000;
+  }
+  void TearDown() override {
+    g_TitleTown.Clear();
+    g_HouseArt.UnloadAll();
+    g_HouseArt.SetStyle("");
+    g_KilnSeam.TermEngine();
+    g_KilnSeam.RemoveDecoders();
+    g_RezMgr.Close();
+    g_dwGameClock = 0;
+    fenplat::UseVirtualClock(false);
+  }
+  static void Step() {
+    g_dwFrameMs = 20;
+    g_dwGameClock += 20;
+    fenplat::AdvanceVirtualClock(20);
+    g_KilnSeam.GetEngine()->GetSpriteMgr()->Update(true);
+  }
+  static bool Shown(const CTitlePlot& lot) {
+    CSprite* p = g_KilnSeam.GetEngine()->GetSpriteMgr()->FindByKey(lot.m_Sprites.nAni);
+    return p && !(p->m_dwDrawFlags & kDrawHidden);
+  }
+};
+
+TEST_F(TitleTownSprites, HouseMotionShowsInTheSceneryAndHidesWhileBuildersWork) {
+  ASSERT_TRUE(g_TitleTown.Init(false, TitleSceneryStyle(kSceneryNight)));
+  EXPECT_EQ(g_TitleTown.GetScreenFrame(), 3);
+  CTitlePlot* empty = g_TitleTown.PickPlot(kTitleLotNormal, 1, 0);
+  CTitlePlot* built = g_TitleTown.PickBuiltPlot(kTitleLotNormal, 1);
+  ASSERT_NE(empty, nullptr);
+  ASSERT_NE(built, nullptr);
+  Step();
+  EXPECT_TRUE(Shown(*built));
+  EXPECT_TRUE(Shown(*empty));
+  CSprite* ani = g_KilnSeam.GetEngine()->GetSpriteMgr()->FindByKey(built->m_Sprites.nAni);
+  ASSERT_NE(ani->GetImageSet(), g_TitleTown.Map().GetAniImages(0));
+  EXPECT_EQ(ani->GetImageSet(), g_TitleTown.Map().GetAniImages(built->m_House.m_nModel));
+  EXPECT_STRCASEEQ(g_TitleTown.Map().GetPrefix(), "maps_houses_night");
+  // A construction hides the lot's motion from the start, a demolition once the builders arrive.
+  ASSERT_TRUE(empty->StartConstruct(2));
+  ASSERT_TRUE(built->StartDemolish());
+  Step();
+  EXPECT_FALSE(Shown(*empty));
+  EXPECT_TRUE(Shown(*built));
+  built->OnTruckArrived();
+  Step();
+  EXPECT_FALSE(Shown(*built));
+  // Back to an empty lot: the motion follows the new model.
+  built->m_Job.m_nElapsed = built->m_Job.m_nDuration;
+  built->FinishJob();
+  Step();
+  EXPECT_EQ(ani->GetImageSet(), g_TitleTown.Map().GetAniImages(0));
+}
