@@ -164,16 +164,7 @@ TEST_F(TitleScene, NightHasNoCloudsAndPassersByWrapFadeAtTheEdgesAndBlink) {
 class TitleTownSprites : public ::testing::Test {
  protected:
   void SetUp() override {
-    fenplat::SetBackend(fenplat::Backend::Null);
-    fenplat::UseVirtualClock(true);
-    RegisterBuiltInContent();
-    ASSERT_TRUE(g_RezMgr.OpenResource(nullptr, "MAIN"));
-    ASSERT_TRUE(g_KilnSeam.InitEngine(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000)), 1024, 768, 32,
-                                      kKilnWindowed | kKilnNoSound));
-    g_KilnSeam.AddDecoders();
-    g_KilnSeam.SetupSets(0);
-    ASSERT_GT(g_KilnSeam.AddGlobalSets(0, g_RezMgr.GetDirByPath("GAME_IMAGES")), 0);
-    ASSERT_GT(g_KilnSeam.AddGlobalSets(2, g_RezMgr.GetDirByPath("GAME_ANIS")), 0);
+    ASSERT_NO_FATAL_FAILURE(StartArchiveEngine());
     ASSERT_GT(g_KilnSeam.GetEngine()->GetImageSets()->AddDirectory(g_RezMgr.GetDirByPath("TITLE_IMAGES"),
                                                                    "TITLE", "_"),
               0);
