@@ -1,6 +1,7 @@
 # The front end in the whole program, headless: the title with its town, the profile dialogs, the
 # options (saved and read back by a second run), the how-to-play pages, the in-game menu, the quit
-# box and the mode box, each frame compared with its golden in tests/golden/frontend.
+# box and the mode box, the town left alone at work, and the snowy and night titles, each frame
+# compared with its golden in tests/golden/frontend.
 find_program(FEN_IM_CONVERT convert)
 find_program(FEN_IM_COMPARE compare)
 if(FEN_IM_CONVERT AND FEN_IM_COMPARE)

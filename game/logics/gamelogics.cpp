@@ -23,6 +23,7 @@
 #include "screens/globe/globemap.h"
 #include "screens/globe/leveldialog.h"
 #include "screens/shire/shirestate.h"
+#include "screens/title/titlestate.h"
 
 namespace {
 
@@ -130,28 +131,28 @@ const CGameLogicName kNames[] = {
     {"ShireHouseAniLogic", nullptr, kLogicPending},
     {"ShireHoverBarLogic", nullptr, kLogicPending},
     {"ShireRainDropLogic", ShireRainDropLogic, kLogicOwn},
-    {"TitlePersonLogic", nullptr, kLogicPending},
-    {"TitleHouseLogic", nullptr, kLogicPending},
-    {"TitleLogoLogic", nullptr, kLogicPending},
-    {"TitleCloudLogic", nullptr, kLogicPending},
-    {"TitlePlotCollectRentAniLogic", nullptr, kLogicPending},
-    {"TitlePlotSoldAniLogic", nullptr, kLogicPending},
-    {"TitlePlotHardhatDriveLogic", nullptr, kLogicPending},
-    {"TitlePlotFireworkLogic", nullptr, kLogicPending},
-    {"TitlePlotStarLogic", nullptr, kLogicPending},
-    {"TitlePlotGlowLogic", nullptr, kLogicPending},
-    {"TitleHouseStateLogic", nullptr, kLogicPending},
-    {"TitleHouseConstructLogic", nullptr, kLogicPending},
-    {"TitleHouseDemolishLogic", nullptr, kLogicPending},
-    {"TitleHouseDemolishExploLogic", nullptr, kLogicPending},
+    {"TitlePersonLogic", nullptr, kLogicByOwner},
+    {"TitleHouseLogic", nullptr, kLogicByOwner},
+    {"TitleLogoLogic", nullptr, kLogicByOwner},
+    {"TitleCloudLogic", nullptr, kLogicByOwner},
+    {"TitlePlotCollectRentAniLogic", nullptr, kLogicByOwner},
+    {"TitlePlotSoldAniLogic", nullptr, kLogicByOwner},
+    {"TitlePlotHardhatDriveLogic", nullptr, kLogicByOwner},
+    {"TitlePlotFireworkLogic", nullptr, kLogicByOwner},
+    {"TitlePlotStarLogic", nullptr, kLogicByOwner},
+    {"TitlePlotGlowLogic", nullptr, kLogicByOwner},
+    {"TitleHouseStateLogic", nullptr, kLogicByOwner},
+    {"TitleHouseConstructLogic", nullptr, kLogicByOwner},
+    {"TitleHouseDemolishLogic", nullptr, kLogicByOwner},
+    {"TitleHouseDemolishExploLogic", nullptr, kLogicByOwner},
     {"TitleHousePriceLogic", DoNothingLogic, kLogicOwn},
     {"TitleHouseAppealLogic", DoNothingLogic, kLogicOwn},
     {"TitleHousePaintLogic", DoNothingLogic, kLogicOwn},
-    {"TitleHouseLandscapeLogic", nullptr, kLogicPending},
-    {"TitleHouseAniLogic", nullptr, kLogicPending},
+    {"TitleHouseLandscapeLogic", nullptr, kLogicByOwner},
+    {"TitleHouseAniLogic", nullptr, kLogicByOwner},
     {"TitlePlotPaintGlowLogic", DoNothingLogic, kLogicOwn},
     {"TitlePlotFlowerLogic", PlotFlowerLogic, kLogicOwn},
-    {"TitlePlotLandscapeGlowLogic", nullptr, kLogicPending},
+    {"TitlePlotLandscapeGlowLogic", nullptr, kLogicByOwner},
     {"GoalMiniLogic", DoNothingLogic, kLogicOwn},
     {"GoalMiniBarLogic", GoalMiniBarLogic, kLogicOwn},
     {"MailDialogLogic", MailDialogLogic, kLogicOwn},
@@ -172,7 +173,7 @@ bool RegisterOwnersInto(CLogicRegistry* pScratch) {
   return RegisterLogoLogics(pScratch) && RegisterScreenEffectLogics(pScratch) && RegisterRadiusLogics(pScratch) &&
          CPerson::RegisterLogics(pScratch) && RegisterBarLogics(pScratch) &&
          RegisterBarMenuLogics(pScratch) && RegisterTutorialLogics(pScratch) && RegisterTipSpriteLogics(pScratch) &&
-         RegisterTopBarLogics(pScratch) && RegisterSignLogics(pScratch);
+         RegisterTopBarLogics(pScratch) && RegisterSignLogics(pScratch) && RegisterTitleLogics(pScratch);
 }
 
 }  // namespace

@@ -221,7 +221,10 @@ bool DrawSetFrameOnPages(const char* pszSet, int nFrame, int x, int y, bool bKey
   CKilnGame* pEngine = g_KilnSeam.GetEngine();
   CResourceSets* pSets = pEngine ? pEngine->GetImageSets() : nullptr;
   CImageSet* pSet = pSets && pszSet ? pSets->Find(pszSet) : nullptr;
-  CImageFrame* pFrame = pSet ? pSet->GetFrame(nFrame) : nullptr;
+  return DrawFrameOnPages(pSet ? pSet->GetFrame(nFrame) : nullptr, x, y, bKeyed);
+}
+
+bool DrawFrameOnPages(CImageFrame* pFrame, int x, int y, bool bKeyed) {
   CDirSurf* pSrc = SurfaceOf(pFrame);
   CDirSurf* pBack = BackSurface();
   CDirSurf* pWork = WorkSurface();

@@ -62,3 +62,4 @@ bool CopySurfaceBlend(CImageFrame* pTarget, CImageFrame* pSource, bool bBlend);
 // The frame of the image set with its hot spot on (x, y) onto the back page and the work page;
 // bKeyed leaves out its colour-keyed pixels. False when the frame or a page is missing.
 bool DrawSetFrameOnPages(const char* pszSet, int nFrame, int x, int y, bool bKeyed);
+bool DrawFrameOnPages(CImageFrame* pFrame, int x, int y, bool bKeyed);

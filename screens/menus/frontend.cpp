@@ -6,11 +6,11 @@
 #include "screens/title/titlestate.h"
 #include "screens/users/userstates.h"
 
-void InstallFrontEndScreens(CLogicRegistry* pRegistry) {
+// The title's behaviours are registered with the game's named behaviours.
+void InstallFrontEndScreens(CLogicRegistry*) {
   InstallTitleScreen();
   InstallUserScreens();
   InstallOptionsScreen();
   InstallSmallDialogs();
   InstallGuideScreens();
-  RegisterTitleLogics(pRegistry);
 }

@@ -239,7 +239,7 @@ int FireworkLogic(CSprite* p) {
   return 1;
 }
 
-// Stars and flowers: over 600 ms the frames run through while the sprite rises and fades.
+// Stars: over 600 ms the frames run through while the sprite rises and fades.
 int Particle(CSprite* p, const char* pszSet, int nRiseLow, int nRiseHigh) {
   CSpriteLogic* l = p->GetLogic();
   int* w = l->m_anWords;
@@ -269,13 +269,6 @@ int StarLogic(CSprite* p) {
   // content-keys: image "GAME_PARTICLES_STARS_STAR0%i" 1..2
   std::snprintf(name, sizeof name, "GAME_PARTICLES_STARS_STAR0%i", RandomRange(1, 2));
   return Particle(p, name, -85, -35);
-}
-
-int FlowerLogic(CSprite* p) {
-  char name[40];
-  // content-keys: image "GAME_PARTICLES_FLOWERS_FLOWER%i" 1..4
-  std::snprintf(name, sizeof name, "GAME_PARTICLES_FLOWERS_FLOWER%i", RandomRange(1, 4));
-  return Particle(p, name, -40, -15);
 }
 
 // A glow over the house: in over 500 ms, 1500 ms at full strength, out over 500 ms.
@@ -317,6 +310,40 @@ int LandscapeGlowLogic(CSprite* p) {
   return Glow(p, lot && e && e->GetImageSets() ? e->GetImageSets()->Find(name) : nullptr, &kGlowClip);
 }
 
+// The building's own motion; shown again with the new model's pictures when the lot changes.
+int AniLogic(CSprite* p) {
+  CTitlePlot* lot = LotOf(p);
+  CSpriteLogic* l = p->GetLogic();
+  int* w = l->m_anWords;
+  if (!lot) {
+    Remove(p);
+    return 1;
+  }
+  if (l->m_nState == kStateFirst) {
+    w[kWFrame] = -1;
+    l->m_nState = kRun;
+  }
+  const int m = lot->m_House.m_nModel;
+  if (m != w[kWFrame]) {
+    w[kWFrame] = m;
+    CImageSet* pSet = g_TitleTown.Map().GetAniImages(m);
+    p->SetImageSetPtr(pSet, pSet ? pSet->GetFirst() : 0);
+    char name[40];
+    // content-keys: anim "GAME_HOUSES_HOUSE%i" 0..44
+    std::snprintf(name, sizeof name, "GAME_HOUSES_HOUSE%i", m);
+    if (!pSet || !p->SetAnimation(name, false)) p->GetPlayer().SetAnimation(nullptr);
+  }
+  const CTitleTimer& job = lot->m_Job;
+  const bool bHide = !p->GetImageSet() || (job.IsSet() && job.m_nKind == kTitleJobConstruct) ||
+                     (job.m_bStarted && job.m_nKind == kTitleJobDemolish);
+  if (bHide)
+    p->m_dwDrawFlags |= kDrawHidden;
+  else
+    p->m_dwDrawFlags &= ~kDrawHidden;
+  p->GetPlayer().Advance(g_dwFrameMs);
+  return 1;
+}
+
 }  // namespace
 
 CSprite* AddTitleLotSprite(int nGroup, int x, int y, int nDepth, const char* pszLogic, int nLot, int nDelayMs) {
@@ -334,11 +361,11 @@ bool RegisterTitleLotLogics(CLogicRegistry* r) {
          r->Register(DemolishLogic, "TitleHouseDemolishLogic", 0) &&
          r->Register(DemolishExploLogic, "TitleHouseDemolishExploLogic", 0) &&
          r->Register(StateLogic, "TitleHouseStateLogic", 0) &&
-         r->Register(LandscapeLogic, "TitleHouseLandscapeLogic", 0) &&
+         r->Register(LandscapeLogic, "TitleHouseLandscapeLogic", 0) && r->Register(AniLogic, "TitleHouseAniLogic", 0) &&
          r->Register(TruckLogic, "TitlePlotHardhatDriveLogic", 0) &&
          r->Register(CollectRentLogic, "TitlePlotCollectRentAniLogic", 0) &&
          r->Register(SoldLogic, "TitlePlotSoldAniLogic", 0) && r->Register(FireworkLogic, "TitlePlotFireworkLogic", 0) &&
-         r->Register(StarLogic, "TitlePlotStarLogic", 0) && r->Register(FlowerLogic, "TitlePlotFlowerLogic", 0) &&
+         r->Register(StarLogic, "TitlePlotStarLogic", 0) &&
          r->Register(GlowLogic, "TitlePlotGlowLogic", 0) &&
          r->Register(LandscapeGlowLogic, "TitlePlotLandscapeGlowLogic", 0);
 }

@@ -10,6 +10,7 @@ enum : int {
   kTitleGroupDemolish = 5508,
   kTitleGroupState = 5503,
   kTitleGroupLandscape = 5518,
+  kTitleGroupAni = 5521,
   kTitleGroupTruck = 5306,
   kTitleGroupExplo = 5509,
   kTitleGroupEffect = 1701,

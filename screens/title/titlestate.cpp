@@ -34,17 +34,22 @@
 #include "game/util/drawutil.h"
 #include "game/util/gameutil.h"
 #include "game/util/soundcues.h"
+#include "game/tutorial/tutormgr.h"
+#include "game/weather/weather.h"
 #include "platform/win/wincursor.h"
 #include "platform/win/winkeys.h"
 #include "platform/win/winmsg.h"
 #include "platform/sys/wintime.h"
 #include "screens/effects/screenfx.h"
 #include "screens/msgbox/msgbox.h"
+#include "screens/scores/tellfriend.h"
 #include "screens/title/titlelogics.h"
+#include "screens/title/titlescene.h"
 #include "screens/title/titletown.h"
 
 bool CTitleState::s_bMusicStarted = false;
 bool CTitleState::s_bEmailOfferDone = false;
+bool CTitleState::s_bHouseRisen = false;
 int CTitleState::s_nRestartCount = 0;
 int CTitleState::s_anActivityTimer[kActivities] = {2000, 5000, 1000, 1000, 1000, 3000, 3000};
 
@@ -102,6 +107,14 @@ void StopTitleMusicSound() {
   if (e && e->GetBuffer()) e->GetBuffer()->Stop();
 }
 
+// The arrow pointing down at the play-career button, once while none is shown.
+void ShowTipArrow(int x, int y) {
+  CSpriteMgr* m = Sprites();
+  if (!m || m->FindById(kGroupTipArrow)) return;
+  if (CSprite* p = m->AddSpriteByLogicName(kGroupTipArrow, x, y, 2210, "TipArrowLogic", 0))
+    SetupTipArrowSprite(p, 3, 1, 0, 0);
+}
+
 int TitleLogoLogic(CSprite* p) {
   CSpriteLogic* l = p->GetLogic();
   int* w = l->m_anWords;
@@ -151,7 +164,8 @@ int TitleCareerTarget(const CUser& user, bool bSaveExists) {
 bool TitleEndlessUnlocked(const CUser& user) { return user.GetLevelStatus(2, 3) >= 2; }
 
 bool RegisterTitleLogics(CLogicRegistry* pRegistry) {
-  return pRegistry && pRegistry->Register(TitleLogoLogic, "TitleLogoLogic", 0) && RegisterTitleLotLogics(pRegistry);
+  return pRegistry && pRegistry->Register(TitleLogoLogic, "TitleLogoLogic", 0) && RegisterTitleLotLogics(pRegistry) &&
+         RegisterTitleSceneLogics(pRegistry);
 }
 
 void InstallTitleScreen() {
@@ -168,19 +182,32 @@ bool CTitleState::Init(int nId, int a, int b, int c) {
   m_bLeavingToScores = m_bBlinkDone = m_bTipArrowShown = false;
   g_TitleTown.m_bShakeRequest = false;
   g_LevelMgr.LoadBuiltIn(1, g_nGameMode, g_nCurrentTrack);
-  g_TitleTown.Init(g_Build.bMoreGamesButton || g_Build.bTellFriendButton);
+  if (g_szPartnerLogoT[0]) g_Build.bDoTitleLogo2 = true;
+  const ETitleScenery eScenery = TitleScenery();
+  g_TitleTown.Init(g_Build.bMoreGamesButton || g_Build.bTellFriendButton, TitleSceneryStyle(eScenery));
+  // Snow falls over the snowy title only.
+  if (eScenery == kScenerySnow) StartSnow();
   CreateButtons();
   if (CSpriteMgr* m = Sprites()) {
     if (CSprite* p = m->AddSpriteByLogicName(kGroupLogo, 0, 0, 99999, "TitleLogoLogic", 0))
       p->GetLogic()->m_nSleep = 500;
   }
+  AddTitleHouse(!s_bHouseRisen);
+  s_bHouseRisen = true;
+  AddTitleSceneSprites(eScenery);
   g_Ambient.Init(g_nMusicVolume);
-  if (!g_SceneryPicker.GetHigh()) g_SceneryPicker.Init(1, 3);
-  static const char* const kAmbients[] = {"AMBIENTS_BIRDSINPARK", "AMBIENTS_BURBBIRDS", "AMBIENTS_COUNTRYBIRDS"};
-  static const char* const kFolders[] = {"BIRDSINPARK", "BURBBIRDS", "COUNTRYBIRDS"};
-  const int nScenery = g_SceneryPicker.Next(1, true);
-  if (nScenery >= 1 && nScenery <= 3) g_Ambient.Play(kAmbients[nScenery - 1], kFolders[nScenery - 1], 1000);
-  g_GameMgr.SetMapCoverSprites(0, -1);
+  if (eScenery == kSceneryNight) {
+    g_Ambient.Play("AMBIENTS_NIGHT", "NIGHT", 1000);
+  } else if (eScenery == kScenerySnow) {
+    g_Ambient.Play("AMBIENTS_SNOW", "SNOW", 1000);
+  } else {
+    if (!g_SceneryPicker.GetHigh()) g_SceneryPicker.Init(1, 3);
+    static const char* const kAmbients[] = {"AMBIENTS_BIRDSINPARK", "AMBIENTS_BURBBIRDS", "AMBIENTS_COUNTRYBIRDS"};
+    static const char* const kFolders[] = {"BIRDSINPARK", "BURBBIRDS", "COUNTRYBIRDS"};
+    const int nBirds = g_SceneryPicker.Next(1, true);
+    if (nBirds >= 1 && nBirds <= 3) g_Ambient.Play(kAmbients[nBirds - 1], kFolders[nBirds - 1], 1000);
+  }
+  g_GameMgr.SetMapCoverSprites(0, -static_cast<int>(eScenery));
   DrawExternalTitleScreen();
   DrawScreen();
   ScreenWipeRandom(750);
@@ -210,6 +237,8 @@ void CTitleState::Term() {
   CGameState::Term();
   g_Ambient.Reset();
   g_TitleTown.Clear();
+  StopSnow();
+  ClearTitleScene();
   g_GameMgr.SetMapCoverSprites(0, 0);
   if (Engine()) {
     Sprites()->RemoveAll();
@@ -325,7 +354,8 @@ bool CTitleState::DrawExternalTitleScreen() {
     return false;
   const std::string path = std::string(g_szDataFolder) + pszName;
   CImageSet* pSet = Engine()->GetImageSets() ? Engine()->GetImageSets()->Find("TITLE_SCREENS") : nullptr;
-  CImageFrame* f = pSet && pSet->GetLast() >= 1 ? pSet->GetFrame(1) : nullptr;
+  const int nFrame = g_TitleTown.GetScreenFrame();
+  CImageFrame* f = pSet && pSet->GetLast() >= nFrame ? pSet->GetFrame(nFrame) : nullptr;
   if (!f || !FileExists(path.c_str())) return false;
   CImageFrame loaded(Engine());
   return loaded.LoadFile(path.c_str(), false) && f->CopyFrom(&loaded);
@@ -334,8 +364,23 @@ bool CTitleState::DrawExternalTitleScreen() {
 void CTitleState::DrawScreen() {
   g_TitleTown.Draw(true);
   m_Gui.Draw(true);
+  DrawSecondLogo();
   DrawVersion();
   DrawWelcome();
+}
+
+// The partner's title logo, else the data folder's "titlelogo2.jpg", else the built-in one.
+void CTitleState::DrawSecondLogo() {
+  if (!g_Build.bDoTitleLogo2 || !Engine()) return;
+  const int x = g_Build.nTitleLogo2X, y = g_Build.nTitleLogo2Y;
+  const std::string loose = std::string(g_szDataFolder) + "titlelogo2.jpg";
+  const char* pszFile = g_szPartnerLogoT[0] ? g_szPartnerLogoT : FileExists(loose.c_str()) ? loose.c_str() : nullptr;
+  CImageFrame loaded(Engine());
+  if (pszFile && loaded.LoadFile(pszFile, false) &&
+      DrawFrameOnPages(&loaded, x - loaded.GetWidth() / 2 + loaded.GetHotX(), y - loaded.GetHeight() / 2 + loaded.GetHotY(),
+                       false))
+    return;
+  DrawSetFrameOnPages("TITLE_LOGO2", 1, x, y, true);
 }
 
 void CTitleState::DrawVersion() {
@@ -399,8 +444,7 @@ bool CTitleState::Update() {
   }
   if (!m_bTipArrowShown && m_nElapsed > 45000) {
     m_bTipArrowShown = true;
-    if (Sprites() && !Sprites()->FindById(kGroupTipArrow))
-      Sprites()->AddSpriteByLogicName(kGroupTipArrow, 185, 650, 2210, "TipArrowLogic", 0);
+    ShowTipArrow(185, 650);
   }
   m_Gui.Update();
   m_Gui.Draw(false);
@@ -454,6 +498,10 @@ void CTitleState::UpdateAmbientAnimations(int nDelta) {
 bool CTitleState::OnResume(int nPoppedId) {
   if (nPoppedId == kStateWorkingTellAFriend) {
     Post(kCmdRedraw, 0);
+    if (g_TellFriend.nTold > 0)
+      Post(kCmdTitleTellFriendDone, 0);
+    else if (!g_TellFriend.bCancelled)
+      Post(kCmdTitleTellFriendCommError, 0);
     return true;
   }
   if (nPoppedId == kStateScoreName) {
@@ -480,8 +528,7 @@ bool CTitleState::OnLButtonDown(WPARAM k, int x, int y) {
   if (m_Gui.OnLButtonDown(k, x, y)) return true;
   if (y >= 1 && y <= 659 && m_nElapsed > 5000) {
     PlayBadClick();
-    if (Sprites() && !Sprites()->FindById(kGroupTipArrow))
-      Sprites()->AddSpriteByLogicName(kGroupTipArrow, 197, 662, 2210, "TipArrowLogic", 0);
+    ShowTipArrow(197, 662);
   }
   return true;
 }
@@ -593,6 +640,10 @@ bool CTitleState::OnCommand(int, int nId, LPARAM lParam) {
     case kCmdTitleTellFriend:
       PushTo(kStateTellFriend);
       return true;
+    case kCmdTitleTellFriendSent:
+      // Accepted values have sent the form on to the working box already.
+      if (g_TellFriend.bInvalid) Post(kCmdTitleTellFriendBadValues, 0);
+      return true;
     case kCmdTitleTellFriendBadValues:
       ShowGameMessageBoxKeys("FIS_TELL_FRIEND_TITLE_ERROR", "FIS_TELL_FRIEND_BAD_VALS", true, kReplyNoAction);
       return true;
@@ -608,7 +659,8 @@ bool CTitleState::OnCommand(int, int nId, LPARAM lParam) {
       ChangeTo(kStateTitle);
       return true;
     case kCmdTitleHouseArrived:
-      StartTitleMusic();
+      // Music kept playing from the scores screen is not started over.
+      if (!s_bMusicStarted) StartTitleMusic();
       CreateExtraButtons();
       return true;
     default: return false;

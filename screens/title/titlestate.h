@@ -77,11 +77,14 @@ class CTitleState : public CGameState {
   // Survive entries: the title music runs, and the e-mail offer ran in this run.
   static bool s_bMusicStarted;
   static bool s_bEmailOfferDone;
+  // The title house rises on the first entry of a run only.
+  static bool s_bHouseRisen;
   static int s_nRestartCount;
   // The activity countdowns survive entries too.
   static int s_anActivityTimer[kActivities];
 
  private:
+  void DrawSecondLogo();
   void DrawVersion();
   void DrawWelcome();
   void AddButton(int nGroup, int x, int y, int nCommand, const char* pszSet);

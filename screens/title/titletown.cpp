@@ -1,5 +1,7 @@
 #include "screens/title/titletown.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -118,6 +120,7 @@ void CTitlePlot::Reset() {
   RemoveSprite(m_Sprites.nDemolish);
   RemoveSprite(m_Sprites.nState);
   RemoveSprite(m_Sprites.nLandscape);
+  RemoveSprite(m_Sprites.nAni);
   *this = CTitlePlot();
 }
 
@@ -323,14 +326,19 @@ bool CTitleTown::ReadModels(const CFenInfo& info) {
   return true;
 }
 
-bool CTitleTown::Init(bool bWithButtons) {
+bool CTitleTown::Init(bool bWithButtons, const char* pszStyle) {
   Clear();
   const char* pszName = bWithButtons ? "TITLEWITHBUTTONS" : "TITLE";
   CFenInfo plots, models;
   if (!LoadItem("MAPS_PLOTS", pszName, plots) || !ReadPlots(plots)) return false;
   // content-keys: dir "MAPS_TRACKS_TRACK%i_LAYOUTS" 6..6
   if (!LoadItem("MAPS_TRACKS_TRACK6_LAYOUTS", pszName, models) || !ReadModels(models)) return false;
-  if (!SetMap("LEVEL12", "Normal")) return false;
+  if (!SetMap("LEVEL12", pszStyle ? pszStyle : "Normal")) return false;
+  for (int i = 0; i < m_nCount; ++i) {
+    CTitlePlot& lot = m_aLots[i];
+    if (CSprite* p = AddTitleLotSprite(kTitleGroupAni, lot.m_nX, lot.m_nY, 15, "TitleHouseAniLogic", i, 0))
+      lot.m_Sprites.nAni = p->GetKey();
+  }
   if (CSpriteMgr* m = Sprites()) {
     const int n = std::min(plots.GetIntWhere("Sprites", nullptr, nullptr, "NumSprites", 0, true), kMaxLots);
     for (int k = 1; k <= n; ++k) {
@@ -366,6 +374,7 @@ void CTitleTown::Update(uint32_t nDelta) {
 }
 
 bool CTitleTown::SetMap(const char* pszMap, const char* pszStyle) {
+  m_nScreenFrame = pszStyle && strcasecmp(pszStyle, "Snow") == 0 ? 2 : pszStyle && strcasecmp(pszStyle, "Night") == 0 ? 3 : 1;
   m_bMap = m_Map.Load(pszMap, pszStyle) && CheckBackdrop();
   return m_bMap;
 }
@@ -373,7 +382,7 @@ bool CTitleTown::SetMap(const char* pszMap, const char* pszStyle) {
 bool CTitleTown::CheckBackdrop() {
   CResourceSets* pSets = Engine() ? Engine()->GetImageSets() : nullptr;
   CImageSet* pTitle = pSets ? pSets->Find("TITLE_SCREENS") : nullptr;
-  CImageFrame* pPicture = pTitle && pTitle->GetLast() >= 1 ? pTitle->GetFrame(1) : nullptr;
+  CImageFrame* pPicture = pTitle && pTitle->GetLast() >= m_nScreenFrame ? pTitle->GetFrame(m_nScreenFrame) : nullptr;
   CImageFrame* f0 = m_Map.GetFrame(0);
   CImageFrame* f1 = m_Map.GetFrame(1);
   if (!pPicture || !f0 || !f1) return false;

@@ -56,7 +56,7 @@ class CTitleTimer {
 // The keys of the sprites a lot owns (-1 for none).
 struct CTitleHouseSprites {
   int nLot = -1;
-  int nConstruct = -1, nDemolish = -1, nState = -1, nLandscape = -1;
+  int nConstruct = -1, nDemolish = -1, nState = -1, nLandscape = -1, nAni = -1;
 };
 
 class CTitlePlot {
@@ -101,15 +101,18 @@ class CTitleTown {
  public:
   static constexpr int kMaxLots = 24;
 
-  // The lot file and layout "TITLE" (with "WITHBUTTONS" appended when asked) and the backdrop;
-  // false when one is missing, and the title then shows no town.
-  bool Init(bool bWithButtons);
+  // The lot file and layout "TITLE" (with "WITHBUTTONS" appended when asked) and the backdrop
+  // in the house style of the title's scenery; false when one is missing, and the title then
+  // shows no town.
+  bool Init(bool bWithButtons, const char* pszStyle = "Normal");
   void Clear();
   void Update(uint32_t nDelta);
   bool Draw(bool bRedrawHouses);
   bool SetMap(const char* pszMap, const char* pszStyle);
-  // Both backdrop pages become the title picture; also after a screen change or lost surfaces.
+  // Both backdrop pages become the title picture of the style (frame 1 normal, 2 snow, 3 night);
+  // also after a screen change or lost surfaces.
   bool CheckBackdrop();
+  int GetScreenFrame() const { return m_nScreenFrame; }
   // A random lot in use whose state, owner and model category match; null when none does.
   CTitlePlot* PickPlot(int nState, int nOwner, int nCategory);
   // The same for any building (categories 1..7).
@@ -139,6 +142,7 @@ class CTitleTown {
   int m_nDecor = 0;
   CTownMap m_Map;
   bool m_bMap = false;
+  int m_nScreenFrame = 1;
 };
 
 extern CTitleTown g_TitleTown;

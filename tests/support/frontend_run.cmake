@@ -85,3 +85,30 @@ run("5 key press ESCAPE
 120 close
 " 100000 two)
 check(two 095 options-again)
+
+# Run three: the title left alone for a while, the town at work.
+run("5 key press ESCAPE
+520 close
+" 100000 living)
+check(living 500 title-living)
+
+# Runs four and five: the snowy and the night title, chosen by the build settings' default theme
+# in a loose build file beside a link of the program.
+file(READ "${GOLDEN}/../../../data/archive/info/build.fif" build)
+foreach(scenery Snow Night)
+  set(dir "${WORK}/${scenery}-program")
+  file(MAKE_DIRECTORY "${dir}")
+  get_filename_component(name "${EXE}" NAME)
+  file(CREATE_LINK "${EXE}" "${dir}/${name}" COPY_ON_ERROR)
+  string(REPLACE "DEFAULT_THEME=\n" "DEFAULT_THEME=${scenery}\n" themed "${build}")
+  if(themed STREQUAL build)
+    message(FATAL_ERROR "the build file has no empty DEFAULT_THEME line to set")
+  endif()
+  file(WRITE "${dir}/build.fif" "${themed}")
+  set(EXE "${dir}/${name}")
+  string(TOLOWER "${scenery}" lower)
+  run("5 key press ESCAPE
+300 close
+" 100000 ${lower})
+  check(${lower} 250 title-${lower})
+endforeach()

@@ -2,7 +2,10 @@
 // description file it names (`layout`, a dot-file beside it):
 //   [title]    the title screen: a town map (streetN=y:mask as the level maps, avenues, seed,
 //              theme) drawn with a wooden strip for the buttons, its lot file, and the same map's
-//              lot file for the variant with the extra buttons (streetN_buttons=...).
+//              lot file for the variant with the extra buttons (streetN_buttons=...); frames 2
+//              and 3 the same town in the snow and at night (snowtheme, nighttheme); the house
+//              that rises under the logo (house: a model, housescale; frames 1..3 by scenery)
+//              and three clouds.
 //   [button]   path, label (a [text] id), w, h, colour r,g,b, size (1/64 pixel): frames 1..4
 //              (normal, pressed, disabled, hovered) as image-meta scripts path/f1.fim ...
 //   [box]      path (a file), w, h, title and body ([text] ids, optional), colour (the frame):
@@ -11,6 +14,8 @@
 //   [knob]     path, track (its width): the slider knob, frame 1, and its track, frame 2.
 //   [edit]     path, w, h: the name field, frame 1 idle, frame 2 active.
 //   [logo]     path, title, sub ([text] ids): frame 1 and frame 2 (the premium edition's).
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -19,7 +24,9 @@
 #include "engine/util/feninfo.h"
 #include "platform/video/imagekit.h"
 #include "tools/contentbuild/contentbuild.h"
+#include "tools/contentbuild/housepainter.h"
 #include "tools/contentbuild/towngen.h"
+#include "tools/contentbuild/townpaint.h"
 
 namespace {
 
@@ -265,8 +272,9 @@ std::string TitleLotFile(const towngen::Map& m) {
   return s + "\n[Sprites]\nNumSprites=0\n";
 }
 
-// The map picture with a wooden strip under the town for the buttons and the welcome line.
-bool TitlePicture(const towngen::Map& m, std::vector<BYTE>& png, std::string& sError) {
+// The map picture with a wooden strip under the town for the buttons and the welcome line; at
+// night the town is dimmed to a blue dusk.
+bool TitlePicture(const towngen::Map& m, bool bNight, std::vector<BYTE>& png, std::string& sError) {
   std::vector<BYTE> town;
   if (!towngen::DrawTownPicture(m, town, sError)) return false;
   fenkit::CKitImage img;
@@ -281,6 +289,7 @@ bool TitlePicture(const towngen::Map& m, std::vector<BYTE>& png, std::string& sE
       // The kit keeps its rows bottom up.
       fenkit::KITRGB c = img.GetPixel(x, h - 1 - y);
       int r = c.r, g = c.g, b = c.b;
+      if (bNight && y < 640) r = r * 45 / 100, g = g * 52 / 100, b = b * 75 / 100 + 18;
       if (y >= 640) {
         // Planks: a warm brown with a seam every 32 rows and a darker edge at the top.
         const int seam = (y - 640) % 32 == 0 || (x + (y - 640) / 32 * 170) % 256 == 0;
@@ -300,14 +309,76 @@ bool TitlePicture(const towngen::Map& m, std::vector<BYTE>& png, std::string& sE
   return true;
 }
 
+// The house that rises out of the ground: a model painted large, standing on the raster's lower
+// edge so that its centre (the hot spot) lies well above its door.
+bool TitleHouse(int nModel, double dScale, std::vector<CGeneratedFile>& out, std::string& sError) {
+  const int w = static_cast<int>(kHouseSceneWidth * dScale) + 8, h = 220;
+  CHouseRaster r(w, h);
+  CHouseView v;
+  v.dScale = dScale;
+  v.dOriginX = 4;
+  v.dOriginY = h - 10 - kHouseGroundRow * dScale;
+  PaintHouseModel(nModel, v, r);
+  // Frames 1..3 by day, in the snow and at night, as the title's sceneries number them.
+  for (townpaint::ELook e : {townpaint::kLookDay, townpaint::kLookSnow, townpaint::kLookNight}) {
+    CHouseRaster looked = r;
+    townpaint::ApplyLook(looked, e);
+    if (!townpaint::AddPng(out, "title/images/house/f" + std::to_string(e + 1) + ".png", looked, sError)) return false;
+  }
+  return true;
+}
+
+// Soft white clouds of overlapping puffs, frames 1..3 from near (large) to far (small).
+bool TitleClouds(std::vector<CGeneratedFile>& out, std::string& sError) {
+  static const int kSize[3][2] = {{340, 150}, {280, 124}, {220, 100}};
+  for (int f = 0; f < 3; ++f) {
+    const int w = kSize[f][0], h = kSize[f][1];
+    CHouseRaster r(w, h);
+    townpaint::Random rnd(31u + static_cast<uint32_t>(f) * 17u);
+    std::vector<std::array<double, 3>> puffs;
+    for (int i = 0; i < 9; ++i) {
+      const double rx = rnd.Range(h / 5, h * 2 / 5);
+      puffs.push_back({rnd.Range(static_cast<int>(rx) + 4, w - static_cast<int>(rx) - 4) * 1.0,
+                       rnd.Range(h * 2 / 5, h * 3 / 5) * 1.0, rx});
+    }
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        double best = 0;
+        for (const auto& p : puffs) {
+          const double d = std::hypot(x - p[0], (y - p[1]) * 1.4) / p[2];
+          best = std::max(best, 1.0 - d);
+        }
+        if (best <= 0) continue;
+        const int a = std::min(150, static_cast<int>(best * 600));
+        const int shade = static_cast<int>(236 + best * 18);
+        townpaint::Plot(r, x, y, {shade, shade, std::min(255, shade + 4)}, a);
+      }
+    if (!townpaint::AddPng(out, "title/images/clouds/f" + std::to_string(f + 1) + ".png", r, sError)) return false;
+  }
+  return true;
+}
+
 bool Title(const CFenInfo& info, std::vector<CGeneratedFile>& out, std::string& sError) {
   CFenInfoSection* s = info.FindInstance("title", nullptr, nullptr, true);
   if (!s) return true;
   towngen::Map plain, withButtons;
   if (!TitleMap(*s, false, plain, sError) || !TitleMap(*s, true, withButtons, sError)) return false;
   CGeneratedFile pic{s->GetString("picture", "title/images/screens/f1.png"), {}};
-  if (!TitlePicture(plain, pic.bytes, sError)) return false;
+  if (!TitlePicture(plain, false, pic.bytes, sError)) return false;
   out.push_back(std::move(pic));
+  // The same town in the snow (frame 2) and at night (frame 3).
+  const std::pair<const char*, const char*> kSceneries[] = {{"snowtheme", "winter"}, {"nighttheme", "night"}};
+  for (int i = 0; i < 2; ++i) {
+    towngen::Map m = plain;
+    m.sTheme = s->GetString(kSceneries[i].first, kSceneries[i].second);
+    CGeneratedFile f{"title/images/screens/f" + std::to_string(i + 2) + ".png", {}};
+    if (!TitlePicture(m, i == 1, f.bytes, sError)) return false;
+    out.push_back(std::move(f));
+  }
+  const int nModel = s->GetInt("house", 5);
+  if (nModel < 1 || nModel > 44 || !TitleHouse(nModel, s->GetInt("housescale", 190) / 100.0, out, sError) ||
+      !TitleClouds(out, sError))
+    return false;
   AddText(out, "maps/plots/title.fif", TitleLotFile(plain));
   AddText(out, "maps/plots/titlewithbuttons.fif", TitleLotFile(withButtons));
   return true;

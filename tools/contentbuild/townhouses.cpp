@@ -2,7 +2,9 @@
 // painter so that a model looks the same in the bar and in the town.
 //
 //   [generate]  style (the house style folder, e.g. normal), seed, box0..box44 = width, height,
-//             vertical offset of each model's picture box
+//             vertical offset of each model's picture box; further = style:look pairs, each a
+//             further style of the same buildings (look snow: white caps on every top edge,
+//             night: dimmed with lit windows) without the style-free pictures again
 //
 // Each model's pictures share one raster: the box's width, and its height with room above for the
 // offset, so the hot spot (the raster's centre) is the lot's anchor and the box centre lies the
@@ -17,6 +19,7 @@
 // tints). The animations game/anis/houses/house<i>.ani play the ani frames.
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "engine/util/feninfo.h"
@@ -491,11 +494,8 @@ std::vector<CHouseRaster> FloodPool() {
   return frames;
 }
 
-}  // namespace
-
-bool BuildTownHouses(const CFenInfo& gen, const std::string&, const CContentSettings&, std::vector<CGeneratedFile>& files,
-                     std::string& sError) {
-  std::string sStyle = gen.GetStringWhere("generate", nullptr, nullptr, "style", "", true);
+bool BuildStyle(const CFenInfo& gen, std::string sStyle, ELook eLook, bool bCommon, std::vector<CGeneratedFile>& files,
+                std::string& sError) {
   if (sStyle.empty() || sStyle.find_first_of("_/\\:. ") != std::string::npos) {
     sError = "a town house set names its style folder (no separators)";
     return false;
@@ -503,6 +503,14 @@ bool BuildTownHouses(const CFenInfo& gen, const std::string&, const CContentSett
   for (char& ch : sStyle) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   const uint32_t uSeed = static_cast<uint32_t>(gen.GetIntWhere("generate", nullptr, nullptr, "seed", 1, true));
   const std::string sMaps = "maps/houses/" + sStyle, sGame = "game/images/houses";
+  auto addRun = [&](const std::string& sDir, std::vector<CHouseRaster> run) {
+    for (CHouseRaster& r : run) ApplyLook(r, eLook);
+    return AddRun(files, sDir, run, sError);
+  };
+  auto addPng = [&](const std::string& sPath, CHouseRaster r) {
+    ApplyLook(r, eLook);
+    return AddPng(files, sPath, r, sError);
+  };
   for (int m = 0; m < kModels; ++m) {
     int w, h, off;
     if (!ReadBox(gen, m, w, h, off, sError)) return false;
@@ -513,23 +521,21 @@ bool BuildTownHouses(const CFenInfo& gen, const std::string&, const CContentSett
     OwnerBoard(player, l);
     CHouseRaster worn = Rundown(m, l, town, uModelSeed), wornPlayer = worn;
     OwnerBoard(wornPlayer, l);
-    if (!AddRun(files, sHouse, {town, player, worn, wornPlayer}, sError) ||
-        !AddRun(files, sHouse + "/construct", Construction(l, town), sError) ||
-        !AddRun(files, sHouse + "/demolish", Demolition(l, town, uModelSeed), sError) ||
-        !AddRun(files, sHouse + "/restore", Restoration(l, town, worn), sError) ||
-        !AddRun(files, sHouse + "/ani", Motion(m, l), sError))
+    if (!addRun(sHouse, {town, player, worn, wornPlayer}) || !addRun(sHouse + "/construct", Construction(l, town)) ||
+        !addRun(sHouse + "/demolish", Demolition(l, town, uModelSeed)) ||
+        !addRun(sHouse + "/restore", Restoration(l, town, worn)) || !addRun(sHouse + "/ani", Motion(m, l)))
       return false;
     std::vector<CHouseRaster> garden = Landscaping(l, uModelSeed, true);
-    if (!AddRun(files, sHouse + "/landscape", garden, sError) ||
-        !AddRun(files, sHouse + "/landscape/none", Landscaping(l, uModelSeed, false), sError) ||
-        !AddPng(files, Frame(sHouse + "/landscapeglow", 0), Glow(garden.back(), {170, 240, 120}, 5, 200), sError))
+    if (!addRun(sHouse + "/landscape", garden) || !addRun(sHouse + "/landscape/none", Landscaping(l, uModelSeed, false)) ||
+        !addPng(Frame(sHouse + "/landscapeglow", 0), Glow(garden.back(), {170, 240, 120}, 5, 200)))
       return false;
     for (bool bPlayer : {true, false}) {
       std::vector<std::pair<int, CHouseRaster>> parts;
       if (!UpgradeParts(m, l, bPlayer, parts)) break;
       for (auto& [id, r] : parts)
-        if (!AddPng(files, Frame(sHouse + (bPlayer ? "/upgradepart" : "/upgradepart/none"), id), r, sError)) return false;
+        if (!addPng(Frame(sHouse + (bPlayer ? "/upgradepart" : "/upgradepart/none"), id), r)) return false;
     }
+    if (!bCommon) continue;
     // The style-free overlays and the markers.
     const std::string sCommon = sGame + "/models/common/house" + std::to_string(m);
     for (int c = 1; c <= 8; ++c) {
@@ -549,5 +555,25 @@ bool BuildTownHouses(const CFenInfo& gen, const std::string&, const CContentSett
     files.push_back({"game/anis/houses/house" + std::to_string(m) + ".ani",
                      CycleAnimation("HOUSES_HOUSE" + std::to_string(m), 180, false)});
   }
-  return AddRun(files, sGame + "/models/common/smoke", FloodPool(), sError);
+  return !bCommon || AddRun(files, sGame + "/models/common/smoke", FloodPool(), sError);
+}
+
+}  // namespace
+
+bool BuildTownHouses(const CFenInfo& gen, const std::string&, const CContentSettings&, std::vector<CGeneratedFile>& files,
+                     std::string& sError) {
+  if (!BuildStyle(gen, gen.GetStringWhere("generate", nullptr, nullptr, "style", "", true), kLookDay, true, files, sError))
+    return false;
+  std::stringstream further(gen.GetStringWhere("generate", nullptr, nullptr, "further", "", true));
+  for (std::string item; std::getline(further, item, ',');) {
+    const size_t colon = item.find(':');
+    const std::string sLook = colon == std::string::npos ? "" : item.substr(colon + 1);
+    if (sLook != "snow" && sLook != "night") {
+      sError = "a further house style is style:snow or style:night";
+      return false;
+    }
+    if (!BuildStyle(gen, item.substr(0, colon), sLook == "snow" ? kLookSnow : kLookNight, false, files, sError))
+      return false;
+  }
+  return true;
 }

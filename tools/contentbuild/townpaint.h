@@ -192,6 +192,35 @@ inline bool Empty(const CHouseRaster& r) {
   return true;
 }
 
+enum ELook { kLookDay, kLookSnow, kLookNight };
+
+// The same picture in the snow or at night: snow settles on the top three rows of every column,
+// and at night the walls darken while the glass glows warm.
+inline void ApplyLook(CHouseRaster& r, ELook e) {
+  if (e == kLookDay) return;
+  for (int x = 0; x < r.nWidth; ++x) {
+    int nCap = 0;
+    for (int y = 0; y < r.nHeight; ++y) {
+      uint8_t* p = r.At(x, y);
+      if (p[3] == 0) {
+        nCap = 0;
+        continue;
+      }
+      Colour c = {p[0], p[1], p[2]};
+      if (e == kLookSnow) {
+        c = nCap < 3 && p[3] > 128 ? Colour{244, 247, 252} : Mix(c, {226, 234, 246}, 0.18);
+        ++nCap;
+      } else {
+        const bool bGlass = std::abs(c.r - 168) < 24 && std::abs(c.g - 214) < 24 && std::abs(c.b - 240) < 24;
+        c = bGlass ? Colour{255, 216, 120} : Colour{c.r * 45 / 100, c.g * 50 / 100, c.b * 70 / 100 + 16};
+      }
+      p[0] = static_cast<uint8_t>(std::clamp(c.r, 0, 255));
+      p[1] = static_cast<uint8_t>(std::clamp(c.g, 0, 255));
+      p[2] = static_cast<uint8_t>(std::clamp(c.b, 0, 255));
+    }
+  }
+}
+
 // Adds the PNG of a raster to the files of a set.
 inline bool AddPng(std::vector<CGeneratedFile>& files, const std::string& sPath, const CHouseRaster& r,
                    std::string& sError, bool bAlpha = true) {

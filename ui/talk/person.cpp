@@ -522,6 +522,17 @@ bool CPerson::AddSprites() {
   return true;
 }
 
+CSprite* CPerson::AttachBlink(CSprite* pBody, int nGroup, int x, int y, int nDepth) {
+  if (!pBody || !pBody->GetLogic() || m_nType == 0) return nullptr;
+  auto link = std::make_unique<PersonLink>();
+  link->pPerson = this;
+  pBody->GetLogic()->m_pSlots[0] = std::move(link);
+  m_Body = m_Blink = CPersonPart();
+  m_Body.nState = kStatePresent;
+  m_Body.bHidden = false;
+  return AddLinked(nGroup, x, y, nDepth, "PersonBlinkLogic", pBody);
+}
+
 void CPerson::RemoveSprites() {
   if (m_nType == 0) return;
   const int nGroup = GetBodyGroup(m_nType);

@@ -84,6 +84,9 @@ class CPerson {
   }
   bool AddSprites();
   void RemoveSprites();
+  // For a body sprite another screen moves (the title's passers-by): the sprite keeps this person,
+  // the body counts as present so that the eyes blink, and the eyes are added at (x, y).
+  CSprite* AttachBlink(CSprite* pBody, int nGroup, int x, int y, int nDepth);
   bool SetSpriteImage(CSprite* pSprite) const;
   bool SetBlinkImage(CSprite* pSprite) const;
   POINT GetDrawOffset() const { return {0, 0}; }

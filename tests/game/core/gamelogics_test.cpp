@@ -79,12 +79,7 @@ TEST_F(GameLogicsTest, EveryListedNameRegistersOnceAndAliasesShareTheirCallback)
 // pending without being listed here, and on a listed name once it has its behaviour, so the list
 // only shrinks.
 const char* const kStillPending[] = {
-    "ShireHouseAniLogic", "ShireHoverBarLogic", "TitlePersonLogic",
-    "TitleHouseLogic", "TitleLogoLogic", "TitleCloudLogic", "TitlePlotCollectRentAniLogic",
-    "TitlePlotSoldAniLogic", "TitlePlotHardhatDriveLogic", "TitlePlotFireworkLogic", "TitlePlotStarLogic",
-    "TitlePlotGlowLogic", "TitleHouseStateLogic", "TitleHouseConstructLogic", "TitleHouseDemolishLogic",
-    "TitleHouseDemolishExploLogic", "TitleHouseLandscapeLogic", "TitleHouseAniLogic",
-    "TitlePlotLandscapeGlowLogic",
+    "ShireHouseAniLogic", "ShireHoverBarLogic",
 };
 // Names that stand still on purpose: their sprites are drawn and moved by their owners.
 const std::set<std::string> kStillByDesign = {

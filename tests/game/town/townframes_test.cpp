@@ -31,6 +31,7 @@
 #include "platform/video/ddpresent.h"
 #include "tests/game/player/resfakes.h"
 #include "tests/support/golden.h"
+#include "tests/support/seamengine.h"
 
 namespace {
 
@@ -38,18 +39,9 @@ namespace {
 class TownFramesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fenplat::SetBackend(fenplat::Backend::Null);
-    fenplat::UseVirtualClock(true);
     // The decor starts its animations at random phases.
     fenplat::SeedRand(17);
-    RegisterBuiltInContent();
-    ASSERT_TRUE(g_RezMgr.OpenResource(nullptr, "MAIN"));
-    ASSERT_TRUE(g_KilnSeam.InitEngine(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000)), 1024, 768, 32,
-                                      kKilnWindowed | kKilnNoSound));
-    g_KilnSeam.AddDecoders();
-    g_KilnSeam.SetupSets(0);
-    ASSERT_GT(g_KilnSeam.AddGlobalSets(0, g_RezMgr.GetDirByPath("GAME_IMAGES")), 0);
-    ASSERT_GT(g_KilnSeam.AddGlobalSets(2, g_RezMgr.GetDirByPath("GAME_ANIS")), 0);
+    ASSERT_NO_FATAL_FAILURE(StartArchiveEngine());
     ASSERT_TRUE(AreGameLogicsRegistered(g_KilnSeam.GetEngine()->GetLogicRegistry()));
     ASSERT_TRUE(g_HouseArt.Init());
     SetTownHost(&host_);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/util/feninfo.h"
 #include "game/profile/user.h"
@@ -11,6 +12,12 @@
 #include "game/core/gamestatemgr.h"
 #include "game/profile/options.h"
 #include "screens/title/titlestate.h"
+#include "game/core/gamecmds.h"
+#include "game/core/gameglobals.h"
+#include "platform/sys/fenbackend.h"
+#include "platform/win/winmsg.h"
+#include "screens/scores/tellfriend.h"
+#include "tests/game/core/testwindow.h"
 
 namespace {
 
@@ -214,6 +221,41 @@ TEST(TitleCommands, OnlyEveryThirdRestartKeyRestartsTheTitle) {
   EXPECT_EQ(title.GetRestartCount(), 0);
   EXPECT_FALSE(CTitleState::s_bMusicStarted) << "the third restarts the title and its music";
   EXPECT_FALSE(title.OnCommand(0, 40002, 0)) << "the exit button is the game manager's";
+}
+
+TEST(TitleCommands, TellAFriendResultsComeBackAsTheirBoxes) {
+  fenplat::ResetMessageQueue();
+  g_hMainWnd = gametest::OpenTestWindow("TitleTellClass");
+  auto posted = [] {
+    std::vector<WPARAM> v;
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+      if (m.message == WM_COMMAND && m.wParam != kCmdRedraw) v.push_back(m.wParam);
+    return v;
+  };
+  struct Row {
+    int nTold;
+    bool bCancelled;
+    std::vector<WPARAM> want;
+  } rows[] = {{3, false, {kCmdTitleTellFriendDone}}, {0, false, {kCmdTitleTellFriendCommError}}, {0, true, {}}};
+  CTitleState title;
+  for (const Row& r : rows) {
+    g_TellFriend.nTold = r.nTold;
+    g_TellFriend.bCancelled = r.bCancelled;
+    EXPECT_TRUE(title.OnResume(kStateWorkingTellAFriend));
+    EXPECT_EQ(posted(), r.want) << r.nTold << " " << r.bCancelled;
+  }
+  // A form with bad values shows its box; accepted values went on to the working box already.
+  g_TellFriend.bInvalid = true;
+  EXPECT_TRUE(title.OnCommand(0, kCmdTitleTellFriendSent, 0));
+  EXPECT_EQ(posted(), std::vector<WPARAM>{kCmdTitleTellFriendBadValues});
+  g_TellFriend.bInvalid = false;
+  EXPECT_TRUE(title.OnCommand(0, kCmdTitleTellFriendSent, 0));
+  EXPECT_TRUE(posted().empty());
+  g_TellFriend = CTellFriendRecord();
+  gametest::CloseTestWindow(g_hMainWnd, "TitleTellClass");
+  g_hMainWnd = nullptr;
+  fenplat::ResetMessageQueue();
 }
 
 TEST(TitleEmailOffer, RunsOncePerRunAndNeverOnceAnAddressWasPosted) {
