@@ -338,8 +338,8 @@ bool LevelDialog(std::vector<CGeneratedFile>& out, std::string& sError) {
 }
 
 // The home village: a meadow with lanes and a pond, the places of its houses and decorations
-// (the layout shire/plots/shire01.fif, each place due from its career level), the decoration
-// pictures and the sheep.
+// (the layout shire/plots/shire01.fif, each place due from its career level, with the text
+// shown beside it under the pointer), the decoration pictures, the hover box and the sheep.
 bool Shire(std::vector<CGeneratedFile>& out, std::string& sError) {
   Random rnd(55);
   CHouseRaster r(kW, kH);
@@ -356,10 +356,13 @@ bool Shire(std::vector<CGeneratedFile>& out, std::string& sError) {
                   "# the career level it names.\n[Config]\nLandscapeLevel=20\nUpgradeLevel=30\n";
   static const int kModels[] = {1, 2, 3, 4, 5, 6, 8, 9, 20, 31, 32, 33, 34, 35, 36, 40, 41, 42, 43, 44};
   for (int i = 0; i < 45; ++i) {
-    const int col = i % 9, row = i / 9;
+    const int col = i % 9, row = i / 9, model = kModels[(i * 7) % 20];
+    // The box opens away from the screen's edges: beside the outer columns, below the top row.
+    const int dir = col == 0 ? 3 : col == 8 ? 1 : row == 0 ? 4 : 2;
     f += "\n[Plot " + std::to_string(i) + "]\nx=" + std::to_string(60 + 113 * col) + "\ny=" +
          std::to_string(120 + 110 * row) + "\nz=" + std::to_string(100 + row * 10) + "\nModel=" +
-         std::to_string(kModels[(i * 7) % 20]) + "\nLevel=" + std::to_string(i + 1) + "\n";
+         std::to_string(model) + "\nLevel=" + std::to_string(i + 1) + "\nHoverMsg=FIS_SHIRE_HOVER_HOUSE" +
+         std::to_string(model) + "\nHoverDir=" + std::to_string(dir) + "\n";
   }
   static const char* kDecor[] = {"SHIRE_SPRITES_TREE", "SHIRE_SPRITES_FLOWERS", "SHIRE_SPRITES_FOUNTAIN"};
   for (int i = 1; i <= 52; ++i) {
@@ -368,8 +371,25 @@ bool Shire(std::vector<CGeneratedFile>& out, std::string& sError) {
     const int y = row < 5 ? 160 + 110 * row : 655;
     f += "\n[Sprite " + std::to_string(i) + "]\nx=" + std::to_string(x) + "\ny=" + std::to_string(y) + "\nz=" +
          std::to_string(150 + row * 10) + "\nImage=" + kDecor[i % 3] + "\nLevel=" + std::to_string(i % 45) +
-         (i % 3 == 2 ? "" : "\nFrame=1") + "\n";
+         (i % 3 == 2 ? "" : "\nFrame=1") + "\nHoverMsg=FIS_SHIRE_HOVER_" + (kDecor[i % 3] + 14) +
+         "\nHoverDir=" + (row == 0 ? "4" : "2") + "\nHoverOffset=" + (row == 0 ? "40" : "30") + "\n";
   }
+  // The hover box: a paper scroll rolled at both ends; frame 1 is where the text is written.
+  CHouseRaster box(340, 110);
+  for (int y = 12; y < 98; ++y)
+    for (int x = 30; x < 310; ++x) {
+      const double t = (y - 12) / 86.0;
+      Plot(box, x, y, Mix(Colour{252, 244, 220}, Colour{234, 218, 180}, t));
+    }
+  Segment(box, 30, 12, 310, 12, kOutline, 1.5);
+  Segment(box, 30, 97, 310, 97, kOutline, 1.5);
+  for (int end = 0; end < 2; ++end) {
+    const double cx = end ? 316 : 24;
+    Disc(box, cx, 55, 16, 48, {214, 190, 140});
+    Disc(box, cx + (end ? -4 : 4), 55, 6, 40, {236, 220, 182}, 255, false);
+  }
+  for (int n = 0; n <= 1; ++n)
+    if (!AddPng(out, "shire/images/boxes/f" + std::to_string(n) + ".png", box, sError)) return false;
   out.push_back({"shire/plots/shire01.fif", std::vector<BYTE>(f.begin(), f.end())});
   for (int n = 1; n <= 4; ++n) {
     CHouseRaster tree(30, 40), flowers(28, 16), fountain(40, 34), sheep(22, 16);

@@ -81,7 +81,7 @@ TEST_F(GameLogicsTest, EveryListedNameRegistersOnceAndAliasesShareTheirCallback)
 const char* const kStillPending[] = {
     "SignPersonBlinkLogic",
     "SignBalloonLogic", "SignStarBurstLogic",
-    "ShireHouseAniLogic", "ShireHoverBarLogic", "TitlePersonLogic",
+    "TitlePersonLogic",
     "TitleHouseLogic", "TitleLogoLogic", "TitleCloudLogic", "TitlePlotCollectRentAniLogic",
     "TitlePlotSoldAniLogic", "TitlePlotHardhatDriveLogic", "TitlePlotFireworkLogic", "TitlePlotStarLogic",
     "TitlePlotGlowLogic", "TitleHouseStateLogic", "TitleHouseConstructLogic", "TitleHouseDemolishLogic",
