@@ -8,7 +8,9 @@
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/spritemgr.h"
 #include "game/shire/shire.h"
+#include "game/play/playhosts.h"
 #include "game/town/sprites/houseart.h"
+#include "ui/signs/signmgr.h"
 #include "screens/shire/shirestate.h"
 #include "tests/screens/globe/campaignfixture.h"
 
@@ -73,6 +75,36 @@ TEST_F(ShireTest, TheVillageGrowsWithTheHighestUnlockedLevel) {
   g_CurrentUser.Clear();
   EXPECT_EQ(ShireBuildLevel(), -1);
   s.ClearSprites();
+}
+
+TEST_F(ShireTest, TheFirstVisitWaitsForItsSignAndTheWayBackFollowsWhereItCameFrom) {
+  AddFrames("SHIRE_BUTTONS_PLAY", 1, 4, 120, 40);
+  CShireState::s_bFromTitle = true;
+  CShireState s;
+  ASSERT_TRUE(s.Init(kStateShire, 0, 0, 0));
+  EXPECT_EQ(s.m_nTalkCase, 1);
+  s.Update();
+  EXPECT_EQ(GetPlaySigns().GetKind(), kSignShireIntro);
+  CFenGuiElement* play = s.Gui().FindElement(kCmdShirePlay);
+  ASSERT_NE(play, nullptr);
+  EXPECT_TRUE(play->Has(FENGUI_DISABLED));
+  EXPECT_TRUE(s.OnCommand(0, 19513, 0));
+  for (int i = 0; i < 100 && GetPlaySigns().HasSign(); ++i) {
+    g_dwGameClock += 50;
+    s.Update();
+  }
+  EXPECT_FALSE(GetPlaySigns().HasSign());
+  s.Update();
+  EXPECT_FALSE(play->Has(FENGUI_DISABLED));
+  Commands();
+  // Opened from the title's mode box: back to the title, once; leaving forgets where from.
+  ASSERT_TRUE(s.OnCommand(0, kCmdShirePlay, 0));
+  EXPECT_EQ(Commands(), (std::vector<std::pair<int, LPARAM>>{{kCmdTitleAgain, 0}}));
+  s.OnLeave(kStateTitle);
+  EXPECT_FALSE(CShireState::s_bFromTitle);
+  ASSERT_TRUE(s.OnCommand(0, kCmdShirePlay, 0));
+  EXPECT_EQ(Commands(), (std::vector<std::pair<int, LPARAM>>{{kCmdChangeState, kStateGlobe}}));
+  s.Term();
 }
 
 }  // namespace
