@@ -346,10 +346,23 @@ bool Shire(std::vector<CGeneratedFile>& out, std::string& sError) {
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x)
       Plot(r, x, y, ((x / 7 + y / 5) % 9 == 0) ? Colour{104, 168, 82} : Colour{112, 176, 88});
-  for (int row = 0; row < 5; ++row) Plate(r, 0, 150 + 110 * row, kW - 1, 158 + 110 * row, {200, 184, 140});
-  for (int c = 0; c < 8; ++c) Plate(r, 113 + 113 * c, 60, 119 + 113 * c, 630, {200, 184, 140});
-  Disc(r, 930, 70, 60, 26, {70, 130, 200});
-  for (int i = 0; i < 60; ++i) Disc(r, rnd.Range(0, kW), rnd.Range(40, 640), 2, 2, {240, 220, 90}, 200);
+  // A stream along the top with a footbridge, a hedge above it, and a lane in front of each row
+  // of houses (their pictures stand above the place's y).
+  for (int x = 0; x < kW; ++x) {
+    const double cy = 78 + 9 * std::sin(x / 70.0);
+    for (int y = static_cast<int>(cy) - 11; y <= static_cast<int>(cy) + 11; ++y) {
+      const bool bank = std::abs(y - cy) > 8.5;
+      Plot(r, x, y, bank ? Colour{150, 130, 90} : Mix(Colour{90, 150, 220}, Colour{60, 120, 200}, std::abs(y - cy) / 9));
+    }
+  }
+  Plate(r, 498, 60, 526, 98, kWood);
+  for (int x = 0; x < kW; x += 14) Disc(r, x + 7, 44, 9, 7, Dark(kLeaf));
+  const Colour lane = {206, 188, 142};
+  for (int row = 0; row < 5; ++row) {
+    const int y = 186 + 110 * row;
+    Plate(r, 0, y, kW - 1, y + 9, lane);
+  }
+  for (int i = 0; i < 60; ++i) Disc(r, rnd.Range(0, kW), rnd.Range(100, 640), 2, 2, {240, 220, 90}, 200);
   Planks(r, 680);
   if (!AddPng(out, "shire/images/screens/f1.png", r, sError, false)) return false;
   std::string f = "# The home village, made by the content builder: places and decorations, each shown from\n"
