@@ -14,8 +14,10 @@
 #include "game/core/kilnseam.h"
 #include "game/profile/user.h"
 #include "game/text/gametext.h"
+#include "game/town/housemodel.h"
 #include "game/town/sprites/houseart.h"
 #include "game/util/drawutil.h"
+#include "game/util/spritegroups.h"
 
 CShire g_Shire;
 
@@ -32,8 +34,28 @@ void Remove(int& nKey) {
   nKey = -1;
 }
 
-template <class T>
-void ReadHover(const CFenInfo& info, const char* pszType, T& r) {
+CImageSet* HouseSet(int nModel, unsigned nAspect) {
+  if (!g_HouseArt.Load(nModel, nAspect)) return nullptr;
+  const char* pszSet = g_HouseArt.GetItemName(nModel, nAspect);
+  CResourceSets* pSets = g_KilnSeam.GetEngine()->GetImageSets();
+  return pSets && pszSet ? pSets->Find(pszSet) : nullptr;
+}
+
+// An overlay of the place's house that only stands there.
+int AddOverlay(CSpriteMgr* m, const CShirePlot& p, int nDepth, CImageSet* pSet, int nFrame) {
+  if (!pSet || !pSet->GetFrame(nFrame)) return -1;
+  CSprite* s = m->AddSpriteByLogicName(1701, p.x, p.y, p.z + nDepth, "DoNothing", 0);
+  if (!s) return -1;
+  s->SetImageSetPtr(pSet, nFrame);
+  return s->GetKey();
+}
+
+bool Holds(int nKey, int x, int y) {
+  CSprite* p = nKey >= 0 && Sprites() ? Sprites()->FindByKey(nKey) : nullptr;
+  return p && PointInSpriteRect(p, x, y, 0, 0);
+}
+
+void ReadHover(const CFenInfo& info, const char* pszType, CShireHover& r) {
   r.sHoverMsg = info.GetStringWhere(pszType, nullptr, nullptr, "HoverMsg", "", true);
   r.nHoverDir = info.GetIntWhere(pszType, nullptr, nullptr, "HoverDir", -1, true);
   r.nHoverOffset = info.GetIntWhere(pszType, nullptr, nullptr, "HoverOffset", 0, true);
@@ -42,6 +64,8 @@ void ReadHover(const CFenInfo& info, const char* pszType, T& r) {
 }
 
 }  // namespace
+
+int ShireUpgradeFrame(int nModel) { return nModel >= 1 && nModel <= 6 ? GetUpgradeOptionId(nModel, 2, 0) : 0; }
 
 int ShireBuildLevel() { return g_CurrentUser.GetLevelStatus(2, 2) >= 1 ? g_CurrentUser.GetHighestUnlockedLevel(2) : -1; }
 
@@ -93,6 +117,8 @@ void CShire::ClearSprites() {
   for (CShirePlot& p : m_aPlots) {
     Remove(p.nHouseKey);
     Remove(p.nLandscapeKey);
+    Remove(p.nUpgradeKey);
+    Remove(p.nAniKey);
     p.nShown = 0;
   }
   for (CShireSprite& s : m_aSprites) Remove(s.nKey);
@@ -112,7 +138,9 @@ void CShire::ShowPlot(int nPlot, int nHighest) {
   CShirePlot& p = m_aPlots[nPlot];
   if (p.x < 0 || p.y < 0 || p.nModel < 0 || p.nModel >= CHouseArt::kModels) return;
   Remove(p.nHouseKey);
+  Remove(p.nAniKey);
   Remove(p.nLandscapeKey);
+  Remove(p.nUpgradeKey);
   p.nShown = 1;
   CSpriteMgr* m = Sprites();
   if (!m) return;
@@ -122,15 +150,15 @@ void CShire::ShowPlot(int nPlot, int nHighest) {
     s->SetImageSet(g_HouseArt.GetImageName(p.nModel), 1);
     p.nHouseKey = s->GetKey();
   }
-  if (m_nLandscapeLevel > nHighest || !g_HouseArt.Load(p.nModel, kHouseLandscape)) return;
-  const char* pszSet = g_HouseArt.GetItemName(p.nModel, kHouseLandscape);
-  CResourceSets* pSets = g_KilnSeam.GetEngine()->GetImageSets();
-  CImageSet* pSet = pSets && pszSet ? pSets->Find(pszSet) : nullptr;
-  if (!pSet) return;
-  if (CSprite* s = m->AddSpriteByLogicName(1701, p.x, p.y, p.z + 12, "DoNothing", 0)) {
-    s->SetImageSetPtr(pSet, pSet->GetLast());
-    p.nLandscapeKey = s->GetKey();
+  if (CSprite* s = m->AddSpriteByLogicName(5521, p.x, p.y, p.z + 15, "ShireHouseAniLogic", 0)) {
+    s->GetLogic()->m_anWords[0] = nPlot;
+    p.nAniKey = s->GetKey();
   }
+  if (m_nLandscapeLevel <= nHighest)
+    if (CImageSet* pSet = HouseSet(p.nModel, kHouseLandscape)) p.nLandscapeKey = AddOverlay(m, p, 12, pSet, pSet->GetLast());
+  const int nUpgrade = ShireUpgradeFrame(p.nModel);
+  if (m_nUpgradeLevel <= nHighest && nUpgrade > 0)
+    p.nUpgradeKey = AddOverlay(m, p, 11, HouseSet(p.nModel, kHouseUpgradePart), nUpgrade);
 }
 
 void CShire::CreateSprite(int nSprite) {
@@ -150,4 +178,37 @@ void CShire::CreateSprite(int nSprite) {
   s->SetImageSetPtr(pSet, d.nFrame < 0 ? pSet->GetFirst() : d.nFrame);
   if (d.nFrame < 0) s->SetAnimation(d.sAni.c_str(), false);
   d.nKey = s->GetKey();
+}
+
+const CShireHover* CShire::FindHover(int x, int y) const {
+  for (const CShirePlot& p : m_aPlots)
+    if (!p.sHoverMsg.empty() && Holds(p.nHouseKey, x, y)) return &p;
+  for (int i = 1; i <= kSprites; ++i)
+    if (!m_aSprites[i].sHoverMsg.empty() && Holds(m_aSprites[i].nKey, x, y)) return &m_aSprites[i];
+  return nullptr;
+}
+
+int ShireHouseAniLogic(CSprite* p) {
+  CSpriteLogic* l = p ? p->GetLogic() : nullptr;
+  if (!l) return 1;
+  int* w = l->m_anWords;
+  if (w[0] < 0 || w[0] >= CShire::kPlots) return 1;
+  if (l->m_nState == kStateFirst) {
+    p->m_rcClip = {0, 35, 1023, 635};
+    w[1] = -1;
+    l->m_nState = kStateIdle;
+  }
+  const int nModel = g_Shire.m_aPlots[w[0]].nModel;
+  if (nModel != w[1]) {
+    w[1] = nModel;
+    CImageSet* pSet = nModel >= 0 ? HouseSet(nModel, kHouseAni) : nullptr;
+    p->SetImageSetPtr(pSet, pSet ? pSet->GetFirst() : 0);
+    // content-keys: anim "GAME_HOUSES_HOUSE%i" 0..44
+    char szAni[40];
+    std::snprintf(szAni, sizeof szAni, "GAME_HOUSES_HOUSE%i", nModel);
+    if (!pSet || !p->SetAnimation(szAni, false)) p->GetPlayer().SetAnimation(nullptr);
+  }
+  p->m_dwDrawFlags &= ~kDrawHidden;
+  p->GetPlayer().Advance(static_cast<int>(g_dwFrameMs));
+  return 1;
 }

@@ -5,23 +5,29 @@
 #include <string>
 
 class CFenInfo;
+class CSprite;
 
-struct CShirePlot {
-  int x = -1, y = -1, z = -1;
-  int nModel = -1;
-  int nShown = 0;
-  int nHouseKey = -1, nLandscapeKey = -1;
-  int nLevel = -1;
+// Where a place or decoration stands and the text box shown beside it under the pointer
+// (direction 1 left, 2 above, 3 right, 4 below).
+struct CShireHover {
+  int x = -1, y = -1;
   std::string sHoverMsg;
   int nHoverDir = -1, nHoverOffset = 0, nHoverOffsetX = 0, nHoverOffsetY = 0;
 };
 
-struct CShireSprite {
-  int x = -999, y = -999, z = 0;
+struct CShirePlot : CShireHover {
+  int z = -1;
+  int nModel = -1;
+  int nShown = 0;
+  int nHouseKey = -1, nLandscapeKey = -1, nUpgradeKey = -1, nAniKey = -1;
+  int nLevel = -1;
+};
+
+struct CShireSprite : CShireHover {
+  CShireSprite() { x = y = -999; }
+  int z = 0;
   int nKey = -1;
   int nLevel = -1;
-  std::string sHoverMsg;
-  int nHoverDir = -1, nHoverOffset = 0, nHoverOffsetX = 0, nHoverOffsetY = 0;
   std::string sAni = "GAME_CYCLE100";
   std::string sImage;
   int nFrame = -1;
@@ -43,6 +49,8 @@ class CShire {
   static bool IsDue(int nItemLevel, int nHighest) { return nItemLevel >= 0 && nItemLevel <= nHighest; }
   void ShowPlot(int nPlot, int nHighest);
   void CreateSprite(int nSprite);
+  // The first place, then the first decoration, with a hover text whose sprite holds the point.
+  const CShireHover* FindHover(int x, int y) const;
 
   CShirePlot m_aPlots[kPlots];
   CShireSprite m_aSprites[kSprites + 1];  // 1..52
@@ -53,3 +61,10 @@ extern CShire g_Shire;
 
 // The level the village is built for: -1 while the career's level 2 is locked.
 int ShireBuildLevel();
+
+// The option whose upgrade part a village house shows (part level 2, first option); 0 for models
+// without rental upgrades.
+int ShireUpgradeFrame(int nModel);
+
+// A place's animation: follows the place's model (word 0 holds the place's index).
+int ShireHouseAniLogic(CSprite* p);

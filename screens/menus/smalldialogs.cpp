@@ -26,6 +26,7 @@
 #include "platform/sys/wintime.h"
 #include "platform/win/wincursor.h"
 #include "platform/win/winkeys.h"
+#include "screens/shire/shirestate.h"
 
 CQuitChoice g_QuitChoice;
 
@@ -247,6 +248,7 @@ bool CModeState::OnCommand(int, int nId, LPARAM) {
       return true;
     case kCmdModeSelectLevel:
       Close(nId, 0, false);
+      g_CurrentUser.m_bGlobeSelectLevel = true;
       if (g_GameMgr.SaveGameExists(nTrack) && !g_CurrentUser.m_bDidSaveGameWarning) {
         Post(45163, 0);
       } else {
@@ -267,6 +269,7 @@ bool CModeState::OnCommand(int, int nId, LPARAM) {
       return true;
     case kCmdModeVisitShire:
       Close(nId, 0, false);
+      CShireState::s_bFromTitle = true;
       PostState(kCmdChangeState, kStateShire);
       return true;
     // 24101 (reset the progress and delete the saved game) has no button and is not taken: it

@@ -6,6 +6,7 @@
 
 #include "engine/gui/fengui.h"
 #include "game/core/gamestate.h"
+#include "game/shire/shire.h"
 #include "platform/win/windef.h"
 
 class CSprite;
@@ -38,6 +39,8 @@ class CShireState : public CGameState {
   bool OnMouseMove(WPARAM keyFlags, int x, int y) override;
   bool OnLButtonDown(WPARAM keyFlags, int x, int y) override;
   bool OnLButtonUp(WPARAM keyFlags, int x, int y) override;
+  bool OnScreenChange() override;
+  bool OnRestore() override;
   bool Draw(bool bFull) override;
 
   void DrawScreen();
@@ -53,12 +56,23 @@ class CShireState : public CGameState {
   int m_nReminderLeft = 15000;
   int m_nKeyPos = 0;
   bool m_bMouseDown = false;
+  bool m_bHover = false;
+  int m_nHoverBoxKey = -1;
 
  private:
   void SetStep(int n);
+  void EnablePlay(bool bOn);
   CFenGuiMgr m_Gui;
 };
 
 int ShireRainDropLogic(CSprite* p);
+
+// The hover box: the record it shows (null for none), and its behaviour, which draws the record's
+// text into the box and places the box on the record's side.
+void SetShireHoverTarget(const CShireHover* pTarget);
+const CShireHover* GetShireHoverTarget();
+int ShireHoverBarLogic(CSprite* p);
+// Where the box of that size stands beside the record.
+POINT ShireHoverBoxPlace(const CShireHover& r, int nBoxW, int nBoxH);
 
 void InstallShireScreen();

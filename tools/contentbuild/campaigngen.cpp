@@ -338,28 +338,44 @@ bool LevelDialog(std::vector<CGeneratedFile>& out, std::string& sError) {
 }
 
 // The home village: a meadow with lanes and a pond, the places of its houses and decorations
-// (the layout shire/plots/shire01.fif, each place due from its career level), the decoration
-// pictures and the sheep.
+// (the layout shire/plots/shire01.fif, each place due from its career level, with the text
+// shown beside it under the pointer), the decoration pictures, the hover box and the sheep.
 bool Shire(std::vector<CGeneratedFile>& out, std::string& sError) {
   Random rnd(55);
   CHouseRaster r(kW, kH);
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x)
       Plot(r, x, y, ((x / 7 + y / 5) % 9 == 0) ? Colour{104, 168, 82} : Colour{112, 176, 88});
-  for (int row = 0; row < 5; ++row) Plate(r, 0, 150 + 110 * row, kW - 1, 158 + 110 * row, {200, 184, 140});
-  for (int c = 0; c < 8; ++c) Plate(r, 113 + 113 * c, 60, 119 + 113 * c, 630, {200, 184, 140});
-  Disc(r, 930, 70, 60, 26, {70, 130, 200});
-  for (int i = 0; i < 60; ++i) Disc(r, rnd.Range(0, kW), rnd.Range(40, 640), 2, 2, {240, 220, 90}, 200);
+  // A stream along the top with a footbridge, a hedge above it, and a lane in front of each row
+  // of houses (their pictures stand above the place's y).
+  for (int x = 0; x < kW; ++x) {
+    const double cy = 78 + 9 * std::sin(x / 70.0);
+    for (int y = static_cast<int>(cy) - 11; y <= static_cast<int>(cy) + 11; ++y) {
+      const bool bank = std::abs(y - cy) > 8.5;
+      Plot(r, x, y, bank ? Colour{150, 130, 90} : Mix(Colour{90, 150, 220}, Colour{60, 120, 200}, std::abs(y - cy) / 9));
+    }
+  }
+  Plate(r, 498, 60, 526, 98, kWood);
+  for (int x = 0; x < kW; x += 14) Disc(r, x + 7, 44, 9, 7, Dark(kLeaf));
+  const Colour lane = {206, 188, 142};
+  for (int row = 0; row < 5; ++row) {
+    const int y = 186 + 110 * row;
+    Plate(r, 0, y, kW - 1, y + 9, lane);
+  }
+  for (int i = 0; i < 60; ++i) Disc(r, rnd.Range(0, kW), rnd.Range(100, 640), 2, 2, {240, 220, 90}, 200);
   Planks(r, 680);
   if (!AddPng(out, "shire/images/screens/f1.png", r, sError, false)) return false;
   std::string f = "# The home village, made by the content builder: places and decorations, each shown from\n"
                   "# the career level it names.\n[Config]\nLandscapeLevel=20\nUpgradeLevel=30\n";
   static const int kModels[] = {1, 2, 3, 4, 5, 6, 8, 9, 20, 31, 32, 33, 34, 35, 36, 40, 41, 42, 43, 44};
   for (int i = 0; i < 45; ++i) {
-    const int col = i % 9, row = i / 9;
+    const int col = i % 9, row = i / 9, model = kModels[(i * 7) % 20];
+    // The box opens away from the screen's edges: beside the outer columns, below the top row.
+    const int dir = col == 0 ? 3 : col == 8 ? 1 : row == 0 ? 4 : 2;
     f += "\n[Plot " + std::to_string(i) + "]\nx=" + std::to_string(60 + 113 * col) + "\ny=" +
          std::to_string(120 + 110 * row) + "\nz=" + std::to_string(100 + row * 10) + "\nModel=" +
-         std::to_string(kModels[(i * 7) % 20]) + "\nLevel=" + std::to_string(i + 1) + "\n";
+         std::to_string(model) + "\nLevel=" + std::to_string(i + 1) + "\nHoverMsg=FIS_SHIRE_HOVER_HOUSE" +
+         std::to_string(model) + "\nHoverDir=" + std::to_string(dir) + "\n";
   }
   static const char* kDecor[] = {"SHIRE_SPRITES_TREE", "SHIRE_SPRITES_FLOWERS", "SHIRE_SPRITES_FOUNTAIN"};
   for (int i = 1; i <= 52; ++i) {
@@ -368,8 +384,25 @@ bool Shire(std::vector<CGeneratedFile>& out, std::string& sError) {
     const int y = row < 5 ? 160 + 110 * row : 655;
     f += "\n[Sprite " + std::to_string(i) + "]\nx=" + std::to_string(x) + "\ny=" + std::to_string(y) + "\nz=" +
          std::to_string(150 + row * 10) + "\nImage=" + kDecor[i % 3] + "\nLevel=" + std::to_string(i % 45) +
-         (i % 3 == 2 ? "" : "\nFrame=1") + "\n";
+         (i % 3 == 2 ? "" : "\nFrame=1") + "\nHoverMsg=FIS_SHIRE_HOVER_" + (kDecor[i % 3] + 14) +
+         "\nHoverDir=" + (row == 0 ? "4" : "2") + "\nHoverOffset=" + (row == 0 ? "40" : "30") + "\n";
   }
+  // The hover box: a paper scroll rolled at both ends; frame 1 is where the text is written.
+  CHouseRaster box(340, 110);
+  for (int y = 12; y < 98; ++y)
+    for (int x = 30; x < 310; ++x) {
+      const double t = (y - 12) / 86.0;
+      Plot(box, x, y, Mix(Colour{252, 244, 220}, Colour{234, 218, 180}, t));
+    }
+  Segment(box, 30, 12, 310, 12, kOutline, 1.5);
+  Segment(box, 30, 97, 310, 97, kOutline, 1.5);
+  for (int end = 0; end < 2; ++end) {
+    const double cx = end ? 316 : 24;
+    Disc(box, cx, 55, 16, 48, {214, 190, 140});
+    Disc(box, cx + (end ? -4 : 4), 55, 6, 40, {236, 220, 182}, 255, false);
+  }
+  for (int n = 0; n <= 1; ++n)
+    if (!AddPng(out, "shire/images/boxes/f" + std::to_string(n) + ".png", box, sError)) return false;
   out.push_back({"shire/plots/shire01.fif", std::vector<BYTE>(f.begin(), f.end())});
   for (int n = 1; n <= 4; ++n) {
     CHouseRaster tree(30, 40), flowers(28, 16), fountain(40, 34), sheep(22, 16);

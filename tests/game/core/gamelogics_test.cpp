@@ -78,9 +78,7 @@ TEST_F(GameLogicsTest, EveryListedNameRegistersOnceAndAliasesShareTheirCallback)
 // Names whose behaviour belongs to a feature still to come. The test fails on a name that turns
 // pending without being listed here, and on a listed name once it has its behaviour, so the list
 // only shrinks.
-const char* const kStillPending[] = {
-    "ShireHouseAniLogic", "ShireHoverBarLogic",
-};
+const std::set<std::string> kStillPending = {};
 // Names that stand still on purpose: their sprites are drawn and moved by their owners.
 const std::set<std::string> kStillByDesign = {
     "DoNothing", "HouseAppealRingLogic", "GlobeButtonGlowLogic", "GlobeLevelData", "TitleHousePriceLogic",
@@ -91,7 +89,7 @@ TEST_F(GameLogicsTest, EveryNameHasItsOwnBehaviourSaveThePendingOnes) {
   size_t n = 0;
   const CGameLogicName* names = GetGameLogicNames(&n);
   ASSERT_TRUE(RegisterGameLogics(engine_));
-  const std::set<std::string> pending(std::begin(kStillPending), std::end(kStillPending));
+  const std::set<std::string>& pending = kStillPending;
   const KilnLogicProc nothing = Reg()->Lookup("DoNothing")->GetCallback();
   std::set<std::string> stillSeen;
   for (size_t i = 0; i < n; ++i) {
