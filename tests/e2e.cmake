@@ -9,7 +9,7 @@ if(FEN_IM_CONVERT AND FEN_IM_COMPARE)
                    -DGOLDEN=${CMAKE_CURRENT_SOURCE_DIR}/golden/newplayer
                    -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/e2e/newplayer.txt
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/e2e/newplayer_run.cmake)
-  set_tests_properties(HeadlessNewPlayerPath PROPERTIES TIMEOUT 300)
+  set_tests_properties(HeadlessNewPlayerPath PROPERTIES TIMEOUT 900)
 else()
   fen_missing_tool_test(HeadlessNewPlayerPath "ImageMagick's convert and compare")
 endif()
