@@ -83,7 +83,8 @@ bool CGameMgr::OnCommand(int nNotifyCode, int nId, LPARAM lParam) {
       return true;
     case kCmdScoreName:
       TwoFrames();
-      g_GameStateMgr.ChangeState(kStateScoreName, 0, 0, 0);
+      // Over the play screen the dialog files the level's result, so the screen below must stay.
+      g_GameStateMgr.PushState(kStateScoreName, 0, 0, 0);
       return true;
     case kCmdScores:
       TwoFrames();

@@ -215,6 +215,7 @@ bool CPlayState::OnDevKey(UINT nKey) {
       return true;
     }
   }
+  if (bShift && nKey == 'F') GetPlaySigns().LaunchStarBursts(7);
   if (bShift && nKey == 'W') {
     if (playworld::IsRainActive()) StopRain();
     else StartRain();
@@ -471,9 +472,10 @@ bool CPlayState::OnMessageBoxAnswer(int nReply) {
     case 45120: PostCommandDelayed(kCmdTitleAgain, 200); return true;
     case 45164:
       if (bYes) {
+        // A sign that is up leaves first; the level exit follows once it has gone.
         if (GetPlaySigns().HasSign()) {
+          GetPlaySigns().SendWhenGone(43034, kSubLevelExit);
           GetPlaySigns().ClearActive();
-          PostPlayCommand(43034, kSubLevelExit);
         } else {
           PostPlayCommand(43034, kSubLevelExit);
         }

@@ -47,6 +47,7 @@
 #include "game/player/playerres.h"
 #include "game/profile/options.h"
 #include "game/profile/user.h"
+#include "game/scores/highscore.h"
 #include "game/town/plotmgr.h"
 #include "game/town/radiussel.h"
 #include "game/town/sprites/houseart.h"
@@ -562,6 +563,7 @@ bool CPlayState::EnterSub(int n) {
       g_BottomBar.OpenMenu(1, false);
       if (g_nGameMode == 0 && ((g_nCurrentTrack == 2 && g_nLevel >= 4) || g_nCurrentTrack == 7)) PlayGoalsCompleted(false);
       FadeMusicTo(35, 3000);
+      GetPlaySignView().LaunchStarBursts(7);
       return true;
     case kSubCelebrate:
       StopRain();
@@ -881,8 +883,26 @@ void CPlayState::DrawFpsInfo() {
 // ---- suspend, resume, screen change, restore ----
 
 bool CPlayState::OnSuspend(int nNextId) {
-  if (nNextId == kStateScoreName && g_PlayDebugKeys.HasDevHelp()) g_bCheated = true;
+  if (nNextId == kStateScoreName) {
+    if (g_PlayDebugKeys.HasDevHelp()) g_bCheated = true;
+    HandScoreResult();
+  }
   return true;
+}
+
+void CPlayState::HandScoreResult() {
+  CScoreResult r;
+  r.nLevel = g_nLevel;
+  r.nTimeMs = static_cast<int>(std::min<uint32_t>(g_dwLevelElapsed, INT32_MAX));
+  r.nWorkers = g_PlayerRes.m_nWorkers;
+  r.nFarmers = g_PlayerRes.m_nFarmers;
+  r.nMaterials = g_LevelCounters.m_nMaterialsUsed;
+  r.pszGameGuid = g_szGameGuid;
+  r.pszInstallGuid = g_szAppGuid;
+  r.nProgStart = static_cast<int64_t>(g_i64ProgStart);
+  r.nGameStart = g_i64GameStart;
+  r.bCheated = g_bCheated;
+  SetScoreResult(r);
 }
 
 bool CPlayState::OnResume(int nPrevId) {
@@ -917,6 +937,7 @@ void RedrawWorldPictures() {
   g_Mayor.RedrawBubble();
   g_Worker.RedrawBubble();
   g_GoalMgr.RefreshMiniText();
+  GetPlaySigns().OnRestore();
 }
 
 }  // namespace

@@ -109,6 +109,8 @@ class CPlayState : public CGameState, public CSavedPlay {
  private:
   bool EnterSub(int n);
   void EnterWon();
+  // The finished level's result for the score name dialog that opens over the play screen.
+  void HandScoreResult();
   void CheckLevelEnd();
   void UpdateCelebration();
   void UpdateDiskSave();

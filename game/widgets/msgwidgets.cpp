@@ -9,6 +9,8 @@
 #include "engine/kiln/imageset.h"
 #include "engine/kiln/kilndisplay.h"
 #include "engine/kiln/kilngame.h"
+#include "engine/gui/fengui.h"
+#include "game/core/kilnseam.h"
 
 CDialogBackdrop g_DialogBackdrop;
 CDrawStatic* g_pMessageBoxDraw = nullptr;
@@ -173,4 +175,18 @@ bool CMsgSlider::Draw() {
   if (m_bDrawTrack) ds.DrawFrameCentred(m_nTrackX, m_nTrackY, m_pThumbSet, 2);
   ds.DrawFrameCentred(m_nThumbX, m_nThumbY, m_pThumbSet, 1);
   return true;
+}
+
+CMsgCheckBox* AddDialogCheckBox(CFenGuiMgr& buttons, int x, int y, int nUnchecked, int nChecked, int nWiden) {
+  CKilnGame* engine = g_KilnSeam.GetEngine();
+  auto* p = new CMsgCheckBox;
+  if (!engine || !engine->IsValid() ||
+      !p->InitByName(2, x, y, nUnchecked, nChecked, engine, "GAME_CHECKBOXES", 0, 128) ||
+      !buttons.AddElement(p, true)) {
+    delete p;
+    return nullptr;
+  }
+  p->m_rc.right += nWiden;
+  p->SetState(0);
+  return p;
 }

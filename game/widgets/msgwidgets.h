@@ -6,6 +6,8 @@
 
 #include "engine/gui/fenguisprite.h"
 
+class CFenGuiMgr;
+
 class CDirSurf;
 
 // What the dialog layer tells its widgets; the message-box screens write it, the widgets read it.
@@ -49,6 +51,10 @@ class CMsgCheckBox : public CFenGuiSpriteCheckBox {
 
   CDirSurf* m_pBackground = nullptr;
 };
+
+// A dialog's check box from "GAME_CHECKBOXES", cleared, its hit area widened to the right over its
+// label; clearing posts nUnchecked and checking nChecked. Null when it could not be made.
+CMsgCheckBox* AddDialogCheckBox(CFenGuiMgr& buttons, int x, int y, int nUnchecked, int nChecked, int nWiden);
 
 // Draws its track and thumb from the thumb set; it makes no thumb sprite and keeps no background.
 class CMsgSlider : public CFenGuiSpriteSlider {

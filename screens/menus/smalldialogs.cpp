@@ -59,16 +59,8 @@ void StopConn() {
 const CNetCheckState::Checker kGameChecker = {StartConn, ConnStatus, StopConn};
 const CNetCheckState::Checker* g_pChecker = &kGameChecker;
 
-// A check box of the dialogs: cleared, checking posts 42100 and clearing 42099.
 void AddCheckBox(CFenGuiMgr& buttons, int x, int y, int nWiden) {
-  auto* p = new CMsgCheckBox;
-  if (p->InitByName(2, x, y, kCmdCheckOff, kCmdCheckOn, Engine(), "GAME_CHECKBOXES", 0, 128) &&
-      buttons.AddElement(p, true)) {
-    p->m_rc.right += nWiden;
-    p->SetState(0);
-  } else {
-    delete p;
-  }
+  AddDialogCheckBox(buttons, x, y, kCmdCheckOff, kCmdCheckOn, nWiden);
 }
 
 }  // namespace

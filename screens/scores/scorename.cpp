@@ -25,6 +25,7 @@
 #include "game/scores/highscore.h"
 #include "game/text/gametext.h"
 #include "game/util/soundcues.h"
+#include "game/widgets/msgwidgets.h"
 #include "platform/sys/wintime.h"
 #include "platform/win/winmsg.h"
 
@@ -334,6 +335,9 @@ bool CScoreNameState::CreateButtons() {
   p->InitByName(1, m_nBoxLeft + m_nBoxW / 2, m_nBoxTop + m_nBoxH - 55 - lift, id, g_KilnSeam.GetEngine(),
                 kMsgBoxButtons[row].pszImageSet, 0, 640);
   if (!m_Buttons.AddElement(p, true)) delete p;
+  // After a failed post the player may turn world records off from here.
+  if (m_bFinished)
+    AddDialogCheckBox(m_Buttons, m_nBoxLeft + 58, m_nBoxTop + 303, kCmdWorldRecordsOn, kCmdWorldRecordsOff, 200);
   return true;
 }
 

@@ -9,7 +9,8 @@
 //   rating panel; stars 0..4 lit), signs/ends (1 the trophy, 2 the golden one), signs/perfect.
 //   signs/goals/track2|5|7 (the intro sign's picture of each level, frame = level),
 //   working (1 the box of the score posts; animation 1..5 its wheel),
-//   particles/confetti/<colour>, particles/money/flip1..3, particles/stars/bigstar01..02.
+//   particles/confetti/<colour>, particles/money/flip1..3, particles/stars/bigstar01..02,
+//   particles/balloon (a balloon whose string swings over four frames).
 //
 //   [generate]  seed
 #include <algorithm>
@@ -273,6 +274,18 @@ CHouseRaster BigStar(int nKind, int nFrame) {
   return r;
 }
 
+// A party balloon on its string, the string swinging a little from frame to frame.
+CHouseRaster Balloon(int nFrame) {
+  CHouseRaster r(28, 48);
+  static const double kSwing[] = {0, 2, 0, -2};
+  const double sway = kSwing[nFrame % 4];
+  Segment(r, 14, 30, 14 + sway, 46, kOutline, 1.0);
+  Disc(r, 14, 15, 11, 13.5, {226, 58, 70});
+  Disc(r, 10, 9, 2.5, 3.5, {255, 214, 214}, 255, false);
+  Segment(r, 12.5, 29, 15.5, 29, {170, 36, 46}, 2.0);
+  return r;
+}
+
 // An image-meta script: the plate picture with a text of the language file over it.
 std::string PlateScript(const std::string& sPlate, const std::string& sKey, int w, int h, int nSize, Colour ink) {
   return "FIM 1.0\nstartimage " + sPlate + "\ntext " + sKey + " 4 2 " + std::to_string(w - 5) + " " +
@@ -354,5 +367,6 @@ bool BuildSignArt(const CFenInfo&, const std::string&, const CContentSettings&, 
     for (int f = 0; f < 8; ++f)
       png("images/particles/stars/bigstar0" + std::to_string(k) + "/star" + std::to_string(f) + ".png",
           BigStar(k, f));
+  for (int f = 0; f < 4; ++f) png("images/particles/balloon/balloon" + std::to_string(f) + ".png", Balloon(f));
   return ok;
 }

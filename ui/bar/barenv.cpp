@@ -18,6 +18,8 @@
 #include "game/core/kilnseam.h"
 #include "game/player/timedjob.h"
 #include "game/util/soundcues.h"
+#include "game/tutorial/tutorenv.h"
+#include "game/tutorial/tutormgr.h"
 #include "game/util/spritegroups.h"
 #include "platform/win/winmsg.h"
 #include "ui/talk/person.h"
@@ -179,5 +181,8 @@ bool CBarEnv::IsTutorialActive() {
   return pPlay && pPlay->IsTutorialLevel() && pPlay->IsTutorialRunning();
 }
 
-// The play screen has no tutorial arrow of its own to show.
-bool CBarEnv::ShowTipArrow(int, int, int, int, int) { return false; }
+bool CBarEnv::ShowTipArrow(int x, int y, int nDirection, int nKind, int nMs) {
+  const int nBefore = CountSpriteGroup(kTipArrowGroup);
+  GetTutorEnv()->ShowArrow(x, y, nDirection, nKind, nMs, 0);
+  return CountSpriteGroup(kTipArrowGroup) > nBefore;
+}

@@ -1,5 +1,6 @@
 #include "ui/signs/celebrations.h"
 
+#include "engine/util/fenutil.h"
 #include "game/util/gameutil.h"
 
 size_t GetConfettiPalette(int nCityId, int* pColours, size_t nMax) {
@@ -63,4 +64,37 @@ void CRatingRow::Step(int nMouseX, int nMouseY, bool bClick, bool bSignResting) 
     if (m_nFrame != 0 && m_pSounds) m_pSounds->PlayStarRating(0);
     m_nFrame = 0;
   }
+}
+
+std::vector<StarBurstShot> PlanStarBursts(int n, int nNow) {
+  std::vector<StarBurstShot> shots;
+  int t = nNow + 250;
+  int window = 1250;
+  for (int i = 0; i < n; ++i) {
+    const int b = RandomRange(25, 100), c = RandomRange(-250, 200), e = RandomRange(5, 150), d = RandomRange(50, 150);
+    const int left = RandomRange(1, 2), right = RandomRange(1, 2);
+    shots.push_back({-b, b + 768, c + 1024, d + e, e, t, t + window, left});
+    shots.push_back({b + 1024, b + 768, -c, d + e, e, t, t + window, right});
+    t += RandomRange(150, 300);
+    window = 1250 + RandomRange(-200, 200);
+  }
+  return shots;
+}
+
+int BalloonDrift::Step() {
+  if (RandomRange(1, 100) > (nDir ? 50 : 30)) return 0;
+  if (!nDir) nDir = RandomRange(0, 1) ? 1 : -1;
+  return nDir;
+}
+
+bool SignBlink::Step(int nNow) {
+  if (!bStarted || (nOpenAt && nNow - nOpenAt >= 0)) {
+    bStarted = true;
+    nWakeAt = nNow + RandomRange(kOpenMin, kOpenMax);
+    nOpenAt = 0;
+    return false;
+  }
+  if (nNow - nWakeAt < 0) return false;
+  if (!nOpenAt) nOpenAt = nWakeAt + RandomRange(kShutMin, kShutMax);
+  return nNow - nOpenAt < 0;
 }

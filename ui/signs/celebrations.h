@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 enum ConfettiColour {
   kConfettiRed = 1,
@@ -41,4 +42,32 @@ class CRatingRow {
   IRatingSounds* m_pSounds;
   int m_nFrame = 0;
   bool m_bRated = false;
+};
+
+// One star burst's flight: from (x0, y0) to (x1, y1) on screen, between two game-clock times.
+struct StarBurstShot {
+  int x0, y0, x1, y1;
+  int nArc;
+  int nStart, nEnd;
+  int nPicture;  // 1 or 2
+};
+// n pairs of bursts crossing from the lower corners, the first leaving 250 ms after nNow and
+// each pair a little later than the one before.
+std::vector<StarBurstShot> PlanStarBursts(int n, int nNow);
+
+// A rising balloon's sideways wander: a step drifts one pixel now and then, and once it has
+// drifted it keeps that direction and drifts more often.
+struct BalloonDrift {
+  int nDir = 0;  // 0 until the first drift, then -1 or 1
+  int Step();
+};
+
+// The blinking eyes of the mayor on a sign: open for a while, then shut for a moment.
+struct SignBlink {
+  static constexpr int kOpenMin = 2000, kOpenMax = 4000, kShutMin = 85, kShutMax = 135;
+  int nWakeAt = 0;
+  int nOpenAt = 0;
+  bool bStarted = false;
+  // True while the eyes are shut.
+  bool Step(int nNow);
 };

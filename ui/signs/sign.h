@@ -31,6 +31,9 @@ class ISignHost {
   // expert time (never on a tutorial level).
   virtual uint32_t GetElapsedMs() const { return 0; }
   virtual bool IsWonInExpertTime() const { return false; }
+  // The developers' timing switch: the pass sign then writes the completion and remaining time.
+  virtual bool IsDeveloperTiming() const { return false; }
+  virtual uint32_t GetTimeLeftMs() const { return 0; }
 };
 
 enum SignKind {

@@ -1,6 +1,7 @@
 #include "ui/signs/signmgr.h"
 
 #include "game/util/gameutil.h"
+#include "game/util/soundcues.h"
 #include "ui/signs/signview.h"
 
 CSignMgr::CSignMgr(ISignHost* pHost) : m_pHost(pHost) {}
@@ -14,6 +15,12 @@ CSignView& CSignMgr::GetView() {
 bool CSignMgr::StartConfetti(int nCityId, bool bEndless) { return GetView().StartConfetti(nCityId, bEndless); }
 void CSignMgr::StopConfetti(bool bRemove) { GetView().StopConfetti(bRemove); }
 bool CSignMgr::IsConfettiShown() { return GetView().IsConfettiShown(); }
+void CSignMgr::LaunchStarBursts(int n) { GetView().LaunchStarBursts(n); }
+
+bool CSignMgr::OnRestore() {
+  if (m_pSign) GetView().OnRestore();
+  return true;
+}
 
 void PostSignCommand(HWND hWnd, int nCommand, int nParam) {
   if (hWnd) PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(nCommand, 0), static_cast<LPARAM>(nParam));
@@ -128,12 +135,26 @@ void CSignMgr::Step(uint32_t nNow) {
       m_bPlayedFall = true;
       Sound("GAME_SIGNFALL");
       Sound(m_pSign->GetShowSound());
+      // The board drops after a short pause and bounces on its resting line before it settles;
+      // the path counts heights up from the bottom of the screen.
+      m_pFall = std::make_unique<CFenBouncePath>();
+      if (!m_pFall->Init(static_cast<int>(m_nPhaseStart + 400), 512, 768 - m_nY, 0, -400000, 0, -800000,
+                         768 - kRestY, 150000, 4, 2))
+        m_pFall.reset();
+      m_nFallSegment = 0;
     }
     const uint32_t t = since();
-    if (!bAtOnce && t < kFallMs) {
-      m_nY = Lerp(0, static_cast<int>(kFallMs), kStartY, kRestY, static_cast<int>(t));
+    if (!bAtOnce && t < kFallMs && m_pFall) {
+      int x = 0, h = 0;
+      if (m_pFall->GetPos(static_cast<int>(nNow), x, h)) m_nY = 768 - h;
+      const int seg = m_pFall->GetSegmentIndex(static_cast<int>(nNow));
+      if (seg != m_nFallSegment) {
+        if (seg == 2 && m_nY > 0) Sound("GAME_SIGNDOCK");
+        m_nFallSegment = seg;
+      }
       return;
     }
+    m_pFall.reset();
     m_nY = kRestY;
     if (m_pSign->GetKind() == kSignPass) {
       Sound("GAME_SIGNCONFETTIAPPEAR");
@@ -161,6 +182,8 @@ void CSignMgr::Step(uint32_t nNow) {
     if (m_bActive) return;
     m_ePhase = kLeaving;
     m_nPhaseStart = nNow;
+    FadeOutSignConfetti();
+    FadeOutSignRatings();
   }
   if (m_ePhase == kLeaving) {
     const uint32_t t = since();
@@ -179,6 +202,8 @@ void CSignMgr::OnSignGone() {
   if (m_nCommand) m_pHost->PostCommand(m_nCommand, m_nParam);
   m_nCommand = m_nParam = 0;
   m_pHost->UnlockBottomBar();
+  // The talk test skips the clicks that would take the rating row and its arrows away.
+  if (m_pHost->IsTalkTestOpen() && m_pView) m_pView->RemoveRatingAndArrows();
 }
 
 void CSignMgr::CloseNow() {
@@ -187,6 +212,7 @@ void CSignMgr::CloseNow() {
     m_bActive = false;
     m_pSign.reset();
     m_ePhase = kNone;
+    if (m_pView) m_pView->RemoveRatingAndArrows();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 
+#include "engine/sprite/fenpath.h"
 #include "platform/win/windows_shim.h"
 #include "ui/signs/sign.h"
 
@@ -36,6 +37,9 @@ class CSignMgr {
   // A click on the play screen while the intro sign rests acts as its button.
   void OnPlayScreenClick();
   void CloseNow();
+  // A restored or changed display: the sign that is up paints its face again.
+  bool OnRestore();
+  bool OnScreenChange() { return OnRestore(); }
   void ClearActive() { m_bActive = false; }
   // The command is sent once the sign that is up has gone.
   void SendWhenGone(int nCommand, int nParam) { Store(nCommand, nParam); }
@@ -60,6 +64,7 @@ class CSignMgr {
   bool StartConfetti(int nCityId, bool bEndless);
   void StopConfetti(bool bRemove);
   bool IsConfettiShown();
+  void LaunchStarBursts(int n);
 
  private:
   enum Phase { kNone, kWaiting, kFalling, kFadingIn, kResting, kLeaving };
@@ -81,6 +86,8 @@ class CSignMgr {
   int m_nY = kStartY;
   int m_nTransparency = 255;
   bool m_bPlayedFall = false;
+  std::unique_ptr<CFenBouncePath> m_pFall;
+  int m_nFallSegment = 0;
   struct Pending {
     int nKind;
     uint32_t nDelayMs;

@@ -360,7 +360,7 @@ bool CTopBar::DrawText(const char* pszText, int x, int y, int nSize, int nType, 
 bool CTopBar::DrawTextKey(const char* pszKey, int x, int y, int nSize, int nType, int nWidth, int nLast) {
   char text[60];
   GetText(pszKey, text, sizeof text, "");
-  return DrawText(text, x, y, nSize, nType, nWidth, nLast, false);
+  return DrawText(text, x, y, nSize, nType, nWidth, nLast, true);
 }
 
 bool CTopBar::DrawIcon(int nFrame, int x, int y) {
@@ -382,6 +382,8 @@ bool CTopBar::DrawGoalLine(const char* pszText, int x, int y, int nType, int nWi
 }
 
 bool CTopBar::Redraw() {
+  // The box labels shrink to the width of their own box, so two neighbours never run together.
+  constexpr int kLabelSlot = 86;
   m_bRedraw = false;
   CImageFrame* empty = Image(kMainSet, 0);
   CImageFrame* bar = Image(kMainSet, 1);
@@ -396,14 +398,14 @@ bool CTopBar::Redraw() {
   if (Host()) Host()->GetGoalLine(mini, sizeof mini);
   if (m_nMode == kCareer) {
     const TopBarShows shows = TopBarVisibility(kCareer, track, level);
-    if (shows.bEarnings) DrawTextKey("FIS_TOPBAR_CAREER_EARNINGS", 324, 9, 800, 6, 200, 70);
-    if (shows.bAppeal) DrawTextKey("FIS_TOPBAR_APPEAL", 229, 9, 800, 6, 200, 70);
+    if (shows.bEarnings) DrawTextKey("FIS_TOPBAR_CAREER_EARNINGS", 324, 9, 800, 6, kLabelSlot, 70);
+    if (shows.bAppeal) DrawTextKey("FIS_TOPBAR_APPEAL", 229, 9, 800, 6, kLabelSlot, 70);
     DrawText(line, 690, 6, 1000, 6, 560, 70, false);
     DrawGoalLine(mini, 694, 22, 1, 635, 0);
   } else {
-    DrawTextKey("FIS_TOPBAR_ELAPSED_TIME", 122, 9, 800, 6, 200, 70);
+    DrawTextKey("FIS_TOPBAR_ELAPSED_TIME", 122, 9, 800, 6, kLabelSlot, 70);
     DrawIcon(7, 59, 16);
-    if (level > 0) DrawTextKey("FIS_TOPBAR_APPEAL", 279, 9, 800, 6, 200, 70);
+    if (level > 0) DrawTextKey("FIS_TOPBAR_APPEAL", 279, 9, 800, 6, kLabelSlot, 70);
     DrawText(line, 690, 6, 1000, 6, 560, 70, false);
     DrawGoalLine(mini, 694, 24, 1, 635, 0);
   }

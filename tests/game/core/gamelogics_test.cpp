@@ -79,8 +79,6 @@ TEST_F(GameLogicsTest, EveryListedNameRegistersOnceAndAliasesShareTheirCallback)
 // pending without being listed here, and on a listed name once it has its behaviour, so the list
 // only shrinks.
 const char* const kStillPending[] = {
-    "SignPersonBlinkLogic",
-    "SignBalloonLogic", "SignStarBurstLogic",
     "ShireHouseAniLogic", "ShireHoverBarLogic", "TitlePersonLogic",
     "TitleHouseLogic", "TitleLogoLogic", "TitleCloudLogic", "TitlePlotCollectRentAniLogic",
     "TitlePlotSoldAniLogic", "TitlePlotHardhatDriveLogic", "TitlePlotFireworkLogic", "TitlePlotStarLogic",

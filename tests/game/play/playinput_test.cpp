@@ -6,6 +6,7 @@
 #include "screens/menus/smalldialogs.h"
 #include "screens/msgbox/msgbox.h"
 #include "tests/game/play/playfixture.h"
+#include "ui/signs/signmgr.h"
 
 namespace {
 
@@ -99,6 +100,34 @@ TEST_F(PlayInputTest, CommandTable) {
   EXPECT_TRUE(g_bTravel);
   g_bTravel = false;
   g_QuitChoice = CQuitChoice();
+}
+
+TEST_F(PlayInputTest, TheSaveWarningsYesLeavesTheLevelOnlyOnceTheSignHasGone) {
+  g_nLastMessageBoxAnswer = kCmdYes;
+  ASSERT_FALSE(GetPlaySigns().HasSign());
+  EXPECT_TRUE(state_->OnCommand(0, kCmdMessageBoxAnswer, 45164));
+  ASSERT_EQ(Posted().size(), 1u);
+  EXPECT_EQ(Posted().front(), std::make_pair(43034, static_cast<int>(kSubLevelExit)));
+  Posted().clear();
+
+  ASSERT_TRUE(GetPlaySigns().ShowSign(kSignFail, 0, g_dwGameClock));
+  Frames(1);
+  EXPECT_TRUE(state_->OnCommand(0, kCmdMessageBoxAnswer, 45164));
+  EXPECT_TRUE(Posted().empty()) << "the sign is still up";
+  EXPECT_FALSE(GetPlaySigns().IsActive());
+  Seen().clear();
+  for (int i = 0; i < 600 && GetPlaySigns().HasSign(); ++i) Frames(1);
+  EXPECT_FALSE(GetPlaySigns().HasSign());
+  EXPECT_TRUE(WasPosted(43034, kSubLevelExit));
+  EXPECT_EQ(state_->GetSub(), kSubLevelExit);
+
+  // No: the career goes on from the profile's highest open level in the village.
+  g_nLastMessageBoxAnswer = kCmdNo;
+  Posted().clear();
+  EXPECT_TRUE(state_->OnCommand(0, kCmdMessageBoxAnswer, 45164));
+  ASSERT_EQ(Posted().size(), 1u);
+  EXPECT_EQ(Posted().front(), std::make_pair(42024, 55));
+  EXPECT_EQ(g_nLevel, g_CurrentUser.GetHighestUnlockedLevel(2));
 }
 
 }  // namespace

@@ -115,4 +115,22 @@ TEST_F(PlayRun, AGameSavedInTheMiddleContinuesInTheNextRun) {
   EXPECT_TRUE(Lines("Load game data failure").empty());
 }
 
+TEST_F(PlayRun, AnEndlessMapsResultIsNamedAndShownInItsScoreTable) {
+  // The goals met by command, the pass sign's button, then the name typed over the profile's own.
+  std::string script = "150 command 43034 5\n600 command 19502 0\n";
+  for (int i = 0; i < 20; ++i) script += "750 key press BACK\n";
+  script += "760 text Ada\n820 key press RETURN\n";
+  ASSERT_EQ(Run(1000, script, "-level 1 -track 5"), 0);
+  const std::vector<std::string> subs = Lines("CPlayState::SetSub(");
+  ASSERT_GE(subs.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(subs.end() - 3, subs.end()),
+            (std::vector<std::string>{"CPlayState::SetSub(12) from 7", "CPlayState::SetSub(13) from 12",
+                                      "CPlayState::SetSub(14) from 13"}));
+  EXPECT_TRUE(fentest::MatchesGoldenImage("play", "scorename", Frame(800)));
+  EXPECT_TRUE(fentest::MatchesGoldenImage("play", "scores", Frame(1000)));
+  // The table was kept with the settings: the next run shows the row from the title's way in.
+  ASSERT_EQ(Run(100, "5 command 42070 0\n", ""), 0);
+  EXPECT_TRUE(fentest::MatchesGoldenImage("play", "scores-next-run", Frame(100)));
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // A small greedy player for whole levels: it reads the level's goals from the goal manager and each
 // turn does what a player could, through the lots' can/start calls and the resources' purchases
-// only. The town's market (lots offered, the player's listed houses bought) runs at the level's
-// own sale timer, as the play screen's events would.
+// only. It answers what the town's events bring (damage, fires, outages, offers, letters, illness)
+// as a player would. Without the town's own events, Market stands in for their sales at the
+// level's own sale timer.
 #pragma once
 
 #include <algorithm>
@@ -14,7 +15,9 @@
 #include "game/player/gamerules.h"
 #include "game/player/playerres.h"
 #include "game/town/housemodel.h"
+#include "game/mail/mailmgr.h"
 #include "game/town/plotmgr.h"
+#include "screens/mail/maildialog.h"
 
 // The play screen as the goals see it: the level runs and the mayor reveals hidden goals at once.
 class SimGoalHost : public CGoalHost {
@@ -58,6 +61,9 @@ class SimPlayer {
     ReadGoals(dwLeftMs);
     if (m_nWanted >= 0) SaveForModel();
     int workersWanted = m_Wants.workers > 4 ? m_Wants.workers : 4;
+    // The sick are healed at once: they hold back every job that needs them.
+    if (res.m_nSickWorkers > 0 && res.CanHealWorkers(res.m_nSickWorkers)) res.HealWorkers(res.m_nSickWorkers);
+    if (res.m_nSickFarmers > 0 && res.CanHealFarmers(res.m_nSickFarmers)) res.HealFarmers(res.m_nSickFarmers);
     if (!m_bHoard) {
       if (res.m_nWorkers < workersWanted) res.HireWorkers(0);
       if (res.m_nFarmers < m_Wants.farmers) res.HireFarmers(0);
@@ -191,12 +197,33 @@ class SimPlayer {
   bool WantsUpgrade(const CPlot& lot) const {
     if (m_bHoard || lot.GetCategory() != kCategoryHouse) return false;
     if (m_nUpgradeModel > 0) return lot.m_House.m_nModel == m_nUpgradeModel;
-    return m_nWanted < 0 || m_nUpgradeParts > 0 || m_bAppeal || (m_bRent && !m_bEmptyLot);
+    // With money to spare the rent is raised on every house at once.
+    const int nBuildWorkers = m_nWanted >= 0 ? GetHouseModel(m_nWanted)->m_aJobCost[kJobCostConstruct].m_nWorkers : 0;
+    const bool bSpare = g_PlayerRes.m_nMoney > 100000 && g_PlayerRes.GetFreeWorkers() > nBuildWorkers;
+    return m_nWanted < 0 || m_nUpgradeParts > 0 || m_bAppeal || (m_bRent && (!m_bEmptyLot || bSpare));
+  }
+
+  // A letter or a royalty check is opened as the mail dialog would: its money, never below zero.
+  static void OpenLetter(CPlot& lot) {
+    const bool bRoyalty = lot.m_nState == kPlotRoyaltyCheck;
+    const bool bChest = lot.m_nState == kPlotCommunityChest;
+    g_PlotMgr.Select(&lot);
+    g_PlotMgr.Deselect();
+    if (bRoyalty) ++g_LevelCounters.m_nRoyaltyChecks, ++g_GameCounters.m_nRoyaltyChecks;
+    CMail letter;
+    ChooseMailLetter(letter, bRoyalty, bChest, g_PlotMgr.GetLevel().nLevel, g_MailMgr, nullptr);
+    if (letter.m_nMoney > 0) g_PlayerRes.AddMoneyCapped(letter.m_nMoney, true);
+    if (letter.m_nMoney < 0) g_PlayerRes.m_nMoney = std::max(0, g_PlayerRes.m_nMoney + letter.m_nMoney);
   }
 
   void PlayLot(CPlot& lot) {
     CPlayerRes& res = g_PlayerRes;
-    if (lot.IsPlayers() && lot.m_nState == kPlotForSale) return;
+    // A listed house sells at the first offer.
+    if (lot.IsPlayers() && lot.m_nState == kPlotOffer) lot.Sell(lot.m_House.m_nOfferPrice, lot.m_House.m_nOfferOwner);
+    if (lot.IsPlayers() && (lot.m_nState == kPlotChanceMail || lot.m_nState == kPlotCommunityChest ||
+                            lot.m_nState == kPlotRoyaltyCheck))
+      OpenLetter(lot);
+    if (lot.IsPlayers() && (lot.m_nState == kPlotForSale || lot.m_nState == kPlotOffer)) return;
     if (lot.CanRepair()) lot.StartRepair();
     if (lot.CanRestore()) lot.StartRestore();
     if (lot.CanHarvest()) lot.StartHarvest();

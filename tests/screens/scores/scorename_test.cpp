@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/gui/fengui.h"
 #include "engine/kiln/imageframe.h"
 #include "engine/kiln/kilngame.h"
 #include "engine/kiln/ressets.h"
@@ -12,6 +13,9 @@
 #include "game/core/gameglobals.h"
 #include "game/core/gamestatemgr.h"
 #include "game/core/kilnseam.h"
+#include "game/goals/goalbase.h"
+#include "game/play/playvalues.h"
+#include "game/player/playerres.h"
 #include "game/profile/options.h"
 #include "game/profile/user.h"
 #include "game/scores/highscore.h"
@@ -108,11 +112,12 @@ TEST_F(ScoreNameTest, OverTheTitleWithWorldRecordsOffItClosesAndLeavesTheClock) 
 TEST_F(ScoreNameTest, OverPlayTheNameGoesIntoTheMapsTableAndTheProfile) {
   ASSERT_TRUE(g_GameStateMgr.ChangeState(kStatePlay, 0, 0, 0));
   std::snprintf(g_CurrentUser.m_szScoreName, sizeof g_CurrentUser.m_szScoreName, "%s", "Jo");
-  CScoreResult r;
-  r.nLevel = 2;
-  r.nTimeMs = 61000;
-  r.pszGameGuid = "{G}";
-  SetScoreResult(r);
+  // The play screen hands its finished level to the dialog as it opens.
+  g_nLevel = 2;
+  g_dwLevelElapsed = 61000;
+  g_PlayerRes.m_nWorkers = 7;
+  g_LevelCounters.m_nMaterialsUsed = 450;
+  std::snprintf(g_szGameGuid, sizeof g_szGameGuid, "%s", "{G}");
   ASSERT_TRUE(g_GameStateMgr.PushState(kStateScoreName, 0, 0, 0));
   CScoreNameState* d = Dialog();
   ASSERT_NE(d, nullptr);
@@ -132,7 +137,13 @@ TEST_F(ScoreNameTest, OverPlayTheNameGoesIntoTheMapsTableAndTheProfile) {
   d->OnCommand(0, kCmdOk, 0);
   EXPECT_EQ(g_GameStateMgr.GetCurrentState()->GetId(), kStatePlay);
   ASSERT_EQ(g_aHighScores[1].GetCount(), 1);
-  EXPECT_STREQ(g_aHighScores[1].GetEntry(0)->m_szName, "Joey");
+  const CHighScoreEntry* row = g_aHighScores[1].GetEntry(0);
+  EXPECT_STREQ(row->m_szName, "Joey");
+  EXPECT_EQ(row->m_nTime, 61000);
+  EXPECT_EQ(row->m_nWorkers, 7);
+  EXPECT_EQ(row->m_nMaterials, 450);
+  EXPECT_STREQ(row->m_szGameGuid, "{G}");
+  EXPECT_EQ(g_pNewScore, row);
   EXPECT_STREQ(g_CurrentUser.m_szScoreName, "Joey");
   // The resumed play screen posts its own commands too; the dialog's closing note is among them.
   bool bClosed = false;
@@ -141,13 +152,38 @@ TEST_F(ScoreNameTest, OverPlayTheNameGoesIntoTheMapsTableAndTheProfile) {
   EXPECT_TRUE(bClosed);
 }
 
+TEST_F(ScoreNameTest, AFailedPostOffersToTurnWorldRecordsOff) {
+  CResourceSets* sets = g_KilnSeam.GetEngine()->GetImageSets();
+  for (int i = 1; i <= 4; ++i) sets->CreateEmptyFrame(100, 40, "GAME_BUTTONS_CANCEL", i, false)->GetSurface()->Fill(0x305090);
+  sets->CreateEmptyFrame(600, 300, "GAME_WORKING", 1, false)->GetSurface()->Fill(0xF0E0C0);
+  for (int i = 1; i <= 8; ++i) sets->CreateEmptyFrame(20, 20, "GAME_CHECKBOXES", i, false)->GetSurface()->Fill(0xFFFFFF);
+  const bool forced = g_bWorldRecordsForcedOff;
+  g_bWorldRecordsForcedOff = false;
+  g_bDisableWorldRecords = false;
+  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateTitle, 0, 0, 0));
+  ASSERT_TRUE(g_GameStateMgr.PushState(kStateScoreName, 0, 0, 0));
+  CScoreNameState* d = Dialog();
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(d->IsPosting());
+  EXPECT_EQ(d->Buttons().FindElement(2), nullptr);
+  d->OnCommand(0, kCmdCancel, 0);
+  const CFenGuiElement* box = d->Buttons().FindElement(2);
+  ASSERT_NE(box, nullptr);
+  // It stands under the box's text, with its label inside its hit area.
+  EXPECT_GE(box->GetRect().right - box->GetRect().left, 200);
+  // Checking it turns world records off, clearing it turns them back on.
+  d->OnCommand(0, kCmdWorldRecordsOff, 0);
+  EXPECT_TRUE(g_bDisableWorldRecords);
+  d->OnCommand(0, kCmdWorldRecordsOn, 0);
+  EXPECT_FALSE(g_bDisableWorldRecords);
+  g_bWorldRecordsForcedOff = forced;
+}
+
 TEST_F(ScoreNameTest, ACheatedGameGivesNoRow) {
   ASSERT_TRUE(g_GameStateMgr.ChangeState(kStatePlay, 0, 0, 0));
-  CScoreResult r;
-  r.nLevel = 1;
-  r.nTimeMs = 5;
-  r.bCheated = true;
-  SetScoreResult(r);
+  g_nLevel = 1;
+  g_dwLevelElapsed = 5;
+  g_bCheated = true;
   ASSERT_TRUE(g_GameStateMgr.PushState(kStateScoreName, 0, 0, 0));
   ASSERT_NE(Dialog(), nullptr);
   EXPECT_TRUE(Dialog()->IsCheaterBox());

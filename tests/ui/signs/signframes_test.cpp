@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
 
 #include "engine/kiln/kilndisplay.h"
+#include "engine/kiln/imageframe.h"
 #include "engine/kiln/kilngame.h"
+#include "engine/kiln/ressets.h"
 #include "engine/libs/DDrawMgr/dirsurf.h"
 #include "engine/rez/rezmgr.h"
 #include "engine/sprite/spritemgr.h"
@@ -19,6 +22,7 @@
 #include "game/core/kilnseam.h"
 #include "game/logics/gamelogics.h"
 #include "game/text/gametext.h"
+#include "game/util/spritegroups.h"
 #include "platform/sys/fenbackend.h"
 #include "platform/sys/fenrand.h"
 #include "platform/sys/wintime.h"
@@ -175,6 +179,16 @@ TEST_F(SignFrames, IntroPassAndRateSigns) {
   Frames(100, &mgr, &view);
   ASSERT_TRUE(mgr.IsResting());
   EXPECT_TRUE(fentest::MatchesGoldenImage("signframes", "sign-intro", fentest::ImageOfScreen()));
+  // A lost display loses the face; restored, the sign paints it again with the same line.
+  const fentest::RgbImage shown = fentest::ImageOfScreen();
+  CImageFrame* face = g_KilnSeam.GetEngine()->GetImageSets()->GetImage("GAME_SIGNS_MAYORMESSAGE", 99);
+  ASSERT_NE(face, nullptr);
+  face->GetSurface()->Fill(0);
+  g_KilnSeam.PresentFrame();
+  EXPECT_NE(fentest::ImageOfScreen().rgb, shown.rgb);
+  EXPECT_TRUE(mgr.OnRestore());
+  g_KilnSeam.PresentFrame();
+  EXPECT_EQ(fentest::ImageOfScreen().rgb, shown.rgb);
 
   // The pointer over CONTINUE lights it, a click sends its command.
   g_LogicInput.nMouseX = 512;
@@ -212,6 +226,85 @@ TEST_F(SignFrames, IntroPassAndRateSigns) {
   EXPECT_NE(host.sSounds.find("GAME_STARRATING3"), std::string::npos) << host.sSounds;
   EXPECT_TRUE(fentest::MatchesGoldenImage("signframes", "sign-rate", fentest::ImageOfScreen()));
   std::printf("peak memory with the level's bars and signs up: %ld kB\n", PeakKb());
+}
+
+TEST_F(SignFrames, StarBurstsTheMayorsBlinkTheRatingArrowsAndSplash) {
+  CSignHost host;
+  CSignMgr mgr(&host);
+  CSignView& view = mgr.GetView();
+  bar.Start(CTopBar::kCareer);
+  ASSERT_TRUE(mgr.ShowSign(kSignRate, 0, g_dwGameClock));
+  Frames(60, &mgr, &view);
+  EXPECT_EQ(CountSpriteGroup(kSignTipArrowGroup), 0);
+  Frames(100, &mgr, &view);
+  ASSERT_TRUE(mgr.IsResting());
+  // An early level points at the stars from both sides once the row has been up two seconds.
+  EXPECT_EQ(CountSpriteGroup(kSignTipArrowGroup), 2);
+  // The mayor on the sign shuts his eyes now and then.
+  CSprite* eyes = FindSpriteInGroupByState(kSignBlinkGroup, 0);
+  ASSERT_NE(eyes, nullptr);
+  int shut = 0;
+  for (int i = 0; i < 250; ++i) {
+    Frames(1, &mgr, &view);
+    shut += !(eyes->m_dwDrawFlags & kDrawHidden);
+  }
+  EXPECT_GE(shut, 2);
+  EXPECT_LE(shut, 40);
+
+  // A click on the stars splashes where it landed.
+  g_LogicInput.nMouseX = 540;
+  g_LogicInput.nMouseY = 467;
+  g_LogicInput.bClick = true;
+  Frames(1, &mgr, &view);
+  g_LogicInput.bClick = false;
+  EXPECT_EQ(CountSpriteGroup(kSignSplashGroup), 1);
+  EXPECT_NE(host.sSounds.find("GAME_STARRATED"), std::string::npos);
+
+  host.sSounds.clear();
+  view.LaunchStarBursts(7);
+  EXPECT_EQ(host.sSounds, "GAME_STARBURSTLAUNCH ");
+  EXPECT_EQ(CountSpriteGroup(kSignStarBurstGroup), 14);
+  Frames(35, &mgr, &view);
+  EXPECT_TRUE(fentest::MatchesGoldenImage("signframes", "sign-starbursts", fentest::ImageOfScreen()));
+  // Every burst is gone once its flight is over.
+  Frames(165, &mgr, &view);
+  EXPECT_EQ(CountSpriteGroup(kSignStarBurstGroup), 0);
+  // Closed at once, the sign takes its rating row and the arrows with it.
+  ASSERT_EQ(CountSpriteGroup(kSignTipArrowGroup), 2);
+  mgr.CloseNow();
+  Frames(2, &mgr, &view);
+  EXPECT_EQ(CountSpriteGroup(kSignTipArrowGroup), 0);
+  EXPECT_EQ(CountSpriteGroup(kSignRatingGroup), 0);
+}
+
+TEST_F(SignFrames, ABalloonRisesDriftingWhileTheConfettiIsOn) {
+  CSignHost host;
+  CSignMgr mgr(&host);
+  CSignView& view = mgr.GetView();
+  ASSERT_TRUE(view.StartConfetti(3, false));
+  RemoveSpriteGroup(kSignConfettiGroup, true);
+  CSprite* p = GetGameSpriteMgr()->AddSpriteByLogicName(kSignConfettiGroup, 500, 900, 8000, "SignBalloonLogic", 0);
+  ASSERT_NE(p, nullptr);
+  p->SetImageSetFirst("GAME_PARTICLES_BALLOON");
+  ASSERT_NE(p->GetImageSet(), nullptr);
+  const int key = p->GetKey();
+  Frames(1, &mgr, &view);
+  const int y0 = p->m_nY;
+  EXPECT_GE(y0, 768 + 125);
+  EXPECT_LE(y0, 768 + 300);
+  int x = p->m_nX, y = y0;
+  for (int i = 0; i < 100; ++i) {
+    Frames(1, &mgr, &view);
+    EXPECT_LE(std::abs(p->m_nX - x), 1);
+    EXPECT_LE(p->m_nY, y);
+    x = p->m_nX, y = p->m_nY;
+  }
+  EXPECT_LT(y, y0 - 200);
+  EXPECT_NE(x, 500);
+  // Off, it fades and goes.
+  view.StopConfetti(false);
+  Frames(30, &mgr, &view);
+  EXPECT_EQ(GetGameSpriteMgr()->FindByKey(key), nullptr);
 }
 
 }  // namespace

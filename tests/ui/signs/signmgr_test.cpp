@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,6 +87,35 @@ TEST_F(SignMgr, ReplayPostsOnlyAfterTheSignHasFaded) {
   EXPECT_EQ(m_host.nUnlocks, 1);
   EXPECT_FALSE(m_mgr.HasSign());
   EXPECT_EQ(m_mgr.GetKind(), 0);
+}
+
+TEST_F(SignMgr, TheBoardDropsAfterAPauseDocksOnceAndBouncesToRest) {
+  ASSERT_TRUE(m_mgr.ShowSign(kSignFail, 0, m_nNow));
+  RunTo(1400);
+  EXPECT_EQ(m_mgr.GetSignY(), CSignMgr::kStartY);
+  RunTo(2400);
+  const int y = m_mgr.GetSignY();
+  EXPECT_GT(y, CSignMgr::kStartY + 300);
+  EXPECT_LT(y, CSignMgr::kRestY);
+  // It meets its resting line a little under 1.1 s into the drop.
+  RunTo(2480);
+  EXPECT_EQ(std::count(m_host.sounds.begin(), m_host.sounds.end(), "GAME_SIGNDOCK"), 0);
+  RunTo(2500);
+  EXPECT_EQ(std::count(m_host.sounds.begin(), m_host.sounds.end(), "GAME_SIGNDOCK"), 1);
+  int highest = CSignMgr::kRestY;
+  while (m_nNow < 3490) {
+    RunTo(m_nNow + 10);
+    highest = std::min(highest, m_mgr.GetSignY());
+    EXPECT_LE(m_mgr.GetSignY(), CSignMgr::kRestY);
+  }
+  // A small hop, then it settles; the later bounces dock no more.
+  EXPECT_LT(highest, CSignMgr::kRestY);
+  EXPECT_GT(highest, CSignMgr::kRestY - 20);
+  EXPECT_FALSE(m_mgr.IsResting());
+  RunTo(3500);
+  EXPECT_TRUE(m_mgr.IsResting());
+  EXPECT_EQ(m_mgr.GetSignY(), CSignMgr::kRestY);
+  EXPECT_EQ(std::count(m_host.sounds.begin(), m_host.sounds.end(), "GAME_SIGNDOCK"), 1);
 }
 
 TEST_F(SignMgr, ButtonsThatPostAtOnceLeaveTheSignUp) {
@@ -233,7 +263,7 @@ TEST_F(SignMgr, GiftSignFadesInAfterHalfASecondInPlace) {
 TEST_F(SignMgr, PassSignConfettiSoundAndMusicDipAtRest) {
   ShowResting(kSignPass);
   EXPECT_EQ(m_host.sounds,
-            (std::vector<std::string>{"GAME_SIGNFALL", "GAME_LEVELPASS", "GAME_SIGNCONFETTIAPPEAR"}));
+            (std::vector<std::string>{"GAME_SIGNFALL", "GAME_LEVELPASS", "GAME_SIGNDOCK", "GAME_SIGNCONFETTIAPPEAR"}));
   EXPECT_EQ(m_host.fades, (std::vector<std::pair<int, int>>{{25, 3000}}));
 }
 
