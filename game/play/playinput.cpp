@@ -36,6 +36,7 @@
 #include "screens/dialogs/windialogs.h"
 #include "screens/menus/smalldialogs.h"
 #include "screens/msgbox/msgbox.h"
+#include "screens/popuptip/popuptip.h"
 #include "ui/bar/bottombar.h"
 #include "ui/signs/signmgr.h"
 #include "ui/talk/person.h"
@@ -388,8 +389,11 @@ bool CPlayState::OnOwnCommand(int nId, LPARAM lParam) {
     case 45043: NextLevelTravel(kCmdSetPlaySub, kSubLevelExit, true); return true;
     case 45102: ShowRequestedHint(); return true;
     case 45103: ShowRequestedTipSign(); return true;
-    case 45104: return true;
-    case 45105: g_CurrentUser.m_bDisableTips = true; return true;
+    case 45104: ClosePopupTipSign(); return true;
+    case 45105:
+      ClosePopupTipSign();
+      g_CurrentUser.m_bDisableTips = true;
+      return true;
     case 45106: g_CurrentUser.m_bDidSaveGameWarning = true; return true;
     case 45107: g_CurrentUser.m_bDidSaveGameWarning = false; return true;
     case kCmdOpenBarMenu: g_BottomBar.OpenMenu(nParam, false); return true;

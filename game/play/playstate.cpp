@@ -62,6 +62,7 @@
 #include "screens/effects/screenfx.h"
 #include "screens/menus/smalldialogs.h"
 #include "screens/msgbox/msgbox.h"
+#include "screens/popuptip/popuptip.h"
 #include "ui/bar/barenv.h"
 #include "ui/bar/bottombar.h"
 #include "ui/signs/signmgr.h"
@@ -854,9 +855,27 @@ void CPlayState::UpdateWindowButtons() {
   }
 }
 
-void CPlayState::ShowRequestedTip() { m_nPopupKind = m_nPopupNum = m_nPopupDir = m_nPopupX = m_nPopupY = 0; }
-void CPlayState::ShowRequestedHint() { m_nPopupKind = m_nPopupNum = m_nPopupDir = m_nPopupX = m_nPopupY = 0; }
-void CPlayState::ShowRequestedTipSign() { m_nPopupKind = m_nPopupNum = m_nPopupDir = m_nPopupX = m_nPopupY = 0; }
+void CPlayState::RequestPopup(int nKind, int nNum, int nDir, int x, int y) {
+  m_nPopupKind = nKind;
+  m_nPopupNum = nNum;
+  m_nPopupDir = nDir;
+  m_nPopupX = x;
+  m_nPopupY = y;
+}
+
+// A request is served once, shown or refused.
+void CPlayState::ShowRequestedTip() {
+  ShowPopupTipDialog(m_nPopupNum, m_nPopupX, m_nPopupY);
+  RequestPopup(0, 0, 0, 0, 0);
+}
+void CPlayState::ShowRequestedHint() {
+  ShowPopupHint(m_nPopupNum, m_nPopupX, m_nPopupY, m_nPopupDir);
+  RequestPopup(0, 0, 0, 0, 0);
+}
+void CPlayState::ShowRequestedTipSign() {
+  ShowPopupTipSign(m_nPopupNum);
+  RequestPopup(0, 0, 0, 0, 0);
+}
 
 const char* CPlayState::BlitLevelName(int nLevel) {
   if (nLevel >= 4) return "SSE2";

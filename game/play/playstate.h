@@ -85,6 +85,8 @@ class CPlayState : public CGameState, public CSavedPlay {
   void HideSkipTutorialButton();
   void AddSkipTutorialButton();
   void UpdateWindowButtons();
+  // What the next 44068 / 45102 / 45103 shows: tip or hint number, hint placement, anchor.
+  void RequestPopup(int nKind, int nNum, int nDir, int x, int y);
   void ShowRequestedTip();
   void ShowRequestedHint();
   void ShowRequestedTipSign();

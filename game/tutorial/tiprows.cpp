@@ -219,7 +219,9 @@ const int64_t kEarnings[] = {500000LL,    1000000LL,    2000000LL,     5000000LL
                              50000000LL,  100000000LL,  1000000000LL, 10000000000LL, 900000000000LL};
 
 const CTipRow kCareer[] = {
-    {"Intro2", 0, 1500, true, [](CTutorCtx& c) { return c.C(2) == 0 && Ready(c); },
+    // Not held: nothing after this line shortens it, and a held line would keep every later
+    // line of the level waiting for half an hour.
+    {"Intro2", 0, 1500, false, [](CTutorCtx& c) { return c.C(2) == 0 && Ready(c); },
      [](CTutorCtx& c) { c.C(2) = 1; }, nullptr},
     {"FirstCareerEarnings", 0, 0, false,
      [](CTutorCtx& c) {
