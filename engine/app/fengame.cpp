@@ -53,6 +53,7 @@ bool CFenGame::Frame() {
     }
   }
   if (m_dwTargetFps > 0) now = timeGetTime();
+  m_tWorkStart = std::chrono::steady_clock::now();
   ++m_dwFrameCount;
   m_dwLastFrameEnd = now;
   if (m_dwFrameStart - m_dwSecondStart >= 1000) {

@@ -1,6 +1,8 @@
 // The game-object base: input handlers that decline by default and the frame timer.
 #pragma once
 
+#include <chrono>
+
 #include "platform/win/windows_shim.h"
 
 class CFenApp;
@@ -57,6 +59,8 @@ class CFenGame {
   DWORD GetFrameStart() const { return m_dwFrameStart; }
   DWORD GetDelta() const { return m_dwDelta; }
   DWORD GetLastFrameEnd() const { return m_dwLastFrameEnd; }
+  // When the last frame's wait ended and its work began (for frame-time logs).
+  std::chrono::steady_clock::time_point GetWorkStart() const { return m_tWorkStart; }
   CFenWnd* GetWindow() const { return m_pWnd; }
   CFenApp* GetApp() const { return m_pApp; }
 
@@ -74,4 +78,5 @@ class CFenGame {
   DWORD m_dwFrameStart = 0;
   DWORD m_dwDelta = 0;
   DWORD m_dwLastFrameEnd = 0;
+  std::chrono::steady_clock::time_point m_tWorkStart;
 };

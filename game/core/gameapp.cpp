@@ -19,6 +19,9 @@ void CGameApp::OnIdle() {
     return;
   }
   if (!m_pHeadless->BeforeFrame()) return;
+  const auto before = std::chrono::steady_clock::now();
   CFenApp::OnIdle();
-  m_pHeadless->AfterFrame();
+  // A frame that did not reach the frame timer (inactive, Alt held) counts from the idle call.
+  const auto workStart = g_GameMgr.GetWorkStart();
+  m_pHeadless->AfterFrame(workStart > before ? workStart : before);
 }

@@ -15,7 +15,7 @@ class CGameApp : public CFenApp {
   CFenGame* NewGame() override;
   void DeleteWindow() override;
   void DeleteGame() override;
-  // Headless runs play their script and count frames around each idle step.
+  // Scripted runs (headless or in a window) play their script and count frames around each idle step.
   void OnIdle() override;
 
   void SetHeadlessDriver(fenplat::CHeadlessDriver* pDriver) { m_pHeadless = pDriver; }

@@ -103,6 +103,8 @@ int RunGame(int argc, const char* const* argv) {
     fenplat::SetBackend(fenplat::Backend::Null);
     fenplat::UseVirtualClock(true);
     fenplat::SetVirtualClock(1000);  // 0 would read as "no previous frame" to the frame timer
+  }
+  if (options.bHeadless || options.IsWindowScript()) {
     if (!driver.Start(options, &sError)) {
       std::fprintf(stderr, "gablestone5: %s\n", sError.c_str());
       return 2;

@@ -307,6 +307,24 @@ int OnWindowEvent(void*, SDL_Event* e) {
   return 0;
 }
 
+// A GL that rasterises on the processor (a virtual X server, a machine without a display driver)
+// spends most of a frame on each present of a frame this size; SDL's own software renderer
+// writes the window's pixels directly for a fraction of that.
+bool IsProcessorGl(SDL_Renderer* pRenderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(pRenderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+    return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto fnGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!fnGetString) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const char* psz = reinterpret_cast<const char*>(fnGetString(kGlRenderer));
+  if (!psz) return false;
+  for (const char* pszName : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (std::strstr(psz, pszName)) return true;
+  return false;
+}
+
 }  // namespace
 
 SDL_Renderer* GetMainRenderer() {
@@ -320,6 +338,20 @@ SDL_Renderer* GetMainRenderer() {
     if (!p.pRenderer) {
       SDL_Log("SDL_CreateRenderer (accelerated) failed: %s", SDL_GetError());
       p.pRenderer = SDL_CreateRenderer(pWindow, -1, SDL_RENDERER_SOFTWARE);
+    }
+    // A renderer asked for by name (SDL_RENDER_DRIVER) is kept as it is.
+    const char* pszHint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (p.pRenderer && !(pszHint && pszHint[0]) && IsProcessorGl(p.pRenderer)) {
+      SDL_DestroyRenderer(p.pRenderer);
+      // Else the window's own pixels would go through that same GL.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      p.pRenderer = SDL_CreateRenderer(pWindow, -1, SDL_RENDERER_SOFTWARE);
+      if (p.pRenderer) {
+        SDL_Log("the GL draws on the processor: presenting with the software renderer");
+      } else {
+        SDL_Log("SDL_CreateRenderer (software) failed: %s", SDL_GetError());
+        p.pRenderer = SDL_CreateRenderer(pWindow, -1, SDL_RENDERER_ACCELERATED);
+      }
     }
     if (!p.pRenderer) {
       SDL_Log("SDL_CreateRenderer failed: %s", SDL_GetError());

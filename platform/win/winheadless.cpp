@@ -11,6 +11,8 @@
 #include <mutex>
 #include <sstream>
 
+#include <sys/resource.h>
+
 #include "platform/video/ddpresent.h"
 #include "platform/ui/windlg.h"
 #include "platform/win/winkeys.h"
@@ -85,14 +87,19 @@ bool ParseHeadlessArgs(int argc, const char* const* argv, HeadlessOptions* pOpti
         return false;
       }
       opt.nDumpEvery = static_cast<int>(n);
+    } else if (a == "--frame-log") {
+      if (!value(&opt.sFrameLog)) return false;
     } else {
       if (!cmd.empty()) cmd += ' ';
       cmd += a;
     }
   }
-  bool bHeadlessOnly = bFrames || !opt.sInputScript.empty() || !opt.sDumpDir.empty() || opt.nDumpEvery;
-  if (bHeadlessOnly && !opt.bHeadless) {
-    *pError = "--frames, --input, --dump-frames and --dump-every need --headless";
+  if ((!opt.sDumpDir.empty() || opt.nDumpEvery) && !opt.bHeadless) {
+    *pError = "--dump-frames and --dump-every need --headless";
+    return false;
+  }
+  if (bFrames && !opt.bHeadless && !opt.IsWindowScript()) {
+    *pError = "--frames needs --headless, --input or --frame-log";
     return false;
   }
   if (opt.bHeadless && !bFrames) {
@@ -294,6 +301,10 @@ void InjectScriptEvent(const ScriptEvent& ev) {
   }
 }
 
+CHeadlessDriver::~CHeadlessDriver() {
+  if (m_pFrameLog) std::fclose(m_pFrameLog);
+}
+
 bool CHeadlessDriver::Start(const HeadlessOptions& options, std::string* pError) {
   m_Options = options;
   m_Events.clear();
@@ -321,6 +332,16 @@ bool CHeadlessDriver::Start(const HeadlessOptions& options, std::string* pError)
       return false;
     }
   }
+  if (!options.sFrameLog.empty()) {
+    if (m_pFrameLog) std::fclose(m_pFrameLog);
+    m_pFrameLog = std::fopen(options.sFrameLog.c_str(), "w");
+    if (!m_pFrameLog) {
+      *pError = "cannot write the frame log " + options.sFrameLog + ": " + std::strerror(errno);
+      return false;
+    }
+    std::fputs("frame elapsed_us interval_us work_us cpu_us\n", m_pFrameLog);
+  }
+  m_start = m_lastEnd = Clock::now();
   // Dialog actions of frame 0 are there before the program starts, for a dialog it opens before
   // its window exists.
   ClearDialogActions();
@@ -361,15 +382,36 @@ bool CHeadlessDriver::BeforeFrame() {
   const int nFrame = m_nFramesRun + 1;
   bool bQueued = false;
   while (m_nNext < m_Events.size() && m_Events[m_nNext].nFrame <= nFrame) {
-    InjectScriptEvent(m_Events[m_nNext++]);
+    const ScriptEvent& ev = m_Events[m_nNext++];
+    if (!m_Options.IsWindowScript() || !PushScriptEventToSdl(ev)) InjectScriptEvent(ev);
     bQueued = true;
   }
   return !bQueued;  // the loop first dispatches what was just queued
 }
 
-void CHeadlessDriver::AfterFrame() {
+namespace {
+
+long long CpuMicros() {
+  rusage ru{};
+  if (getrusage(RUSAGE_SELF, &ru) != 0) return -1;  // RUSAGE_SELF counts every thread
+  return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1000000LL + ru.ru_utime.tv_usec + ru.ru_stime.tv_usec;
+}
+
+long long Micros(CHeadlessDriver::Clock::duration d) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(d).count();
+}
+
+}  // namespace
+
+void CHeadlessDriver::AfterFrame(Clock::time_point workStart) {
   ++m_nFramesRun;
-  bool bLast = m_nFramesRun >= m_Options.nFrames;
+  if (m_pFrameLog) {
+    const Clock::time_point now = Clock::now();
+    std::fprintf(m_pFrameLog, "%d %lld %lld %lld %lld\n", m_nFramesRun, Micros(now - m_start), Micros(now - m_lastEnd),
+                 Micros(now - std::max(workStart, m_lastEnd)), CpuMicros());
+    m_lastEnd = now;
+  }
+  bool bLast = m_nFramesRun == m_Options.nFrames;
   bool bDue = m_Options.nDumpEvery > 0 && m_nFramesRun % m_Options.nDumpEvery == 0;
   if (!m_Options.sDumpDir.empty() && (bDue || bLast) && !m_bDumpFailed) {
     char name[32];

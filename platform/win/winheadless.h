@@ -1,5 +1,8 @@
 // The headless run of the real program: its command-line options, the input script of timed key
-// and mouse events, and the driver that plays the script frame by frame and dumps frames.
+// and mouse events, and the driver that plays the script frame by frame and dumps frames. Without
+// --headless the same script drives a real window: its keys, mouse and text go into SDL's event
+// queue as the devices' events would, and --frame-log writes each frame's time and the process's
+// CPU time for the frame-budget figures.
 //
 // Script: one event a line, "#" starts a comment, blank lines are skipped. Each line is the frame
 // number (events of frame N reach the queue before frame N runs; frames count from 1) and then:
@@ -17,8 +20,13 @@
 //                                are queued before the program starts
 // As with a real keyboard, keys give characters only for Backspace, Tab, Enter, Escape and
 // Ctrl+letter; printable characters come from "char" and "text".
+//
+// Frame log: a header line, then one line a frame: its number, microseconds since the start, since
+// the previous frame's end, of its own work, and the CPU time of the whole process (all threads).
 #pragma once
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,6 +40,9 @@ struct HeadlessOptions {
   std::string sInputScript;
   std::string sDumpDir;
   int nDumpEvery = 0;  // 0: only the last frame
+  std::string sFrameLog;
+  // A real-window run with a script or a frame log; nFrames 0 runs until the program is closed.
+  bool IsWindowScript() const { return !bHeadless && (!sInputScript.empty() || !sFrameLog.empty()); }
 };
 
 // Takes the headless options out of argv and joins the other arguments, space separated, into
@@ -58,18 +69,25 @@ struct ScriptEvent {
 bool ParseInputScript(const std::string& text, std::vector<ScriptEvent>* pEvents, std::string* pError);
 // Puts one event into the message queue (or the message-box answers).
 void InjectScriptEvent(const ScriptEvent& ev);
+// Keys, mouse and text of a real-window run go into SDL's queue as SDL events in window pixels,
+// so they take the path of a player's input. False for the other kinds (and before the window exists).
+bool PushScriptEventToSdl(const ScriptEvent& ev);
 
 class CHeadlessDriver {
  public:
-  // Loads the script and takes over message-box answers. False with a message on failure.
+  using Clock = std::chrono::steady_clock;
+  ~CHeadlessDriver();
+  // Loads the script, opens the frame log and takes over message-box answers. False with a
+  // message on failure.
   bool Start(const HeadlessOptions& options, std::string* pError);
   // Called when the program is idle. False: do not run a frame now (events of the next frame were
   // just queued, or all frames have run).
   bool BeforeFrame();
-  // After the frame ran: dumps it when due; after the last frame the main window is closed.
-  void AfterFrame();
+  // After the frame ran (its work began at workStart, after the frame timer's wait): logs it,
+  // dumps it when due; after the last frame the main window is closed.
+  void AfterFrame(Clock::time_point workStart = Clock::now());
   int GetFramesRun() const { return m_nFramesRun; }
-  bool IsFinished() const { return m_nFramesRun >= m_Options.nFrames; }
+  bool IsFinished() const { return m_Options.nFrames > 0 && m_nFramesRun >= m_Options.nFrames; }
 
  private:
   HeadlessOptions m_Options;
@@ -78,6 +96,9 @@ class CHeadlessDriver {
   int m_nFramesRun = 0;
   bool m_bClosePosted = false;
   bool m_bDumpFailed = false;
+  std::FILE* m_pFrameLog = nullptr;
+  Clock::time_point m_start;
+  Clock::time_point m_lastEnd;
 };
 
 }  // namespace fenplat

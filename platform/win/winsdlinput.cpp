@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/video/ddpresent.h"
 #include "platform/sys/fenbackend.h"
+#include "platform/win/winheadless.h"
 #include "platform/win/wininternal.h"
 #include "platform/win/winkeys.h"
 #include "platform/ui/winmenu.h"
@@ -165,9 +167,109 @@ void Translate(const SDL_Event& e) {
   }
 }
 
+SDL_Scancode ScancodeFromVk(UINT vk) {
+  switch (vk) {  // the sided keys stand for either side
+    case VK_CONTROL: return SDL_SCANCODE_LCTRL;
+    case VK_SHIFT: return SDL_SCANCODE_LSHIFT;
+    case VK_MENU: return SDL_SCANCODE_LALT;
+    default: break;
+  }
+  for (int sc = SDL_SCANCODE_A; sc < SDL_NUM_SCANCODES; ++sc)
+    if (VkFromScancode(static_cast<SDL_Scancode>(sc)) == vk) return static_cast<SDL_Scancode>(sc);
+  return SDL_SCANCODE_UNKNOWN;
+}
+
+Uint8 SdlButton(int nButton) {
+  return nButton == 1 ? SDL_BUTTON_RIGHT : nButton == 2 ? SDL_BUTTON_MIDDLE : SDL_BUTTON_LEFT;
+}
+
+bool PushKey(SDL_Window* w, UINT vk, bool bDown) {
+  SDL_Event e{};
+  e.type = bDown ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.timestamp = SDL_GetTicks();
+  e.key.windowID = SDL_GetWindowID(w);
+  e.key.state = bDown ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = ScancodeFromVk(vk);
+  if (e.key.keysym.scancode == SDL_SCANCODE_UNKNOWN) return false;
+  e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+  return SDL_PushEvent(&e) == 1;
+}
+
+// Frame pixels to window pixels, the inverse of the renderer's logical size, so that SDL maps the
+// event back as it maps the device's.
+void WindowPoint(int x, int y, int* pX, int* pY) {
+  float fx = static_cast<float>(x), fy = static_cast<float>(y + fenplat::GetPresentStripHeight());
+  int wx = x, wy = y + fenplat::GetPresentStripHeight();
+  if (SDL_Renderer* r = fenplat::GetMainRenderer()) SDL_RenderLogicalToWindow(r, fx + 0.5f, fy + 0.5f, &wx, &wy);
+  *pX = wx;
+  *pY = wy;
+}
+
+bool PushMouse(SDL_Window* w, Uint32 type, int x, int y, int nButton) {
+  SDL_Event e{};
+  int wx = 0, wy = 0;
+  WindowPoint(x, y, &wx, &wy);
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.timestamp = SDL_GetTicks();
+    e.motion.windowID = SDL_GetWindowID(w);
+    e.motion.x = wx;
+    e.motion.y = wy;
+  } else {
+    e.button.timestamp = SDL_GetTicks();
+    e.button.windowID = SDL_GetWindowID(w);
+    e.button.button = SdlButton(nButton);
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = wx;
+    e.button.y = wy;
+  }
+  return SDL_PushEvent(&e) == 1;
+}
+
+bool PushText(SDL_Window* w, const std::string& text) {
+  // One event holds up to 31 bytes; longer text goes in pieces cut between characters.
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t n = std::min<size_t>(text.size() - at, SDL_TEXTINPUTEVENT_TEXT_SIZE - 1);
+    while (n > 0 && at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80) --n;
+    if (n == 0) return false;
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.timestamp = SDL_GetTicks();
+    e.text.windowID = SDL_GetWindowID(w);
+    std::memcpy(e.text.text, text.data() + at, n);
+    if (SDL_PushEvent(&e) != 1) return false;
+    at += n;
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace fenplat {
+
+bool PushScriptEventToSdl(const ScriptEvent& ev) {
+  SDL_Window* w = GetMainSdlWindow();
+  if (IsHeadless() || !SDL_WasInit(SDL_INIT_VIDEO) || !w) return false;
+  switch (ev.kind) {
+    case ScriptEvent::Key:
+      if (ev.bPress) return PushKey(w, ev.vk, true) && PushKey(w, ev.vk, false);
+      return PushKey(w, ev.vk, ev.bDown);
+    case ScriptEvent::MouseMove:
+      return PushMouse(w, SDL_MOUSEMOTION, ev.x, ev.y, 0);
+    case ScriptEvent::MouseButton:
+      if (ev.bPress)
+        return PushMouse(w, SDL_MOUSEBUTTONDOWN, ev.x, ev.y, ev.nButton) &&
+               PushMouse(w, SDL_MOUSEBUTTONUP, ev.x, ev.y, ev.nButton);
+      return PushMouse(w, ev.bDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, ev.x, ev.y, ev.nButton);
+    case ScriptEvent::Char:
+    case ScriptEvent::Text:
+      return PushText(w, ev.sText);
+    default:
+      return false;
+  }
+}
 
 void PumpEvents() {
   detail::PollRaiseRequest();

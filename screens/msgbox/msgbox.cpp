@@ -424,7 +424,8 @@ bool CMessageBoxState::Update() {
     const RECT rc = LayerRect();
     Compose(0, g_MsgBoxRequest.bDim ? kDimLevel : 0, 255, &rc);
   } else {
-    m_Draw.Present(true);
+    // A box at rest shows nothing new: copying the whole page every frame only costs a core.
+    m_Draw.Present(g_DialogBackdrop.bRedrawn);
   }
   g_DialogBackdrop.bRedrawn = false;
   return true;

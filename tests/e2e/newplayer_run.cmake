@@ -3,29 +3,15 @@
 # compares the frame of each "# shot FRAME NAME" line with GOLDEN/NAME.png.
 # FEN_UPDATE_GOLDENS=1 in the environment writes the goldens from this run instead.
 include("${CMAKE_CURRENT_LIST_DIR}/../support/golden_frame.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../support/script_runs.cmake")
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/xdg")
 
 # The script is split into runs at its "# run [ARGS]" lines; the runs share one settings folder, so
 # each later run starts where the one before left off.
-file(STRINGS "${SCRIPT}" lines)
-set(runs 0)
-set(shots "")
-foreach(line IN LISTS lines)
-  if(line MATCHES "^# run( (.*))?$")
-    math(EXPR runs "${runs} + 1")
-    set(args_${runs} "${CMAKE_MATCH_2}")
-    set(text_${runs} "")
-  elseif(runs EQUAL 0)
-    continue()
-  elseif(line MATCHES "^# shot ([0-9]+) ([a-z0-9-]+)$")
-    list(APPEND shots "${runs}:${CMAKE_MATCH_1}:${CMAKE_MATCH_2}")
-  else()
-    string(APPEND text_${runs} "${line}\n")
-  endif()
-endforeach()
-if(runs EQUAL 0 OR NOT shots)
-  message(FATAL_ERROR "${SCRIPT} holds no run with shots")
+fen_split_script_runs("${SCRIPT}" shot shots)
+if(NOT shots)
+  message(FATAL_ERROR "${SCRIPT} holds no shots")
 endif()
 foreach(n RANGE 1 ${runs})
   file(MAKE_DIRECTORY "${WORK}/run${n}")

@@ -99,6 +99,10 @@ TEST(HeadlessArgs, OptionsAndStartString) {
       {{"g", "--headless", "--frames", "0"}, false, 0, ""},
       {{"g", "--headless", "--frames", "12x"}, false, 0, ""},
       {{"g", "--frames", "3"}, false, 0, ""},
+      // A real window takes a script and a frame log; dumping frames stays headless.
+      {{"g", "--input", "s.txt", "--frames", "5", "-level", "2"}, true, 5, "-level 2"},
+      {{"g", "--frame-log", "f.txt"}, true, 0, ""},
+      {{"g", "--input", "s.txt", "--dump-frames", "out"}, false, 0, ""},
   };
   for (const Row& r : rows) {
     fenplat::HeadlessOptions opt;
