@@ -489,6 +489,30 @@ bool ConvertViewToXrgb(const ddstub::PixelView& v, const RECT& rc, uint32_t* pOu
   return true;
 }
 
+// Frame dumps are written many times a run: the fastest deflate level keeps a long scripted run
+// from spending most of its time compressing pictures that are only compared pixel by pixel.
+bool WriteRgbPngFast(const char* pszPath, const uint8_t* pRgb, int nWidth, int nHeight) {
+  FILE* f = std::fopen(pszPath, "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool bOk = false;
+  if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, f);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(nWidth), static_cast<png_uint_32>(nHeight), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    for (int y = 0; y < nHeight; ++y)
+      png_write_row(png, const_cast<png_bytep>(pRgb + static_cast<size_t>(y) * nWidth * 3));
+    png_write_end(png, nullptr);
+    bOk = true;
+  }
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  return std::fclose(f) == 0 && bOk;
+}
+
 bool SaveViewAsPng(const ddstub::PixelView& v, const char* pszPath) {
   if (!pszPath || !v.pBits || v.nWidth <= 0 || v.nHeight <= 0) return false;
   std::vector<uint32_t> xrgb(static_cast<size_t>(v.nWidth) * v.nHeight);
@@ -499,16 +523,9 @@ bool SaveViewAsPng(const ddstub::PixelView& v, const char* pszPath) {
     rgb[i * 3 + 1] = static_cast<uint8_t>(xrgb[i] >> 8);
     rgb[i * 3 + 2] = static_cast<uint8_t>(xrgb[i]);
   }
-  png_image image;
-  std::memset(&image, 0, sizeof(image));
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(v.nWidth);
-  image.height = static_cast<png_uint_32>(v.nHeight);
-  image.format = PNG_FORMAT_RGB;
   const std::string tmp = std::string(pszPath) + ".tmp";
-  if (!png_image_write_to_file(&image, tmp.c_str(), 0, rgb.data(), v.nWidth * 3, nullptr)) {
-    SDL_Log("writing %s failed: %s", tmp.c_str(), image.message);
-    png_image_free(&image);
+  if (!WriteRgbPngFast(tmp.c_str(), rgb.data(), v.nWidth, v.nHeight)) {
+    SDL_Log("writing %s failed", tmp.c_str());
     std::remove(tmp.c_str());
     return false;
   }
