@@ -830,7 +830,9 @@ bool CPlayState::PreRedraw() {
 }
 
 void CPlayState::HideSkipTutorialButton() {
-  if (CFenGuiElement* p = g_PlayPage.FindElement(45251)) p->Set(0x20);
+  // The page takes a flagged element away on its next update, so this is safe from the button's
+  // own handler too.
+  if (CFenGuiElement* p = g_PlayPage.FindElement(45251)) p->Set(FENGUI_REMOVE);
 }
 
 void CPlayState::AddSkipTutorialButton() {
