@@ -13,6 +13,7 @@
 #include "game/core/gameglobals.h"
 #include "game/core/kilnseam.h"
 #include "game/town/housemodel.h"
+#include "game/town/sprites/houselogics.h"
 #include "game/town/sprites/trucks.h"
 #include "game/util/gameutil.h"
 #include "game/util/soundcues.h"
@@ -64,9 +65,16 @@ int DemolishLogic(CSprite* p) {
     l->m_nState = kRun;
     AddTitleLotSprite(kTitleGroupExplo, lot->m_nX, lot->m_nY - 32, 38, "TitleHouseDemolishExploLogic", lot->m_nIndex, 0);
   }
-  CImageSet* pSet = lot ? g_TitleTown.Map().GetDemolishImages(lot->m_House.m_nModel) : nullptr;
-  if (lot && (!pSet || pSet->IsEmpty())) pSet = g_TitleTown.Map().GetDemolishImages(1);
-  FollowJob(p, pSet, kTitleJobDemolish);
+  if (!lot || !lot->m_Job.IsSet() || lot->m_Job.m_nKind != kTitleJobDemolish) {
+    Remove(p);
+    return 1;
+  }
+  // The play town's frames: rubble and the shared dust cloud.
+  if (lot->m_Job.m_bStarted &&
+      SetDemolitionFrame(p, g_TitleTown.Map(), lot->m_House.m_nModel, lot->GetCategory(), lot->m_Job.Percent()))
+    p->m_dwDrawFlags &= ~kDrawHidden;
+  else
+    p->m_dwDrawFlags |= kDrawHidden;
   return 1;
 }
 
