@@ -13,6 +13,8 @@
 #include "game/core/gameglobals.h"
 #include "game/core/kilnseam.h"
 #include "game/town/housemodel.h"
+#include "game/town/sprites/houselogics.h"
+#include "game/town/sprites/trucks.h"
 #include "game/util/gameutil.h"
 #include "game/util/soundcues.h"
 #include "screens/title/titletown.h"
@@ -63,9 +65,16 @@ int DemolishLogic(CSprite* p) {
     l->m_nState = kRun;
     AddTitleLotSprite(kTitleGroupExplo, lot->m_nX, lot->m_nY - 32, 38, "TitleHouseDemolishExploLogic", lot->m_nIndex, 0);
   }
-  CImageSet* pSet = lot ? g_TitleTown.Map().GetDemolishImages(lot->m_House.m_nModel) : nullptr;
-  if (lot && (!pSet || pSet->IsEmpty())) pSet = g_TitleTown.Map().GetDemolishImages(1);
-  FollowJob(p, pSet, kTitleJobDemolish);
+  if (!lot || !lot->m_Job.IsSet() || lot->m_Job.m_nKind != kTitleJobDemolish) {
+    Remove(p);
+    return 1;
+  }
+  // The play town's frames: rubble and the shared dust cloud.
+  if (lot->m_Job.m_bStarted &&
+      SetDemolitionFrame(p, g_TitleTown.Map(), lot->m_House.m_nModel, lot->GetCategory(), lot->m_Job.Percent()))
+    p->m_dwDrawFlags &= ~kDrawHidden;
+  else
+    p->m_dwDrawFlags |= kDrawHidden;
   return 1;
 }
 
@@ -200,11 +209,16 @@ int TruckLogic(CSprite* p) {
   if (l->m_nState == kStateFirst) {
     p->SetImageSet("GAME_HOUSES_ICONS_DRIVE", lot->m_Job.m_bFast ? 2 : 1);
     p->m_rcClip = kTruckClip;
-    w[kWStart] = Now();
+    w[kWStart] = w[kWFrame] = Now();
     l->m_nState = kRun;
   }
   const double speed = lot->m_Job.m_bFast ? 0.35 : 0.25;
   double d = (Now() - w[kWStart]) * speed;
+  // A fading copy every 20 ms.
+  if (Now() - w[kWFrame] >= 20) {
+    w[kWFrame] = Now();
+    AddTruckTrail(p, Now(), kTruckClip);
+  }
   for (int i = 1; i < lot->m_nPathCount; ++i) {
     const double x0 = lot->m_anPath[i - 1][0], y0 = lot->m_anPath[i - 1][1];
     const double x1 = lot->m_anPath[i][0], y1 = lot->m_anPath[i][1];

@@ -321,20 +321,24 @@ int HouseDemolishLogic(CSprite* p) {
     Hide(p);
     return 1;
   }
-  CImageSet* pSet = DemolishImages(m);
-  if (!pSet || pSet->IsEmpty()) return 1;
-  const bool bRubble = m > 1 && lot->GetCategory() != kCategoryPark;
+  if (SetDemolitionFrame(p, g_TownMap, m, lot->GetCategory(), lot->m_Job.GetPercent())) Show(p);
+  return 1;
+}
+
+bool SetDemolitionFrame(CSprite* p, CTownMap& map, int nModel, int nCategory, int nPercent) {
+  CImageSet* pSet = map.GetDemolishImages(nModel);
+  if (!pSet) pSet = map.GetDemolishImages(1);
+  if (!pSet || pSet->IsEmpty()) return false;
+  const bool bRubble = nModel > 1 && nCategory != kCategoryPark;
   const int nLast = bRubble ? 7 : pSet->GetLast();
-  const int nFrame = Lerp(0, 95, pSet->GetFirst(), nLast, lot->m_Job.GetPercent());
+  const int nFrame = Lerp(0, 95, pSet->GetFirst(), nLast, nPercent);
   // The bungalow's fourth frame is the dust cloud every building shares.
-  if (bRubble && m != kModelRefinery && nFrame == 4) {
-    if (CImageSet* pDust = g_TownMap.GetDemolishImages(1)) {
+  if (bRubble && nModel != kModelRefinery && nFrame == 4) {
+    if (CImageSet* pDust = map.GetDemolishImages(1)) {
       p->SetImageSetPtr(pDust, 4);
-      Show(p);
-      return 1;
+      return true;
     }
   }
   p->SetImageSetPtr(pSet, nFrame);
-  Show(p);
-  return 1;
+  return true;
 }

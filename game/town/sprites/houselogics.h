@@ -5,6 +5,7 @@
 
 class CSprite;
 class CSpriteNum;
+class CTownMap;
 
 constexpr int kPriceGroup = 5510;
 constexpr int kJobBarGroup = 5503;
@@ -44,6 +45,10 @@ int HouseConstructLogic(CSprite* p);
 int HouseRestoreLogic(CSprite* p);
 int HouseLandscapeLogic(CSprite* p);
 int HouseDemolishLogic(CSprite* p);
+// The model's demolition frame at the job's percent (the bungalow's pictures for a model without
+// its own): rubble ends on frame 7 and shows the bungalow's dust cloud as frame 4; false when
+// there is no picture.
+bool SetDemolitionFrame(CSprite* p, CTownMap& map, int nModel, int nCategory, int nPercent);
 
 // Icons and the building's own motion.
 int HouseStateLogic(CSprite* p);

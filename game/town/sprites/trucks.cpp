@@ -139,18 +139,20 @@ int PlotHardhatDriveLogic(CSprite* p) {
   p->m_nX = FenPathToInt(x);
   p->m_nY = FenPathToInt(y);
   DWORD dwTrail = static_cast<DWORD>(l->m_anWords[kTruckWordTrail]);
-  if (CountDown(dwTrail, 20)) {
-    CSpriteMgr* mgr = GetGameSpriteMgr();
-    if (CSprite* t = mgr ? mgr->AddSpriteByLogicName(kTrailGroup, p->m_nX, p->m_nY, p->GetDepth(), "AlphaTrailLogic", 0)
-                         : nullptr) {
-      t->m_dwDrawFlags |= kDrawHidden;
-      t->SetImageSetPtr(p->GetImageSet(), p->GetFrameIndex());
-      t->GetLogic()->m_anWords[kLwStart] = now;
-      t->GetLogic()->m_anWords[kLwEnd] = now + 125;
-      t->GetLogic()->m_nState = kStateIdle;
-      t->m_rcClip = kTrailClip;
-    }
-  }
+  if (CountDown(dwTrail, 20)) AddTruckTrail(p, now, kTrailClip);
   l->m_anWords[kTruckWordTrail] = static_cast<int>(dwTrail);
   return 1;
+}
+
+void AddTruckTrail(CSprite* p, int nNow, const RECT& rcClip) {
+  CSpriteMgr* mgr = GetGameSpriteMgr();
+  CSprite* t = mgr ? mgr->AddSpriteByLogicName(kTrailGroup, p->m_nX, p->m_nY, p->GetDepth(), "AlphaTrailLogic", 0)
+                   : nullptr;
+  if (!t) return;
+  t->m_dwDrawFlags |= kDrawHidden;
+  t->SetImageSetPtr(p->GetImageSet(), p->GetFrameIndex());
+  t->GetLogic()->m_anWords[kLwStart] = nNow;
+  t->GetLogic()->m_anWords[kLwEnd] = nNow + 125;
+  t->GetLogic()->m_nState = kStateIdle;
+  t->m_rcClip = rcClip;
 }

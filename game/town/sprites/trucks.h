@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/win/windef.h"
+
 class CFenKeyPath;
 class CPlot;
 class CSprite;
@@ -38,3 +40,5 @@ bool LaunchWorkerTrucks(int nPlot);
 bool OnTruckArrived(CPlot& lot);
 
 int PlotHardhatDriveLogic(CSprite* p);
+// A copy of the truck where it stands that fades out over 125 ms, inside the clip rectangle.
+void AddTruckTrail(CSprite* pTruck, int nNow, const RECT& rcClip);

@@ -222,3 +222,28 @@ TEST_F(TitleTownSprites, HouseMotionShowsInTheSceneryAndHidesWhileBuildersWork) 
   Step();
   EXPECT_EQ(ani->GetImageSet(), g_TitleTown.Map().GetAniImages(0));
 }
+
+TEST_F(TitleTownSprites, ADemolitionFollowsThePlayTownsFramesWithTheSharedDustCloud) {
+  ASSERT_TRUE(g_TitleTown.Init(false, "Normal"));
+  CTitlePlot* lot = nullptr;
+  for (int i = 0; i < g_TitleTown.GetCount() && !lot; ++i) {
+    CTitlePlot* l = g_TitleTown.GetPlot(i);
+    if (l->IsPlayers() && l->m_House.m_nModel > 1 && l->GetCategory() != 4) lot = l;
+  }
+  ASSERT_NE(lot, nullptr);
+  ASSERT_TRUE(lot->StartDemolish());
+  lot->OnTruckArrived();
+  CSprite* p = g_KilnSeam.GetEngine()->GetSpriteMgr()->FindByKey(lot->m_Sprites.nDemolish);
+  ASSERT_NE(p, nullptr);
+  struct Row {
+    int nPercent;
+    bool bDust;
+    int nFrame;
+  } rows[] = {{0, false, 0}, {55, true, 4}, {95, false, 7}};
+  for (const Row& r : rows) {
+    lot->m_Job.m_nElapsed = lot->m_Job.m_nDuration * static_cast<uint32_t>(r.nPercent) / 100;
+    Step();
+    EXPECT_EQ(p->GetImageSet() == g_TitleTown.Map().GetDemolishImages(1), r.bDust) << r.nPercent;
+    EXPECT_EQ(p->GetFrameIndex(), r.nFrame) << r.nPercent;
+  }
+}
