@@ -47,6 +47,8 @@ class CImageFrame : public CKilnBase, public CKilnTracked {
   bool CopyFrom(const CImageFrame* pOther);
   void Draw(CSpriteBase* pSprite, CDisplayPage* pPage);
   void FlipVertical();
+  // Left-right mirroring happens at draw time, so flipping both ways only turns the rows over here.
+  void FlipBoth() { FlipVertical(); }
 
   int GetWidth() const { return m_nWidth; }
   int GetHeight() const { return m_nHeight; }

@@ -197,10 +197,9 @@ int CImageSet::ReloadAll(CRezDir* pDir, bool bRecreate) {
   for (CRezType* pType = pDir->GetFirstType(); pType; pType = pDir->GetNextType(pType)) {
     for (CRezItem* pItem = pDir->GetFirstItem(pType); pItem; pItem = pDir->GetNextItem(pItem)) {
       if (!IsImageItem(pItem)) continue;
-      CImageFrame* pFrame = GetFrame(FrameIndexOfName(pItem->GetName()));
-      if (!pFrame) continue;
-      // After a new display object the old surfaces are empty shells: give them back and load anew.
-      const bool bOk = bRecreate ? pFrame->ForceReloadItem(pItem, true) : pFrame->ReloadItem(pItem, true);
+      const int nIndex = FrameIndexOfName(pItem->GetName());
+      if (!GetFrame(nIndex)) continue;
+      const bool bOk = bRecreate ? RecreateFrameFromItem(pItem, nIndex, true) : ReloadFrameFromItem(pItem, nIndex, true);
       if (!bOk) return -1;
       ++nCount;
       if (bPeek) ServiceMessageQueue();
@@ -211,3 +210,24 @@ int CImageSet::ReloadAll(CRezDir* pDir, bool bRecreate) {
 
 int CImageSet::ReloadDirectory(CRezDir* pDir) { return ReloadAll(pDir, false); }
 int CImageSet::RecreateDirectory(CRezDir* pDir) { return ReloadAll(pDir, true); }
+
+bool CImageSet::ReloadFrameFromFile(const char* pszPath, int nIndex, bool bKeyed) {
+  CImageFrame* p = GetFrame(nIndex);
+  return p && p->ReloadFile(pszPath, bKeyed);
+}
+
+bool CImageSet::ReloadFrameFromItem(CRezItem* pItem, int nIndex, bool bKeyed) {
+  CImageFrame* p = GetFrame(nIndex);
+  return p && p->ReloadItem(pItem, bKeyed);
+}
+
+// After a new display object the old surfaces are empty shells: give them back and load anew.
+bool CImageSet::RecreateFrameFromFile(const char* pszPath, int nIndex, bool bKeyed) {
+  CImageFrame* p = GetFrame(nIndex);
+  return p && p->ForceReloadFile(pszPath, bKeyed);
+}
+
+bool CImageSet::RecreateFrameFromItem(CRezItem* pItem, int nIndex, bool bKeyed) {
+  CImageFrame* p = GetFrame(nIndex);
+  return p && p->ForceReloadItem(pItem, bKeyed);
+}

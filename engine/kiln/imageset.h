@@ -48,7 +48,13 @@ class CImageSet : public CKilnBase, public CKilnTracked {
                                   bool bSystemMemory);
   CImageFrame* LoadFrameOnDemand(int nIndex, CRezMgr* pArchives, const char* pszPath);
   int ReloadDirectory(CRezDir* pDir);
+  // One frame after lost surfaces (reload) or a new display object (recreate); false without a
+  // frame at the index or when its source fails.
+  bool ReloadFrameFromFile(const char* pszPath, int nIndex, bool bKeyed);
+  bool ReloadFrameFromItem(CRezItem* pItem, int nIndex, bool bKeyed);
   int RecreateDirectory(CRezDir* pDir);
+  bool RecreateFrameFromFile(const char* pszPath, int nIndex, bool bKeyed);
+  bool RecreateFrameFromItem(CRezItem* pItem, int nIndex, bool bKeyed);
 
   CImageFrame* GetFrame(int nIndex) const;
   bool RemoveFrame(int nIndex);

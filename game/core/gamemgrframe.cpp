@@ -198,7 +198,7 @@ void CGameMgr::ShowMapCover(int nTheme, int nLevel) {
     const int i = -nLevel - 1;
     std::snprintf(szFolder, sizeof szFolder, "title/images/cutouts");
     std::snprintf(szList, sizeof szList, "%s", i < 3 ? kThemes[i] : "Unknown");
-    // content-keys: dir "TITLE_IMAGES_CUTOUTS_%s" NORMAL01,SNOW02,NIGHT03
+    // content-keys: dir "TITLE_IMAGES_CUTOUTS_%s" NORMAL01,SNOW02,NIGHT03,UNKNOWN
     std::snprintf(szArchive, sizeof szArchive, "TITLE_IMAGES_CUTOUTS_%s", i < 3 ? kFolders[i] : "UNKNOWN");
   }
   CRezDir* pDir = g_RezMgr.GetDirByPath(szArchive);

@@ -205,6 +205,7 @@ const uint8_t* CPlayState::LoadData(const uint8_t* pIn, size_t nLength) {
   if (g_dwTownClickBlockUntil != 0 && static_cast<int32_t>(g_dwTownClickBlockUntil - g_dwGameClock) > static_cast<int32_t>(kMaxClickBlockMs))
     g_dwTownClickBlockUntil = 0;
   g_nPlaySub = m_nSub;
+  LoadSignPictures(true);
   return p + kGlobalsBytes;
 }
 

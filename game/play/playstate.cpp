@@ -103,20 +103,17 @@ void FadeGoalsSound(int nPercent, int nMs, bool bStop) {
     pBuffer->FadeTo(ScaleEffectsVolume(nPercent), static_cast<DWORD>(nMs), bStop);
 }
 
-// A sign's picture: item n of the archive folder as frame 1 of the set (a missing one is logged).
+// A sign's picture: the item numbered n of the archive folder, as frame n of a set that holds
+// only it (a missing one is logged).
 void LoadSignPicture(const char* pszFolder, int n, const char* pszSet) {
   CKilnGame* p = Engine();
-  if (!p || !p->GetImageSets()) return;
-  char szPath[96];
-  std::snprintf(szPath, sizeof szPath, "%s\\%i", pszFolder, n);
-  for (const char* ext : {"PNG", "FIM"}) {
-    if (CRezItem* pItem = g_RezMgr.GetItemByPath(szPath, RezExtToType(ext))) {
-      p->GetImageSets()->RemoveByName(pszSet);
-      p->GetImageSets()->AddFrameFromItem(pItem, pszSet, 1, true);
-      return;
-    }
-  }
-  DebugTrace("No sign picture %s\n", szPath);
+  CResourceSets* pSets = p ? p->GetImageSets() : nullptr;
+  if (!pSets) return;
+  pSets->RemoveByName(pszSet);
+  CImageSet* pSet = pSets->FindOrMake(pszSet);
+  if (pSet && pSet->LoadFrameOnDemand(n, &g_RezMgr, pszFolder)) return;
+  pSets->RemoveByName(pszSet);
+  DebugTrace("No sign picture %i in %s\n", n, pszFolder);
 }
 
 // Builds one of the page's buttons from its image set; a missing set leaves the button out.
@@ -131,6 +128,18 @@ void AddPageButton(int nId, int x, int y, int nDepth, int nCommand, const char* 
 }
 
 }  // namespace
+
+void CPlayState::LoadSignPictures(bool bRestored) {
+  char szFolder[48];
+  // content-keys: dir "GAME_IMAGES_SIGNS_GOALS_TRACK%i" 2..2
+  // content-keys: dir "GAME_IMAGES_SIGNS_GOALS_TRACK%i" 5..5
+  // content-keys: dir "GAME_IMAGES_SIGNS_GOALS_TRACK%i" 7..7
+  std::snprintf(szFolder, sizeof szFolder, "GAME_IMAGES_SIGNS_GOALS_TRACK%i", g_LevelMgr.GetTrack());
+  LoadSignPicture(szFolder, g_LevelMgr.GetLevel(), "GAME_IMAGES_SIGNS_GOALS");
+  if (!bRestored) return;
+  LoadSignPicture("GAME_IMAGES_SIGNS_GIFTS", g_LevelMgr.GetData()[CLevelData::kCityId], "GAME_IMAGES_SIGNS_GIFTS");
+  g_PlayPage.Update();
+}
 
 CDebugKeys& GetPlayDebugKeys() { return g_PlayDebugKeys; }
 
@@ -361,7 +370,7 @@ bool CPlayState::SetSub_Reset() {
     playworld::StopSnow();
   }
   if (g_nGameMode == 0 && g_nLevel == 11) playworld::StartRainDrops();
-  LoadSignPicture("GAME\\SIGNS\\GOALS", g_nLevel, "GAME_IMAGES_SIGNS_GOALS");
+  LoadSignPictures(false);
   g_BottomBar.Init(g_BottomBar.GetMode(), 0);
   g_BottomBar.OpenMenu(IsCurrentTutorialLevel() ? 0 : 1, false);
   GetPlayTopBar().Start(g_nGameMode);

@@ -60,6 +60,9 @@ class CPlayState : public CGameState, public CSavedPlay {
   void NewGame();
   void SetMapCover();
   static int MapCoverNumber(int nMode, int nTrack, int nLevel);
+  // The level's goal-sign picture; a restored game also loads its city's gift-sign picture and
+  // updates the play page once. Each picture keeps its archive number in its set.
+  static void LoadSignPictures(bool bRestored);
   bool SetSub(int n);
   void SetSubDelayed(int n, uint32_t nMs);
   void PostCommandDelayed(int nId, uint32_t nMs);

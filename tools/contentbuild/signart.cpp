@@ -8,6 +8,7 @@
 //   buttons (scripts: frames 1 normal, 2 pressed, 3 disabled, 4 hovered), signs/ratings (1 the
 //   rating panel; stars 0..4 lit), signs/ends (1 the trophy, 2 the golden one), signs/perfect.
 //   signs/goals/track2|5|7 (the intro sign's picture of each level, frame = level),
+//   signs/gifts (the gift sign's picture of each city, frame = city 1..30),
 //   working (1 the box of the score posts; animation 1..5 its wheel),
 //   particles/confetti/<colour>, particles/money/flip1..3, particles/stars/bigstar01..02,
 //   particles/balloon (a balloon whose string swings over four frames).
@@ -228,6 +229,30 @@ CHouseRaster GoalPicture(int nTrack, int nLevel) {
   return r;
 }
 
+// The gift sign's picture of a city: a wrapped present on the village green, its paper and ribbon
+// chosen by the city so each gift looks its own.
+CHouseRaster GiftPicture(int nCity) {
+  CHouseRaster r(240, 90);
+  Random rnd(static_cast<uint32_t>(5000 + nCity));
+  for (int y = 0; y < 90; ++y) Fill(r, 0, y, 239, y, Mix(Colour{150, 200, 240}, Colour{220, 236, 248}, y / 90.0));
+  Fill(r, 0, 66, 239, 89, {106, 176, 76});
+  const Colour paper = {rnd.Range(90, 240), rnd.Range(60, 200), rnd.Range(60, 220)};
+  const Colour ribbon = (nCity % 2) ? kGold : kRed;
+  const int w = 56 + (nCity % 3) * 10, h = 40 + (nCity % 4) * 4;
+  const int x0 = 120 - w / 2, x1 = 120 + w / 2, y1 = 76, y0 = y1 - h;
+  Fill(r, x0, y0, x1, y1, paper);
+  for (int x = x0 + 6; x < x1 - 2; x += 12) Fill(r, x, y0 + 2, x + 2, y1 - 2, Mix(paper, Colour{255, 255, 255}, 0.35));
+  Fill(r, x0 - 4, y0 - 8, x1 + 4, y0, Mix(paper, Colour{0, 0, 0}, 0.12));
+  Frame(r, x0 - 4, y0 - 8, x1 + 4, y0, kOutline);
+  Frame(r, x0, y0, x1, y1, kOutline);
+  Fill(r, 116, y0 - 8, 124, y1 - 1, ribbon);
+  Disc(r, 108, y0 - 14, 11, 7, ribbon);
+  Disc(r, 132, y0 - 14, 11, 7, ribbon);
+  Disc(r, 120, y0 - 12, 5, 5, Mix(ribbon, Colour{0, 0, 0}, 0.2));
+  Frame(r, 0, 0, 239, 89, kOutline);
+  return r;
+}
+
 // The working box of the score posts and the turning wheel on it.
 CHouseRaster WorkingBox() {
   CHouseRaster r(600, 300);
@@ -342,6 +367,11 @@ bool BuildSignArt(const CFenInfo&, const std::string&, const CContentSettings&, 
       std::snprintf(path, sizeof path, "images/signs/goals/track%i/goal%02i.png", t[0], l);
       png(path, GoalPicture(t[0], l));
     }
+  for (int c = 1; c <= 30; ++c) {
+    char path[48];
+    std::snprintf(path, sizeof path, "images/signs/gifts/gift%02i.png", c);
+    png(path, GiftPicture(c));
+  }
   png("images/signs/ratings/rating1.png", RatingPanel());
   png("images/working/working1.png", WorkingBox());
   for (int f = 1; f <= 5; ++f) png("images/working/animation/wheel" + std::to_string(f) + ".png", WorkingWheel(f));

@@ -140,6 +140,39 @@ TEST_F(ImageDirTest, ReloadAfterLossAndRecreateAfterModeSwitch) {
   EXPECT_TRUE(p->IsDrawn());
 }
 
+// One frame at a time: only the asked frame comes back, and an index without a frame is refused.
+TEST_F(ImageDirTest, ReloadAndRecreateOneFrame) {
+  ASSERT_TRUE(Start());
+  ASSERT_NO_FATAL_FAILURE(Open({"GAME\\A1.PNG", "GAME\\A2.PNG"}));
+  ASSERT_EQ(Sets()->AddDirectory(Dir("GAME"), "GAME", "_"), 1);
+  CImageSet* s = Sets()->Find("GAME");
+  ASSERT_NE(s, nullptr);
+  CRezItem* a1 = m_rez->GetItemByPath("GAME\\A1", RezExtToType("PNG"));
+  ASSERT_NE(a1, nullptr);
+  const std::string file = std::string(FEN_PNGSUITE_DIR) + "/png/basn2c08.png";
+  EXPECT_FALSE(s->ReloadFrameFromItem(a1, 3, true));
+  EXPECT_FALSE(s->RecreateFrameFromFile(file.c_str(), 3, true));
+  ddstub::LoseAllSurfaces();
+  EXPECT_TRUE(s->ReloadFrameFromItem(a1, 1, true));
+  EXPECT_FALSE(s->GetFrame(1)->GetSurface()->IsLost());
+  EXPECT_TRUE(s->GetFrame(2)->GetSurface()->IsLost());
+  EXPECT_TRUE(s->ReloadFrameFromFile(file.c_str(), 2, true));
+  EXPECT_FALSE(s->GetFrame(2)->GetSurface()->IsLost());
+  ASSERT_TRUE(m_engine.SetFullScreen());
+  EXPECT_TRUE(s->RecreateFrameFromFile(file.c_str(), 2, true));
+  EXPECT_TRUE(s->GetFrame(2)->GetSurface()->IsValid());
+  EXPECT_FALSE(s->GetFrame(1)->GetSurface()->IsValid());
+  EXPECT_TRUE(s->RecreateFrameFromItem(a1, 1, true));
+  EXPECT_TRUE(s->GetFrame(1)->GetSurface()->IsValid());
+  // Both ways turns the rows over; the left-right half is left to drawing.
+  CDirSurf* surf = s->GetFrame(1)->GetSurface();
+  const DWORD top = Pixel(surf, 3, 0), bottom = Pixel(surf, 3, surf->GetHeight() - 1);
+  ASSERT_NE(top, bottom);
+  s->GetFrame(1)->FlipBoth();
+  EXPECT_EQ(Pixel(surf, 3, 0), bottom);
+  EXPECT_EQ(Pixel(surf, 3, surf->GetHeight() - 1), top);
+}
+
 TEST_F(ImageDirTest, RunLengthPictures) {
   // At 16 bits a run-length PID stays compact and draws its runs, with the header's offsets.
   ASSERT_TRUE(m_engine.Init(FakeWindow(), 1024, 768, 16, kKilnNoSound));

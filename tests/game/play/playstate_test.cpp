@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/kiln/imageframe.h"
+#include "engine/kiln/kilngame.h"
+#include "engine/kiln/ressets.h"
+#include "game/core/kilnseam.h"
 #include "game/play/playvalues.h"
+#include "platform/sys/fenbackend.h"
 #include "tests/game/play/playfixture.h"
 #include "tests/game/town/simplayer.h"
 
@@ -100,6 +105,30 @@ TEST_F(PlayTest, MetGoalsWaitForTheDamagedRentalHouse) {
   rental->m_nState = kPlotNormal;
   Frames(1);
   EXPECT_EQ(state_->GetPendingSub(), kSubGoalsMet);
+}
+
+// The signs' pictures come from the packed folders: the goal picture of the level on every start,
+// the city's gift picture only when a saved game is restored; each set keeps just the current one.
+TEST_F(PlayTest, SignPicturesAreFoundInThePackedFolders) {
+  fenplat::SetBackend(fenplat::Backend::Null);
+  ASSERT_TRUE(g_KilnSeam.InitEngine(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000)), 1024, 768, 32,
+                                    kKilnWindowed | kKilnNoSound));
+  struct Term {
+    ~Term() { g_KilnSeam.TermEngine(); }
+  } term;
+  CResourceSets* sets = g_KilnSeam.GetEngine()->GetImageSets();
+  const struct { int track, level, city; bool restored; } cases[] = {{2, 5, 2, false}, {7, 10, 11, true}};
+  for (auto c : cases) {
+    ASSERT_TRUE(g_LevelMgr.SetLevel(c.level, 0, c.track));
+    sets->RemoveByName("GAME_IMAGES_SIGNS_GIFTS");
+    CPlayState::LoadSignPictures(c.restored);
+    CImageSet* goals = sets->Find("GAME_IMAGES_SIGNS_GOALS");
+    ASSERT_NE(goals, nullptr) << c.track;
+    EXPECT_EQ(goals->CountFrames(), 1) << c.track;
+    ASSERT_NE(goals->GetFrame(c.level), nullptr) << c.track;
+    EXPECT_EQ(goals->GetFrame(c.level)->GetWidth(), 240);
+    EXPECT_EQ(sets->GetImage("GAME_IMAGES_SIGNS_GIFTS", c.city) != nullptr, c.restored) << c.track;
+  }
 }
 
 }  // namespace
