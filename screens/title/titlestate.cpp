@@ -394,8 +394,10 @@ void CTitleState::DrawWelcome() {
   std::snprintf(szText, sizeof szText, "%s %s", szWelcome, g_CurrentUser.m_szName);
   const size_t n = std::strlen(g_CurrentUser.m_szName);
   const int nSize = n < 15 ? 1800 : n <= 20 ? 1700 : n <= 24 ? 1600 : 1500;
+  // Our face sits lower in its box than the layout expected, so the line stands a little higher to
+  // stay clear of the Change Profile button under it.
   RECT rc;
-  RectFromCentre(rc, 512, 640, 225, 22);
+  RectFromCentre(rc, 512, 634, 225, 22);
   TextOnPages(szText, rc, nSize, 0x00FFFFFF, 2, 0x00222222, 200, 3074);
 }
 
