@@ -124,6 +124,9 @@ bool CEndlessState::OnResume(int) { return Draw(false); }
 bool CEndlessState::OnCommand(int nNotifyCode, int nId, LPARAM lParam) {
   if (nId > kCmdEndlessOpen && nId <= kCmdEndlessOpen + kEndlessMaps) {
     g_nStartLevel = nId - kCmdEndlessOpen;
+    // A career left for the travel map keeps its travel flag, under which the play state would go
+    // on with the career's level instead of starting this town.
+    g_bTravel = false;
     Post(kCmdNewGame, 0);
     return true;
   }

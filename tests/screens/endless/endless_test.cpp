@@ -56,8 +56,10 @@ TEST_F(EndlessScreenTest, LockedMapsHaveTheirOwnButtonsWhichExplainTheLock) {
   EXPECT_STREQ(g_MsgBoxRequest.szHeader, "GAME_MESSAGEBOXHEADERS_MAPLOCKED");
   EXPECT_STREQ(g_MsgBoxRequest.szBody, "Win the second town first.");
   Commands();
+  g_bTravel = true;  // a career left on the travel map
   ASSERT_TRUE(s.OnCommand(0, kCmdEndlessOpen + 6, 0));
   EXPECT_EQ(g_nStartLevel, 6);
+  EXPECT_FALSE(g_bTravel);
   EXPECT_EQ(Commands(), (std::vector<std::pair<int, LPARAM>>{{kCmdNewGame, 0}}));
 }
 
