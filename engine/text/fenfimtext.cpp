@@ -138,6 +138,10 @@ bool CmdText(const std::string& s, CArgs& a, Context& ctx) {
   st.sFont = a.Word();
   st.nSizeX = a.Int();
   st.nSizeY = a.Int();
+  // A damaged script can ask for a glyph thousands of pixels high, which the rasteriser would try to
+  // build; no picture of the game needs letters taller than its screen.
+  constexpr int kMaxTextSize = 40000;
+  if (st.nSizeX < 0 || st.nSizeY < 0 || st.nSizeX > kMaxTextSize || st.nSizeY > kMaxTextSize) return false;
   ReadOptions(a, st);
 
   CFenInfo* pInfo = ctx.pText->GetInfo();

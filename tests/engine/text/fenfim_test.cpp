@@ -312,6 +312,9 @@ TEST_F(FimTest, TextCommands) {
   // The whole image as the rectangle, and a text id that is missing.
   ASSERT_EQ(Run("FIM 1.0\nstartsize 60 20\ntextallimgraw Hi 0 0 Sans 768 768\ntext NOSUCH 0 0 9 9 Sans 768 768\n"), 3);
   EXPECT_GT(CountInk(m_Img), 0);
+  // A damaged script asking for a glyph thousands of pixels high draws nothing instead of trying.
+  ASSERT_EQ(Run("FIM 1.0\nstartsize 40 20\ntextraw Hi 0 0 39 19 Sans 1800081 0 255 255 255 255\n"), 2);
+  EXPECT_EQ(CountInk(m_Img), 0);
 }
 
 }  // namespace
