@@ -5,8 +5,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh build
-FEN_UPDATE_GOLDENS=1 ctest --test-dir build --no-tests=error -j "${CTEST_PARALLEL_LEVEL:-4}" --timeout 600 \
-  ${1:+-R "$1"} >/dev/null || true
+# The headless frame runs leave what they drew in a stage folder; it is copied into tests/golden here.
+stage="$PWD/build/golden-stage"
+rm -rf "$stage"
+FEN_UPDATE_GOLDENS=1 FEN_GOLDEN_STAGE="$stage" ctest --test-dir build --no-tests=error \
+  -j "${CTEST_PARALLEL_LEVEL:-4}" --timeout 600 ${1:+-R "$1"} >/dev/null || true
+if [ -d "$stage" ]; then
+  for folder in "$stage"/*/; do
+    mkdir -p "tests/golden/$(basename "$folder")"
+    cp "$folder"*.png "tests/golden/$(basename "$folder")/"
+  done
+fi
 # A second run without the switch: every golden test must pass against what was just written.
 ctest --test-dir build --no-tests=error -j "${CTEST_PARALLEL_LEVEL:-4}" --timeout 600 --output-on-failure \
   ${1:+-R "$1"}

@@ -1,7 +1,8 @@
 # Compares a frame the game dumped, at half size, with GOLDEN/<name>.png; up to 3000 pixels may
-# differ (the greeting shows the machine's login name). A missing golden fails. Only an explicit
-# update (FEN_UPDATE_GOLDENS=1, which scripts/update-goldens.sh sets) writes the golden, and then
-# nothing is compared. Needs CONVERT, COMPARE, WORK and GOLDEN; sets <result> to "" or the fault.
+# differ (the greeting shows the machine's login name). A missing golden fails. The comparison never
+# writes into the repository: on an explicit update (FEN_UPDATE_GOLDENS=1 with FEN_GOLDEN_STAGE, which
+# scripts/update-goldens.sh sets) the drawn frame is left in the stage folder for that script to copy,
+# and nothing is compared. Needs CONVERT, COMPARE, WORK and GOLDEN; sets <result> to "" or the fault.
 function(fen_compare_frame png name result)
   set(${result} "" PARENT_SCOPE)
   if(NOT EXISTS "${png}")
@@ -14,8 +15,10 @@ function(fen_compare_frame png name result)
     set(${result} "${name}: convert failed on ${png}" PARENT_SCOPE)
     return()
   endif()
-  if("$ENV{FEN_UPDATE_GOLDENS}" STREQUAL "1")
-    file(COPY_FILE "${small}" "${GOLDEN}/${name}.png")
+  if("$ENV{FEN_UPDATE_GOLDENS}" STREQUAL "1" AND NOT "$ENV{FEN_GOLDEN_STAGE}" STREQUAL "")
+    get_filename_component(folder "${GOLDEN}" NAME)
+    file(MAKE_DIRECTORY "$ENV{FEN_GOLDEN_STAGE}/${folder}")
+    file(COPY "${small}" DESTINATION "$ENV{FEN_GOLDEN_STAGE}/${folder}")
     return()
   endif()
   if(NOT EXISTS "${GOLDEN}/${name}.png")
