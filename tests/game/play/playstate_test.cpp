@@ -10,6 +10,7 @@
 #include "platform/sys/fenbackend.h"
 #include "tests/game/play/playfixture.h"
 #include "tests/game/town/simplayer.h"
+#include "tests/ui/bar/barfakes.h"
 
 namespace {
 
@@ -50,13 +51,21 @@ TEST_F(PlayTest, ACareerLevelRunsFromTheIntroSignToThePassSign) {
   EXPECT_EQ(g_dwLevelRemaining, dwLeft - 160);
   EXPECT_EQ(g_dwLevelElapsed, 160u);
 
-  SimPlayer player(g_LevelMgr);
-  player.m_dwNextSale = static_cast<uint32_t>(g_LevelMgr.Column(CLevelData::kSellFirst)) * 1000;
+  // A player who presses the bar's buttons; without a display the bar's buttons stand on a page of
+  // their own. The town's events run by the play screen's clock.
+  barfakes::CFakeBarEnv page;
+  CBarEnv* pPlayEnv = GetBarEnv();
+  SetBarEnv(&page);
+  SimHand hand;
+  SimPlayer player(hand, nullptr);
   for (int turn = 0; turn < 4000 && state_->GetSub() == kSubPlay; ++turn) {
-    player.Market(g_dwLevelElapsed);
+    page.log.clear();
     player.Turn(g_dwLevelRemaining);
     Frames(31);
   }
+  EXPECT_GT(hand.nPresses, 0);
+  g_BottomBar.OpenMenu(1, false);
+  SetBarEnv(pPlayEnv);
   ASSERT_TRUE(RunUntilSub(kSubWon, 60000)) << "sub-state " << state_->GetSub();
   EXPECT_TRUE(g_bLevelEnding);
   EXPECT_TRUE(WasPosted(42021, kSubGoalsMet));

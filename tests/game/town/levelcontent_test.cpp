@@ -13,10 +13,22 @@
 #include "game/core/gamestatics.h"
 #include "game/town/housemodel.h"
 #include "game/levels/levelmgr.h"
+#include "game/player/gamerules.h"
+#include "ui/bar/menus/constructmenus.h"
 
 namespace {
 
 using C = CLevelData;
+
+// A button of one of the construction pages builds the model.
+bool OnAConstructionPage(int nModel) {
+  for (int nMenu : {10, 12, 21, 22, 32, 33, 38}) {
+    const CConstructMenuDef* pDef = CBarMenuConstruct::FindDef(nMenu);
+    for (size_t i = 0; pDef && i < pDef->nModels; ++i)
+      if (pDef->pModels[i].nModel == nModel) return true;
+  }
+  return false;
+}
 
 class LevelContent : public ::testing::Test {
  protected:
@@ -133,7 +145,17 @@ TEST_F(LevelContent, EveryLevelHasFilesThatFitTogether) {
                                          ("HouseModel" + std::to_string(mdl)).c_str(), 0, true);
       EXPECT_GT(playerLots, 0) << "the player starts with something to work on";
 
-      // Goals a player can reach with the buttons the game has: no permits or paint, no shops or hotels.
+      // Goals a player can reach with the buttons the game has: no permits or paint, no shops or
+      // hotels, and a building the goals name either has a button on a construction page from this
+      // level on, or stands on one of the player's fixed lots from the start.
+      std::set<int> given;
+      for (int k = 1; k <= 24; ++k) {
+        const std::string lot = "Plot " + std::to_string(k);
+        if (layout.GetIntWhere(lot.c_str(), nullptr, nullptr, "Owner", 0, true) == 1)
+          given.insert(layout.GetIntWhere(lot.c_str(), nullptr, nullptr, "Model", -1, true));
+      }
+      g_nGameMode = t.mode;
+      g_nCurrentTrack = t.track;
       for (int g = 0; g < 4; ++g) {
         int type, d1, d2, d3, d4;
         ASSERT_TRUE(m.GetGoal(g, &type, &d1, &d2, &d3, &d4));
@@ -142,8 +164,12 @@ TEST_F(LevelContent, EveryLevelHasFilesThatFitTogether) {
         if (type == 2 || type == 4 || type == 13) {
           int category = GetModelCategory(d1);
           EXPECT_TRUE(category != 3 && category != 6) << "goal " << g << " model " << d1;
+          EXPECT_TRUE(given.count(d1) || (OnAConstructionPage(d1) && CGameRules::IsUnlocked(d1, level, t.mode, t.track)))
+              << "goal " << g << " model " << d1 << " can be neither built nor had";
         }
       }
+      g_nGameMode = 0;
+      g_nCurrentTrack = 2;
       EXPECT_TRUE(HasText(d.Text(C::kDescKey))) << d.Text(C::kDescKey);
       EXPECT_TRUE(HasText(d.Text(C::kInfoKey))) << d.Text(C::kInfoKey);
     }

@@ -1,7 +1,8 @@
-// Every level of the three tracks played from the built archive, headless, by a greedy player that
-// uses only the lots' and the resources' own actions and the game clock. Each level's goals must be
-// met before its time runs out: once with the town's sales stood in, once with the town's own
-// events (damage, sales, offers, mail, fires, outages, illness, harvests), which the player answers.
+// Every level of the three tracks played from the built archive, headless, by a greedy player whose
+// only hand is the bottom bar: it clicks lots, opens tabs and presses the buttons the real menus
+// show enabled. The town's own event manager runs at the level's timers (damage, sales, offers,
+// mail, fires, outages, illness, harvests), and the player answers it. Each level's goals must be
+// met before its time runs out; the money and the time left at the win are reported per level.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +19,8 @@
 #include "game/core/gamestatics.h"
 #include "tests/game/town/plotfakes.h"
 #include "tests/game/town/simplayer.h"
+#include "tests/ui/bar/barfakes.h"
+#include "ui/bar/barmenuholder.h"
 
 namespace {
 
@@ -40,9 +43,8 @@ class SimEventHost : public CGameEventHost {
 class SimPlay : public resfakes::FakePlay {
  public:
   void DelayCooldowns(int ms) override {
-    if (bTownEvents) g_GameEventMgr.DelayAll(static_cast<uint32_t>(ms > 0 ? ms : 0));
+    g_GameEventMgr.DelayAll(static_cast<uint32_t>(ms > 0 ? ms : 0));
   }
-  bool bTownEvents = false;
 };
 
 class SimLevels : public TownTest {
@@ -53,6 +55,11 @@ class SimLevels : public TownTest {
   }
   static void TearDownTestSuite() { g_RezMgr.Close(); }
   void TearDown() override {
+    g_BottomBar.Term();
+    CBarMenuHolder::SetMenuMaker(nullptr);
+    SetBarTown(nullptr);
+    SetBarEnv(nullptr);
+    fenplat::ResetMessageQueue();
     g_GameEventMgr.SetHost(nullptr);
     g_GameEventMgr.SetWorld(nullptr, nullptr, nullptr);
     g_MailMgr.Term();
@@ -61,8 +68,16 @@ class SimLevels : public TownTest {
     TownTest::TearDown();
   }
 
-  // Plays the level; the level time in ms when its goals were met, 0 when its time ran out.
-  uint32_t Play(CLevelMgr& level, int mode, int track, int n, bool bTownEvents) {
+  // What is left at the win.
+  struct Margin {
+    uint32_t dwWonMs = 0;  // the level time when the goals were met, 0 when its time ran out
+    uint32_t dwLeftMs = 0;
+    int nMoney = 0;
+  };
+
+  // Plays the level with the town's own events.
+  Margin Play(CLevelMgr& level, int mode, int track, int n) {
+    Margin margin;
     g_nGameMode = mode;
     g_nCurrentTrack = track;
     g_dwFrameMs = kFrameMs;
@@ -74,7 +89,10 @@ class SimLevels : public TownTest {
     g_LevelCounters.Reset();
     EXPECT_TRUE(g_PlotMgr.CreateForLevel(level));
     // What the level start hands the player.
-    g_PlayerRes.AddMoneyCapped(level.GetField(CLevelInfo::kPlayerStartMoney), false);
+    // SIM_MONEY=N plays the level with N in place of the level file's start money (to weigh a
+    // level's balance).
+    const char* pszMoney = std::getenv("SIM_MONEY");
+    g_PlayerRes.AddMoneyCapped(pszMoney ? std::atoi(pszMoney) : level.GetField(CLevelInfo::kPlayerStartMoney), false);
     g_PlayerRes.AddWorkersCapped(level.GetField(CLevelInfo::kPlayerStartWorkers));
     g_PlayerRes.AddCapped999999(level.GetField(CLevelInfo::kPlayerStartMaterials));
     g_PlayerRes.AddFarmersCapped(level.GetField(CLevelInfo::kPlayerStartFarmers));
@@ -89,33 +107,40 @@ class SimLevels : public TownTest {
       if (level.GetGoal(i, &t, &d1, &d2, &d3, &d4) && t > 0) EXPECT_TRUE(g_GoalMgr.AddGoal(t, d1, d2, d3, d4));
     }
     EXPECT_GT(g_GoalMgr.GetCount(), 0);
-    SimPlayer player(level);
-    player.m_dwNextSale = static_cast<uint32_t>(level.Column(CLevelData::kSellFirst)) * 1000;
-    // The play screen's weather: the rainy career level and the snowy towns slow the jobs.
+    // The bar of the play screen with its real menus; the town's menus open on it.
     const bool bTutorial = IsTutorialLevelOf(mode, track, n);
+    fenplat::ResetMessageQueue();
+    barEnv.bTutorialLevel = bTutorial;
+    SetBarEnv(&barEnv);
+    SetBarTown(nullptr);
+    CBarMenuHolder::SetMenuMaker(nullptr);
+    g_BottomBar.Term();
+    g_BottomBar.Init(1, 1);
+    SetTownHost(&townHost);
+    SimHand hand(&townHost);
+    SimPlayer player(hand, &townHost);
+    // The play screen's weather: the rainy career level and the snowy towns slow the jobs.
     events.bRain = mode == 0 && n == 11;
-    simPlay.wet = bTownEvents && (events.bRain || std::string(level.GetData().Text(CLevelData::kHouseStyle)) == "Snow");
+    simPlay.wet = (events.bRain || std::string(level.GetData().Text(CLevelData::kHouseStyle)) == "Snow");
     // A tutorial level without its script running: the rent comes by the clock, and the script's
     // sales are stood in below.
-    simPlay.tutorialLevel = bTownEvents && bTutorial;
+    simPlay.tutorialLevel = bTutorial;
     simPlay.tutorialRunning = false;
-    simPlay.bTownEvents = bTownEvents;
     int fired[CGameEventMgr::kTimers] = {};
-    if (bTownEvents) {
-      EXPECT_TRUE(g_MailMgr.LoadMode(mode));
-      g_GameEventMgr.SetWorld(&g_PlotMgr, &g_PlayerRes, &g_MailMgr);
-      g_GameEventMgr.SetHost(&events);
-      g_GameEventMgr.Reset(CEventLevel::FromLevel(level));
-    }
+    EXPECT_TRUE(g_MailMgr.LoadMode(mode));
+    g_GameEventMgr.SetWorld(&g_PlotMgr, &g_PlayerRes, &g_MailMgr);
+    g_GameEventMgr.SetHost(&events);
+    g_GameEventMgr.Reset(CEventLevel::FromLevel(level));
     // An endless town is never lost by its clock: it gets three hours.
     const uint32_t limit = mode == 1 ? kEndlessMs : static_cast<uint32_t>(level.GetField(CLevelInfo::kLevelTimeSecs)) * 1000;
     for (uint32_t t = 0; t < limit; t += kFrameMs) {
       g_dwGameClock += kFrameMs;
       if (t % kTurnMs == 0) {
-        if (!bTownEvents) player.Market(t);
+        barEnv.log.clear();
         // The tutorial's script puts a town house up for sale whenever none is.
-        if (bTutorial && bTownEvents && t % 6000 < kTurnMs && g_PlotMgr.CountByState(kPlotForSale) == 0)
+        if (bTutorial && t % 6000 < kTurnMs && g_PlotMgr.CountByState(kPlotForSale) == 0)
           g_GameEventMgr.ForceSale();
+        hand.dwTraceClock = t;
         player.Turn(limit - t);
       }
       // The play screen's frame: the town appeal sets the income speed.
@@ -123,17 +148,21 @@ class SimLevels : public TownTest {
       g_PlayerRes.SetIncomeSpeed(goalHost.nTownAppeal < 0 ? 0.5f : goalHost.nTownAppeal >= 100 ? 2.0f : 1.0f);
       g_PlayerRes.Update();
       g_PlotMgr.Update();
-      if (bTownEvents) {
-        events.dwElapsed = t + kFrameMs;
-        g_GameEventMgr.Update();
-        for (int i = 0; i < CGameEventMgr::kTimers; ++i)
-          fired[i] += g_GameEventMgr.GetTimer(i).m_dwLastFired == g_dwGameClock ? 1 : 0;
-      }
+      events.dwElapsed = t + kFrameMs;
+      g_GameEventMgr.Update();
+      for (int i = 0; i < CGameEventMgr::kTimers; ++i)
+        fired[i] += g_GameEventMgr.GetTimer(i).m_dwLastFired == g_dwGameClock ? 1 : 0;
       g_GoalMgr.Update();
-      if (g_GoalMgr.AllComplete()) return t + kFrameMs;
+      if (g_GoalMgr.AllComplete()) {
+        margin.dwWonMs = t + kFrameMs;
+        margin.dwLeftMs = limit - margin.dwWonMs;
+        margin.nMoney = g_PlayerRes.m_nMoney;
+        EXPECT_GT(hand.nPresses, 0);
+        return margin;
+      }
       if (g_PlayerRes.m_nMoney < 0) {
         ADD_FAILURE() << "money below zero";
-        return 0;
+        return margin;
       }
     }
     // SIM_DEBUG=1 describes the town of a level that was not won.
@@ -158,27 +187,37 @@ class SimLevels : public TownTest {
       std::printf("   appeal %d workers %d/%d materials %d money %d income %d owned %d/%d prime %d:%s\n", goalHost.nTownAppeal, g_PlayerRes.GetFreeWorkers(), g_PlayerRes.m_nWorkers, g_PlayerRes.m_nMaterials, g_PlayerRes.m_nMoney,
                   g_PlotMgr.GetCycleIncome(), owned, lots, prime, models.c_str());
     }
-    return 0;
+    return margin;
   }
 
-  // Every level of the three tracks; the levels not won are named. Levels listed in pShort as
-  // {track, level} pairs (0 ends the list) are played and reported but not required.
-  void PlayAll(bool bTownEvents, const int (*pShort)[2] = nullptr) {
+  // Every level of the three tracks, each with what was left at its win; the levels not won are
+  // named. Levels listed in pShort as {track, level} pairs (0 ends the list) are played and
+  // reported but not required.
+  void PlayAll(const int (*pShort)[2] = nullptr) {
     const struct { int mode, track; } tracks[] = {{0, 2}, {1, 5}, {0, 7}};
     int won = 0, played = 0;
     for (auto tr : tracks) {
       CLevelMgr level;
       int levels = level.GetNumLevels(tr.track);
       ASSERT_GT(levels, 0);
+      std::printf("track %d: level, won at, time left, money left, goals\n", tr.track);
       for (int n = 1; n <= levels; ++n) {
+        // SIM_LEVEL=T:N plays that level of track T alone.
+        int onlyTrack = 0, onlyLevel = 0;
+        if (const char* psz = std::getenv("SIM_LEVEL"); psz && std::sscanf(psz, "%d:%d", &onlyTrack, &onlyLevel) == 2 &&
+            (onlyTrack != tr.track || onlyLevel != n))
+          continue;
         ++played;
-        uint32_t ms = Play(level, tr.mode, tr.track, n, bTownEvents);
-        std::printf("track %d level %2d: %s%s\n", tr.track, n,
-                    ms ? (std::to_string(ms / 1000) + " s").c_str() : "not won", GoalList().c_str());
+        const Margin m = Play(level, tr.mode, tr.track, n);
+        if (m.dwWonMs)
+          std::printf("track %d level %2d: %4u s %4u s left %9d left%s\n", tr.track, n, m.dwWonMs / 1000,
+                      m.dwLeftMs / 1000, m.nMoney, GoalList().c_str());
+        else
+          std::printf("track %d level %2d: not won%s\n", tr.track, n, GoalList().c_str());
         bool bShort = false;
         for (int k = 0; pShort && pShort[k][0]; ++k) bShort = bShort || (pShort[k][0] == tr.track && pShort[k][1] == n);
-        if (!bShort) EXPECT_NE(ms, 0u) << "track " << tr.track << " level " << n << GoalList();
-        won += ms ? 1 : 0;
+        if (!bShort) EXPECT_NE(m.dwWonMs, 0u) << "track " << tr.track << " level " << n << GoalList();
+        won += m.dwWonMs ? 1 : 0;
       }
     }
     std::printf("won %d of %d levels\n", won, played);
@@ -195,17 +234,12 @@ class SimLevels : public TownTest {
   }
 
   SimGoalHost goalHost;
+  SimTownHost townHost;
+  barfakes::CFakeBarEnv barEnv;
   SimEventHost events;
   SimPlay simPlay;  // made after the town's own, so it answers
 };
 
-TEST_F(SimLevels, EveryLevelIsWonInTime) { PlayAll(false); }
-
-TEST_F(SimLevels, EveryLevelIsWonInTimeWithTheTownsOwnEvents) {
-  // Levels this greedy player does not yet win in their time once the town's events take their
-  // share of the rent and the houses.
-  static const int kShort[][2] = {{2, 16}, {2, 24}, {2, 25}, {2, 34}, {2, 36}, {7, 3}, {7, 8}, {0, 0}};
-  PlayAll(true, kShort);
-}
+TEST_F(SimLevels, EveryLevelIsWonInTimeThroughTheMenus) { PlayAll(); }
 
 }  // namespace
