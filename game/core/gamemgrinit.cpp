@@ -33,6 +33,7 @@
 #include "game/util/iniutil.h"
 #include "game/profile/options.h"
 #include "game/profile/user.h"
+#include "game/scores/highscore.h"
 #include "screens/msgbox/sysmsgbox.h"
 #include "platform/win/winime.h"
 #include "platform/win/winmsg.h"
@@ -165,9 +166,13 @@ void LoadTranslationTable() {
   }
 }
 
-void AddGlobalSets(int nKind, const char* pszFolder, const char* pszLoading, const char* pszAdded) {
+// The archive folders of the global images, sounds and animations.
+constexpr const char* kGlobalFolders[3] = {"GAME_IMAGES", "GAME_SOUNDS", "GAME_ANIS"};
+
+void AddGlobalSets(int nKind, const char* pszLoading, const char* pszAdded) {
   DebugLog("%s", pszLoading);
   CGameEngineSeam* engine = GetEngineSeam();
+  const char* pszFolder = kGlobalFolders[nKind];
   if (CRezDir* dir = g_RezMgr.GetDirByPath(pszFolder)) {
     DebugTrace(pszAdded, engine->AddGlobalSets(nKind, dir));
   } else {
@@ -391,6 +396,20 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
   DebugLog("Initializing network communications...\n");
   if (g_bLoggingOn) g_ServerPost.SetLog(&g_Log);
   g_ServerPost.Init();
+  {
+    CHighScoreServer server;
+    server.pszHost = g_Build.szHighScoreServer;
+    server.pszVersion = g_szVersion;
+    server.pszLanguage = g_szLanguage[0] ? g_szLanguage : "english";
+    server.pszRegion = g_Build.szRegion[0] ? g_Build.szRegion : "northamerica";
+    server.pszChannelId = g_szChannelId[0] ? g_szChannelId : nullptr;
+    if (!StartOnlineScoreTables(&g_ServerPost, server)) DebugLog("The online score tables could not start\n");
+    if (g_bWorldRecordsForcedOff) {
+      DebugLog("World records are off: no leader-board host is configured\n");
+    } else {
+      DebugLog("World records can be posted to %s\n", g_Build.szHighScoreServer);
+    }
+  }
 
   // Options and profiles.
   DebugLog("Loading option settings...\n");
@@ -477,11 +496,18 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
   DebugLog("Initializing the State manager...\n");
   g_GameStateMgr.Term();  // Init forgets whatever it held; nothing may be left over
   g_GameStateMgr.Init(nullptr);
-  g_GameStateMgr.ChangeState(kStateLoading, 0, 0, 0);
-  AddGlobalSets(0, "GAME_IMAGES", "Loading global images...\n", "Added %i global game image sets\n");
+  // The loading bar runs over the items these folders of the archive hold.
+  int nLoadItems = 0;
+  for (int kind = 0; kind < 3; ++kind) {
+    const int n = engine->CountGlobalItems(kind, g_RezMgr.GetDirByPath(kGlobalFolders[kind]));
+    DebugLog("%s holds %i items to load\n", kGlobalFolders[kind], n);
+    nLoadItems += n;
+  }
+  g_GameStateMgr.ChangeState(kStateLoading, nLoadItems, 0, 0);
+  AddGlobalSets(0, "Loading global images...\n", "Added %i global game image sets\n");
   engine->CreateCoverSpriteHolder();
-  AddGlobalSets(1, "GAME_SOUNDS", "Loading global sounds...\n", "Added %i global game sounds\n");
-  AddGlobalSets(2, "GAME_ANIS", "Loading global animations...\n", "Added %i global game anis\n");
+  AddGlobalSets(1, "Loading global sounds...\n", "Added %i global game sounds\n");
+  AddGlobalSets(2, "Loading global animations...\n", "Added %i global game anis\n");
   DebugLog("Initializing message box draw statics...\n");
   engine->CreateMessageBoxStatics();
   if (engine->SetPrimarySoundFormat()) {
@@ -545,6 +571,7 @@ void CGameMgr::Term() {
   DebugLog("Terminating the User manager...\n");
   g_UserList.Clear();
   DebugLog("Terminating the HighScores manager...\n");
+  TermScoreTables();
   FreeCryptBuffers();
   DebugLog("Terminating the music loader...\n");
   engine->ClearSoundCache();
