@@ -166,13 +166,16 @@ void LoadTranslationTable() {
   }
 }
 
-// The archive folders of the global images, sounds and animations.
-constexpr const char* kGlobalFolders[3] = {"GAME_IMAGES", "GAME_SOUNDS", "GAME_ANIS"};
+// How many items the loading bar will see for the archive folder.
+int CountGlobalItems(int nKind, const char* pszFolder) {
+  const int n = GetEngineSeam()->CountGlobalItems(nKind, g_RezMgr.GetDirByPath(pszFolder));
+  DebugLog("%s holds %i items to load\n", pszFolder, n);
+  return n;
+}
 
-void AddGlobalSets(int nKind, const char* pszLoading, const char* pszAdded) {
+void AddGlobalSets(int nKind, const char* pszFolder, const char* pszLoading, const char* pszAdded) {
   DebugLog("%s", pszLoading);
   CGameEngineSeam* engine = GetEngineSeam();
-  const char* pszFolder = kGlobalFolders[nKind];
   if (CRezDir* dir = g_RezMgr.GetDirByPath(pszFolder)) {
     DebugTrace(pszAdded, engine->AddGlobalSets(nKind, dir));
   } else {
@@ -497,17 +500,12 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
   g_GameStateMgr.Term();  // Init forgets whatever it held; nothing may be left over
   g_GameStateMgr.Init(nullptr);
   // The loading bar runs over the items these folders of the archive hold.
-  int nLoadItems = 0;
-  for (int kind = 0; kind < 3; ++kind) {
-    const int n = engine->CountGlobalItems(kind, g_RezMgr.GetDirByPath(kGlobalFolders[kind]));
-    DebugLog("%s holds %i items to load\n", kGlobalFolders[kind], n);
-    nLoadItems += n;
-  }
+  const int nLoadItems = CountGlobalItems(0, "GAME_IMAGES") + CountGlobalItems(1, "GAME_SOUNDS");
   g_GameStateMgr.ChangeState(kStateLoading, nLoadItems, 0, 0);
-  AddGlobalSets(0, "Loading global images...\n", "Added %i global game image sets\n");
+  AddGlobalSets(0, "GAME_IMAGES", "Loading global images...\n", "Added %i global game image sets\n");
   engine->CreateCoverSpriteHolder();
-  AddGlobalSets(1, "Loading global sounds...\n", "Added %i global game sounds\n");
-  AddGlobalSets(2, "Loading global animations...\n", "Added %i global game anis\n");
+  AddGlobalSets(1, "GAME_SOUNDS", "Loading global sounds...\n", "Added %i global game sounds\n");
+  AddGlobalSets(2, "GAME_ANIS", "Loading global animations...\n", "Added %i global game anis\n");
   DebugLog("Initializing message box draw statics...\n");
   engine->CreateMessageBoxStatics();
   if (engine->SetPrimarySoundFormat()) {
