@@ -1,5 +1,5 @@
 # Called with -DEXE=<program> -DCONVERT=<convert> -DCOMPARE=<compare> -DWORK=<scratch> -DGOLDEN=<folder>.
-# FEN_UPDATE_GOLDENS=1 in the environment writes the goldens from this run instead.
+# FEN_UPDATE_GOLDENS=1 (scripts/update-goldens.sh) leaves the frames of this run in its stage folder instead.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/xdg" "${WORK}/one" "${WORK}/two")
 
