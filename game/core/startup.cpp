@@ -8,11 +8,8 @@
 #include <vector>
 
 #include "game/core/gameglobals.h"
-<<<<<<< HEAD
 #include "game/core/gamemgr.h"
-=======
 #include "platform/sys/winsys.h"
->>>>>>> main
 #include "platform/win/winheadless.h"
 #include "platform/win/wininstance.h"
 

@@ -1,11 +1,7 @@
 # Called with -DEXE=<program> -DCONVERT=<convert> -DCOMPARE=<compare> -DWORK=<scratch> -DGOLDEN=<folder>
 # -DSCRIPT=<input script>. Plays the script headless from a first start (an empty settings folder) and
 # compares the frame of each "# shot FRAME NAME" line with GOLDEN/NAME.png.
-<<<<<<< HEAD
-# FEN_UPDATE_GOLDENS=1 (scripts/update-goldens.sh) leaves the frames of this run in its stage folder instead.
-=======
 # FEN_UPDATE_GOLDENS=1 in the environment stages what this run drew (golden_frame.cmake) instead.
->>>>>>> main
 include("${CMAKE_CURRENT_LIST_DIR}/../support/golden_frame.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../support/script_runs.cmake")
 file(REMOVE_RECURSE "${WORK}")

@@ -6,11 +6,7 @@
 #   # log TEXT          a line of the program's log that must appear, in the order of these lines
 # Frames are dumped only where a shot needs them (every K frames, K the largest common divisor of the
 # shots), so a level of tens of thousands of frames stays cheap. The script ends the run with "close".
-<<<<<<< HEAD
-# FEN_UPDATE_GOLDENS=1 (scripts/update-goldens.sh) leaves the frames of this run in its stage folder instead.
-=======
 # FEN_UPDATE_GOLDENS=1 in the environment stages what this run drew (golden_frame.cmake) instead.
->>>>>>> main
 include("${CMAKE_CURRENT_LIST_DIR}/../support/golden_frame.cmake")
 file(REMOVE_RECURSE "${WORK}")
 set(data "${WORK}/xdg/Fenmoor/Gablestone5")
