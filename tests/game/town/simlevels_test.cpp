@@ -104,7 +104,9 @@ class SimLevels : public TownTest {
     g_GoalMgr.Clear();
     for (int i = 0; i < CGoalMgr::kMaxGoals; ++i) {
       int t = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-      if (level.GetGoal(i, &t, &d1, &d2, &d3, &d4) && t > 0) EXPECT_TRUE(g_GoalMgr.AddGoal(t, d1, d2, d3, d4));
+      if (level.GetGoal(i, &t, &d1, &d2, &d3, &d4) && t > 0) {
+        EXPECT_TRUE(g_GoalMgr.AddGoal(t, d1, d2, d3, d4));
+      }
     }
     EXPECT_GT(g_GoalMgr.GetCount(), 0);
     // The bar of the play screen with its real menus; the town's menus open on it.
@@ -191,9 +193,8 @@ class SimLevels : public TownTest {
   }
 
   // Every level of the three tracks, each with what was left at its win; the levels not won are
-  // named. Levels listed in pShort as {track, level} pairs (0 ends the list) are played and
-  // reported but not required.
-  void PlayAll(const int (*pShort)[2] = nullptr) {
+  // named.
+  void PlayAll() {
     const struct { int mode, track; } tracks[] = {{0, 2}, {1, 5}, {0, 7}};
     int won = 0, played = 0;
     for (auto tr : tracks) {
@@ -214,9 +215,7 @@ class SimLevels : public TownTest {
                       m.dwLeftMs / 1000, m.nMoney, GoalList().c_str());
         else
           std::printf("track %d level %2d: not won%s\n", tr.track, n, GoalList().c_str());
-        bool bShort = false;
-        for (int k = 0; pShort && pShort[k][0]; ++k) bShort = bShort || (pShort[k][0] == tr.track && pShort[k][1] == n);
-        if (!bShort) EXPECT_NE(m.dwWonMs, 0u) << "track " << tr.track << " level " << n << GoalList();
+        EXPECT_NE(m.dwWonMs, 0u) << "track " << tr.track << " level " << n << GoalList();
         won += m.dwWonMs ? 1 : 0;
       }
     }

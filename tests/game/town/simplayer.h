@@ -30,6 +30,7 @@
 #include "ui/bar/barenv.h"
 #include "ui/bar/bottombar.h"
 #include "ui/bar/menus/constructmenus.h"
+#include "ui/bar/menus/lotmenu.h"
 
 // The play screen as the goals see it: the level runs and the mayor reveals hidden goals at once.
 class SimGoalHost : public CGoalHost {
@@ -57,10 +58,8 @@ class SimTownHost : public RecordingHost {
   int nMail = 0;  // the mail command of the last click, 0 when none
 };
 
-// The player's hand on the bar. Commands of the bar menus (lot menus and the construction pages).
+// The player's hand on the bar. Commands of the bar menus beside the house and farm menus' own.
 namespace simcmd {
-constexpr int kHouseBuy = 3024, kHouseSell = 3025, kUpgrade = 3027, kRepair = 3028, kHouseDemolish = 3029,
-              kInspect = 3030, kLandscape = 3035, kRestore = 3036, kHarvest = 3037;
 constexpr int kLotBuy = 3041, kLotSell = 3042;
 constexpr int kAccept = 3351, kPayTaxes = 3395, kWater = 3901, kUtility = 3902, kMedic = 3903;
 constexpr int kParkClean = 3702, kShopAssign = 3802;
@@ -319,7 +318,7 @@ class SimPlayer {
       }
     }
     if (!empty) {
-      if (spare) m_Hand.Do(*spare, {kHouseDemolish});
+      if (spare) m_Hand.Do(*spare, {kLotCmdDemolish});
       return;
     }
     if (!empty->GetConstructCost(m_nWanted, &w, &m, &s)) return;
@@ -364,9 +363,9 @@ class SimPlayer {
         hand.Click(lot))
       OpenLetter();
     if (bMine && (lot.m_nState == kPlotForSale || lot.m_nState == kPlotOffer)) return;
-    if (lot.CanRepair()) hand.Do(lot, {kRepair});
-    if (lot.CanRestore()) hand.Do(lot, {kRestore});
-    if (lot.CanHarvest()) hand.Do(lot, {kHarvest});
+    if (lot.CanRepair()) hand.Do(lot, {kLotCmdRepair});
+    if (lot.CanRestore()) hand.Do(lot, {kLotCmdRestore});
+    if (lot.CanHarvest()) hand.Do(lot, {kLotCmdHarvest});
     if (bMine && lot.m_nState == kPlotTaxesDue) hand.Do(lot, {kPayTaxes});
     if (lot.CanWaterResponse()) hand.Do(lot, {kWater});
     if (lot.CanUtilityResponse()) hand.Do(lot, {kUtility});
@@ -374,10 +373,10 @@ class SimPlayer {
     if (lot.CanCleanPark()) hand.Do(lot, {kParkClean});
     if (lot.CanAssign()) hand.Do(lot, {kShopAssign});
     if (m_Demolished < m_Wants.demolish && lot.GetCategory() == kCategoryHouse && lot.CanDemolish() &&
-        hand.Do(lot, {kHouseDemolish}))
+        hand.Do(lot, {kLotCmdDemolish}))
       ++m_Demolished;
-    if (m_bInspect && lot.CanInspect()) hand.Do(lot, {kInspect});
-    if (m_bAppeal && lot.CanLandscape()) hand.Do(lot, {kLandscape});
+    if (m_bInspect && lot.CanInspect()) hand.Do(lot, {kLotCmdInspect});
+    if (m_bAppeal && lot.CanLandscape()) hand.Do(lot, {kLotCmdLandscape});
     if (m_nWanted >= 0) {
       if ((!m_bWantPrime || lot.m_nPrime) && lot.CanConstruct(m_nWanted)) hand.Construct(lot, m_nWanted);
     } else if (lot.CanConstruct(BestRentModel())) {
@@ -387,13 +386,13 @@ class SimPlayer {
     }
     // The upgrade page's first option for the next part.
     if (WantsUpgrade(lot) && lot.CanUpgradePart(lot.m_House.GetNumUpgrades(), 0))
-      hand.Do(lot, {kUpgrade, kHouseOption});
+      hand.Do(lot, {kLotCmdUpgrade, kHouseOption});
     if (lot.m_nState == kPlotForSale && lot.m_House.m_nOwner == kOwnerTown && lot.CanAffordPlot()) {
       const bool bPrimeWanted = lot.m_nPrime && (m_nPrimeLots > 0 || m_bWantPrime);
-      if (!m_bHoard || bPrimeWanted || m_bFull) hand.Do(lot, {lot.GetCategory() == kCategoryLot ? kLotBuy : kHouseBuy});
+      if (!m_bHoard || bPrimeWanted || m_bFull) hand.Do(lot, {lot.GetCategory() == kCategoryLot ? kLotBuy : kLotCmdBuy});
     }
     if (m_Listed < m_Wants.sell && bMine && !lot.HasJob() && lot.m_nState == kPlotNormal &&
-        lot.GetCategory() == kCategoryHouse && res.m_nMoney >= 0 && hand.Do(lot, {kHouseSell}))
+        lot.GetCategory() == kCategoryHouse && res.m_nMoney >= 0 && hand.Do(lot, {kLotCmdSell}))
       ++m_Listed;
   }
 
