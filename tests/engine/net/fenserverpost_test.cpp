@@ -19,11 +19,13 @@
 #include "engine/util/fenlog.h"
 #include "engine/net/fennetclock.h"
 #include "tests/support/loopserver.h"
+#include "tests/support/stalledlistener.h"
 #include "tests/support/tempdir.h"
 
 namespace {
 
 using fentest::LoopServer;
+using fentest::StalledListener;
 using fentest::WaitFor;
 
 TEST(HostRotator, SequencesOfHosts) {
@@ -255,6 +257,19 @@ TEST_F(ServerPostTest, ReplyChecks) {
   }
 }
 
+TEST_F(ServerPostTest, ANumericAddressIsTheHostItself) {
+  // No fixed-host flag: a farm name would get its "tryN.srvN." prefixes, an address cannot.
+  LoopServer server;
+  server.SetReply("retval=ok");
+  char reply[64] = {};
+  CFenServerPostEntry* p = nullptr;
+  ASSERT_TRUE(m_Post.PostText(server.Host().c_str(), "/p", "a=1", 0, reply, sizeof reply, &p, 0, 5, 1, 1, nullptr));
+  EXPECT_EQ(Finish(p), FENPOST_SUCCEEDED);
+  EXPECT_STREQ(reply, "retval=ok");
+  EXPECT_EQ(server.Requests().size(), 1u);
+  EXPECT_TRUE(m_Post.ReleasePost(p));
+}
+
 TEST_F(ServerPostTest, BodiesScrambledAndRaw) {
   LoopServer server;
   const char form[] = "name[1]=bob&email[1]=bob@example.invalid&";
@@ -410,7 +425,9 @@ TEST(CheckINetConn, StatusOfTheCheck) {
   EXPECT_TRUE(WaitFor([&] { return check.GetStatus() == CFenCheckINetConn::kNotConnected; }));
   check.Term();
   // Term while the check still waits for a server that never completes the connection.
-  ASSERT_TRUE(check.Init("http://10.255.255.1:9/", 15));
+  StalledListener stalled;
+  ASSERT_TRUE(stalled.Ok());
+  ASSERT_TRUE(check.Init(stalled.Url().c_str(), 15));
   const auto start = std::chrono::steady_clock::now();
   check.Term();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
