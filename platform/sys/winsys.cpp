@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -204,7 +205,13 @@ bool LaunchBrowser(const char* pszUrl) {
     std::lock_guard<std::mutex> lock(g_cs);
     fn = g_launch;
   }
-  return fn ? fn(argv) : SpawnArgv(argv);
+  if (fn) return fn(argv);
+  // A headless run has no desktop to open a page on; it says what a player's click would open.
+  if (IsHeadless()) {
+    std::fprintf(stderr, "headless: a browser would open %s\n", pszUrl);
+    return true;
+  }
+  return SpawnArgv(argv);
 }
 
 bool SetClipboardTextA(const char* pszText) {

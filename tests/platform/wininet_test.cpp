@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "tests/support/loopserver.h"
+#include "tests/support/stalledlistener.h"
 
 namespace {
 
 using fentest::LoopServer;
+using fentest::StalledListener;
 
 TEST(WinInetUrl, SchemeAndPortByHost) {
   struct Case {
@@ -306,10 +308,12 @@ TEST(WinInetCheck, ConnectionCheck) {
   EXPECT_EQ(GetLastError(), ERROR_INTERNET_NAME_NOT_RESOLVED);
   EXPECT_FALSE(fenplat::CheckConnection("https://INVALID./", 1000, nullptr));
   EXPECT_FALSE(fenplat::CheckConnection("", 1000, nullptr));
-  // A stop request ends a check that would otherwise wait (a non-routable address).
+  // A stop request ends a check that would otherwise wait for a handshake that never comes.
+  StalledListener stalled;
+  ASSERT_TRUE(stalled.Ok());
   std::atomic<bool> stop{true};
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(fenplat::CheckConnection("http://10.255.255.1:9/", 20000, &stop));
+  EXPECT_FALSE(fenplat::CheckConnection(stalled.Url().c_str(), 20000, &stop));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
 }
 

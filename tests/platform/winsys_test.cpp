@@ -1,4 +1,5 @@
 #include "platform/sys/winsys.h"
+#include "platform/sys/fenbackend.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -89,6 +90,17 @@ TEST(WinSys, BrowserGetsTheUrlAsOneArgument) {
   EXPECT_EQ(seen[1], "https://example.org/a b;rm -rf ~");
   EXPECT_FALSE(fenplat::LaunchBrowser(""));
   fenplat::SetLaunchHook(nullptr);
+}
+
+// A headless run never starts a browser (it would look the page's host up): it says what it would open.
+TEST(WinSys, HeadlessRunsOpenNoBrowser) {
+  const fenplat::Backend before = fenplat::GetBackend();
+  fenplat::SetBackend(fenplat::Backend::Null);
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(fenplat::LaunchBrowser("https://www.studio.invalid/"));
+  const std::string err = testing::internal::GetCapturedStderr();
+  fenplat::SetBackend(before);
+  EXPECT_NE(err.find("a browser would open https://www.studio.invalid/"), std::string::npos) << err;
 }
 
 TEST(WinSys, MessageBoxHookAnswers) {

@@ -19,11 +19,13 @@
 #include "engine/util/fenlog.h"
 #include "engine/net/fennetclock.h"
 #include "tests/support/loopserver.h"
+#include "tests/support/stalledlistener.h"
 #include "tests/support/tempdir.h"
 
 namespace {
 
 using fentest::LoopServer;
+using fentest::StalledListener;
 using fentest::WaitFor;
 
 TEST(HostRotator, SequencesOfHosts) {
@@ -410,7 +412,9 @@ TEST(CheckINetConn, StatusOfTheCheck) {
   EXPECT_TRUE(WaitFor([&] { return check.GetStatus() == CFenCheckINetConn::kNotConnected; }));
   check.Term();
   // Term while the check still waits for a server that never completes the connection.
-  ASSERT_TRUE(check.Init("http://10.255.255.1:9/", 15));
+  StalledListener stalled;
+  ASSERT_TRUE(stalled.Ok());
+  ASSERT_TRUE(check.Init(stalled.Url().c_str(), 15));
   const auto start = std::chrono::steady_clock::now();
   check.Term();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
