@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh build
-# The headless frame runs leave what they drew in a stage folder; it is copied into tests/golden here.
+# The headless frame runs leave what they drew in a stage folder (each frame's sum and half-size
+# picture, and the full frame in full/ to look at); the sums and pictures are copied into tests/golden.
 stage="$PWD/build/golden-stage"
 rm -rf "$stage"
 FEN_UPDATE_GOLDENS=1 FEN_GOLDEN_STAGE="$stage" ctest --test-dir build --no-tests=error \
@@ -13,7 +14,7 @@ FEN_UPDATE_GOLDENS=1 FEN_GOLDEN_STAGE="$stage" ctest --test-dir build --no-tests
 if [ -d "$stage" ]; then
   for folder in "$stage"/*/; do
     mkdir -p "tests/golden/$(basename "$folder")"
-    cp "$folder"*.png "tests/golden/$(basename "$folder")/"
+    cp "$folder"*.png "$folder"*.sum "tests/golden/$(basename "$folder")/"
   done
 fi
 # A second run without the switch: every golden test must pass against what was just written.
@@ -21,3 +22,6 @@ ctest --test-dir build --no-tests=error -j "${CTEST_PARALLEL_LEVEL:-4}" --timeou
   ${1:+-R "$1"}
 git status --short -- tests/golden
 echo "Changed goldens are listed above; view them (git diff --stat tests/golden) before committing."
+if [ -d "$stage" ]; then
+  echo "A frame golden's .sum is of the full frame: view changed ones full size in $stage/<folder>/full/."
+fi

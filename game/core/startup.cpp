@@ -11,6 +11,7 @@
 
 #include "game/core/gameglobals.h"
 #include "game/play/playstart.h"
+#include "platform/sys/winsys.h"
 #include "platform/win/winheadless.h"
 #include "platform/win/wininstance.h"
 
@@ -120,6 +121,7 @@ int RunGame(int argc, const char* const* argv) {
     fenplat::SetBackend(fenplat::Backend::Null);
     fenplat::UseVirtualClock(true);
     fenplat::SetVirtualClock(1000);  // 0 would read as "no previous frame" to the frame timer
+    if (!options.sLogin.empty()) fenplat::OverrideUserName(options.sLogin.c_str());
   }
   if (options.bHeadless || options.IsWindowScript()) {
     if (!driver.Start(options, &sError)) {

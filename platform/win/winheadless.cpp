@@ -89,13 +89,19 @@ bool ParseHeadlessArgs(int argc, const char* const* argv, HeadlessOptions* pOpti
       opt.nDumpEvery = static_cast<int>(n);
     } else if (a == "--frame-log") {
       if (!value(&opt.sFrameLog)) return false;
+    } else if (a == "--login") {
+      if (!value(&opt.sLogin)) return false;
+      if (opt.sLogin.empty()) {
+        *pError = "--login needs a name";
+        return false;
+      }
     } else {
       if (!cmd.empty()) cmd += ' ';
       cmd += a;
     }
   }
-  if ((!opt.sDumpDir.empty() || opt.nDumpEvery) && !opt.bHeadless) {
-    *pError = "--dump-frames and --dump-every need --headless";
+  if ((!opt.sDumpDir.empty() || opt.nDumpEvery || !opt.sLogin.empty()) && !opt.bHeadless) {
+    *pError = "--dump-frames, --dump-every and --login need --headless";
     return false;
   }
   if (bFrames && !opt.bHeadless && !opt.IsWindowScript()) {

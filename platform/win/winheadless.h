@@ -41,6 +41,9 @@ struct HeadlessOptions {
   std::string sDumpDir;
   int nDumpEvery = 0;  // 0: only the last frame
   std::string sFrameLog;
+  // The login name the game reads instead of the system's (a headless run's frames then do not
+  // depend on the machine); empty: the system's.
+  std::string sLogin;
   // A real-window run with a script or a frame log; nFrames 0 runs until the program is closed.
   bool IsWindowScript() const { return !bHeadless && (!sInputScript.empty() || !sFrameLog.empty()); }
 };

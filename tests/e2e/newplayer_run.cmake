@@ -1,7 +1,7 @@
 # Called with -DEXE=<program> -DCONVERT=<convert> -DCOMPARE=<compare> -DWORK=<scratch> -DGOLDEN=<folder>
 # -DSCRIPT=<input script>. Plays the script headless from a first start (an empty settings folder) and
 # compares the frame of each "# shot FRAME NAME" line with GOLDEN/NAME.png.
-# FEN_UPDATE_GOLDENS=1 in the environment writes the goldens from this run instead.
+# FEN_UPDATE_GOLDENS=1 in the environment stages what this run drew (golden_frame.cmake) instead.
 include("${CMAKE_CURRENT_LIST_DIR}/../support/golden_frame.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../support/script_runs.cmake")
 file(REMOVE_RECURSE "${WORK}")
@@ -18,7 +18,7 @@ foreach(n RANGE 1 ${runs})
   file(WRITE "${WORK}/run${n}.txt" "${text_${n}}")
   separate_arguments(extra UNIX_COMMAND "${args_${n}}")
   execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${WORK}/xdg SDL_AUDIODRIVER=dummy "${EXE}" --headless
-                          --frames 100000 --input "${WORK}/run${n}.txt" --dump-frames "${WORK}/run${n}"
+                          --login ${FEN_TEST_LOGIN} --frames 100000 --input "${WORK}/run${n}.txt" --dump-frames "${WORK}/run${n}"
                           --dump-every 5 ${extra}
                   RESULT_VARIABLE rc ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)

@@ -6,7 +6,7 @@
 #   # log TEXT          a line of the program's log that must appear, in the order of these lines
 # Frames are dumped only where a shot needs them (every K frames, K the largest common divisor of the
 # shots), so a level of tens of thousands of frames stays cheap. The script ends the run with "close".
-# FEN_UPDATE_GOLDENS=1 in the environment writes the goldens from this run instead.
+# FEN_UPDATE_GOLDENS=1 in the environment stages what this run drew (golden_frame.cmake) instead.
 include("${CMAKE_CURRENT_LIST_DIR}/../support/golden_frame.cmake")
 file(REMOVE_RECURSE "${WORK}")
 set(data "${WORK}/xdg/Fenmoor/Gablestone5")
@@ -44,7 +44,7 @@ endif()
 
 separate_arguments(extra UNIX_COMMAND "${args}")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${WORK}/xdg SDL_AUDIODRIVER=dummy "${EXE}" --headless
-                        --frames 1000000 --input "${SCRIPT}" --dump-frames "${WORK}/frames" --dump-every ${every}
+                        --login ${FEN_TEST_LOGIN} --frames 1000000 --input "${SCRIPT}" --dump-frames "${WORK}/frames" --dump-every ${every}
                         ${extra}
                 RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)

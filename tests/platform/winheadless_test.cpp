@@ -89,6 +89,7 @@ TEST(HeadlessArgs, OptionsAndStartString) {
     bool ok;
     int frames;
     std::string cmd;
+    std::string login = "";
   };
   const Row rows[] = {
       {{"g", "--headless", "--frames", "300"}, true, 300, ""},
@@ -103,6 +104,11 @@ TEST(HeadlessArgs, OptionsAndStartString) {
       {{"g", "--input", "s.txt", "--frames", "5", "-level", "2"}, true, 5, "-level 2"},
       {{"g", "--frame-log", "f.txt"}, true, 0, ""},
       {{"g", "--input", "s.txt", "--dump-frames", "out"}, false, 0, ""},
+      // A fixed login name is for headless runs only, and must name someone.
+      {{"g", "--headless", "--frames", "9", "--login", "tester", "-level", "1"}, true, 9, "-level 1", "tester"},
+      {{"g", "--headless", "--frames", "9", "--login", ""}, false, 0, ""},
+      {{"g", "--headless", "--frames", "9", "--login"}, false, 0, ""},
+      {{"g", "--input", "s.txt", "--login", "tester"}, false, 0, ""},
   };
   for (const Row& r : rows) {
     fenplat::HeadlessOptions opt;
@@ -112,6 +118,7 @@ TEST(HeadlessArgs, OptionsAndStartString) {
     if (!ok) continue;
     EXPECT_EQ(opt.nFrames, r.frames);
     EXPECT_EQ(cmd, r.cmd);
+    EXPECT_EQ(opt.sLogin, r.login);
   }
 }
 

@@ -1,19 +1,18 @@
 # Called with -DEXE=<program> -DCONVERT=<convert> -DCOMPARE=<compare> -DWORK=<scratch> -DGOLDEN=<folder>.
-# FEN_UPDATE_GOLDENS=1 in the environment writes the goldens from this run instead.
+# FEN_UPDATE_GOLDENS=1 in the environment stages what this run drew (golden_frame.cmake) instead.
+include("${CMAKE_CURRENT_LIST_DIR}/golden_frame.cmake")
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/xdg" "${WORK}/one" "${WORK}/two")
 
 function(run script frames out)
   file(WRITE "${WORK}/${out}.txt" "${script}")
   execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${WORK}/xdg SDL_AUDIODRIVER=dummy "${EXE}" --headless
-                          --frames ${frames} --input "${WORK}/${out}.txt" --dump-frames "${WORK}/${out}" --dump-every 5
+                          --login ${FEN_TEST_LOGIN} --frames ${frames} --input "${WORK}/${out}.txt" --dump-frames "${WORK}/${out}" --dump-every 5
                   RESULT_VARIABLE rc ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "the run ended with ${rc}: ${err}")
   endif()
 endfunction()
-
-include("${CMAKE_CURRENT_LIST_DIR}/golden_frame.cmake")
 
 function(check dir frame name)
   fen_compare_frame("${WORK}/${dir}/frame-00${frame}.png" "${name}" fault)
