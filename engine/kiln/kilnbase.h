@@ -8,6 +8,7 @@
 #include "platform/win/windef.h"
 
 class CKilnGame;
+class CKilnStream;
 
 // The root object class: owned through a base pointer (behaviour slots, attached objects).
 class CKilnObject {
@@ -16,6 +17,9 @@ class CKilnObject {
   virtual ~CKilnObject() = default;
   CKilnObject(const CKilnObject&) = delete;
   CKilnObject& operator=(const CKilnObject&) = delete;
+  // One save or load pass over the object's own state (the sprite passes: 3 prepare, 4 write,
+  // 7 read, 8 fix up); an object with nothing to keep passes.
+  virtual bool SaveLoad(CKilnStream* /*pStream*/, int /*nPass*/) { return true; }
 };
 
 // Any object held where the engine keeps a root object (a behaviour's object slots): a motion

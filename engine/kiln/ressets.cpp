@@ -1,6 +1,8 @@
 #include "engine/kiln/ressets.h"
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "engine/sprite/animation.h"
 #include "engine/libs/DDrawMgr/ddrawmgr.h"
@@ -134,6 +136,31 @@ int CResourceSets::AddDirectoryAt(CRezDir* pDir, const char* pszPrefix, const ch
     }
   }
   return nCount;
+}
+
+int CResourceSets::CountDirectoryItems(CRezDir* pDir, const char* pszPrefix) const {
+  return CountDirectoryAt(pDir, pszPrefix && *pszPrefix, 0);
+}
+
+int CResourceSets::CountDirectoryAt(CRezDir* pDir, bool bSet, int nDepth) const {
+  if (!pDir || nDepth > kMaxDirDepth) return 0;
+  int nCount = 0;
+  for (CRezDir* pSub = pDir->GetFirstSubDir(); pSub; pSub = pDir->GetNextSubDir(pSub))
+    nCount += CountDirectoryAt(pSub, true, nDepth + 1);
+  if (!bSet) return nCount;
+  const DWORD dwFlags = m_pEngine ? m_pEngine->GetFlags() : 0;
+  // One frame for each index, as the set takes them.
+  std::set<int> frames;
+  for (CRezType* pType = pDir->GetFirstType(); pType; pType = pDir->GetNextType(pType)) {
+    if (ImageKindOfType(pType->GetType()) == 0) continue;
+    for (CRezItem* pItem = pDir->GetFirstItem(pType); pItem; pItem = pDir->GetNextItem(pItem)) {
+      const int nIndex = FrameIndexOfName(pItem->GetName());
+      if ((dwFlags & kKilnPreload) || !NameIsDeferred(pItem->GetName())) frames.insert(nIndex);
+    }
+  }
+  int nFrames = static_cast<int>(std::count_if(frames.begin(), frames.end(), [](int n) { return n >= 0 && n <= CImageSet::kMaxIndex; }));
+  if ((dwFlags & kKilnFirstFrameOnly) && nFrames > 1) nFrames = 1;
+  return nCount + nFrames + 1;
 }
 
 int CResourceSets::AddSet(CRezDir* pDir, const char* pszName) {

@@ -51,6 +51,9 @@ class CResourceSets : public CKilnBase {
 
   int AddDirectoryByName(CRezMgr* pArchives, const char* pszName);
   int AddDirectory(CRezDir* pDir, const char* pszPrefix, const char* pszSeparator);
+  // How many load-progress calls AddDirectory would make for the folder: one for each frame it
+  // loads and one for each set.
+  int CountDirectoryItems(CRezDir* pDir, const char* pszPrefix) const;
   int AddSet(CRezDir* pDir, const char* pszName);
   CImageFrame* LoadFrameOnDemand(const char* pszSetName, int nIndex, CRezMgr* pArchives, const char* pszPath);
   int ReloadDirectory(CRezDir* pDir, const char* pszPrefix, const char* pszSeparator);
@@ -72,6 +75,7 @@ class CResourceSets : public CKilnBase {
 
  private:
   int AddDirectoryAt(CRezDir* pDir, const char* pszPrefix, const char* pszSeparator, int nDepth);
+  int CountDirectoryAt(CRezDir* pDir, bool bSet, int nDepth) const;
   int ReloadAt(CRezDir* pDir, const char* pszPrefix, const char* pszSeparator, bool bRecreate, int nDepth);
   std::map<std::string, std::unique_ptr<CImageSet>> m_sets;
 };

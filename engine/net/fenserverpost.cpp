@@ -69,7 +69,25 @@ void CFenServerPost::WorkerThread() {
   m_bWorkerRunning = false;
 }
 
+namespace {
+// A numeric address (IPv4 with an optional port, or a bracketed IPv6 one) names one machine: the
+// farm's "tryN.srvN." names cannot be put in front of it.
+bool IsNumericHost(const char* pszServerName) {
+  if (*pszServerName == '[') return true;
+  bool bDigit = false;
+  for (const char* p = pszServerName; *p && *p != ':' && *p != '/'; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      bDigit = true;
+    } else if (*p != '.') {
+      return false;
+    }
+  }
+  return bDigit;
+}
+}  // namespace
+
 CFenHostSelector* CFenServerPost::FindSelector(const char* pszServerName, bool bFixed) {
+  bFixed = bFixed || IsNumericHost(pszServerName);
   for (auto& s : m_Selectors)
     if (s->IsFixed() == bFixed && strcasecmp(s->GetServerName().c_str(), pszServerName) == 0) return s.get();
   std::unique_ptr<CFenHostSelector> p;

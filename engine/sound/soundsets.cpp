@@ -198,6 +198,32 @@ int CSoundSets::AddDirectoryAt(CRezDir* pDir, const char* pszPrefix, const char*
   return nCount;
 }
 
+int CSoundSets::CountDirectoryItems(CRezDir* pDir, const char* pszPrefix, const char* pszSeparator) const {
+  std::set<std::string> names;
+  return CountDirectoryAt(pDir, pszPrefix, pszSeparator, 0, names);
+}
+
+int CSoundSets::CountDirectoryAt(CRezDir* pDir, const char* pszPrefix, const char* pszSeparator, int nDepth,
+                                 std::set<std::string>& names) const {
+  if (!pDir || m_bSoundOff || !m_pMgr || nDepth > kMaxDepth) return 0;
+  int nCount = 0;
+  char szName[kNameBuffer];
+  for (CRezDir* pSub = pDir->GetFirstSubDir(); pSub; pSub = pDir->GetNextSubDir(pSub)) {
+    JoinName(szName, pszPrefix, pszSeparator, pSub->GetName());
+    const std::string sPrefix = szName;
+    nCount += CountDirectoryAt(pSub, sPrefix.c_str(), pszSeparator, nDepth + 1, names);
+  }
+  const DWORD dwWav = RezExtToType("WAV");
+  for (CRezType* pType = pDir->GetFirstType(); pType; pType = pDir->GetNextType(pType)) {
+    if (pType->GetType() != dwWav && !DecoderFor(pType->GetType())) continue;
+    for (CRezItem* pItem = pDir->GetFirstItem(pType); pItem; pItem = pDir->GetNextItem(pItem)) {
+      JoinName(szName, pszPrefix, pszSeparator, pItem->GetName());
+      if (!m_entries.count(szName) && names.insert(szName).second) ++nCount;
+    }
+  }
+  return nCount;
+}
+
 void CSoundSets::RemoveEntry(std::map<std::string, std::unique_ptr<CSoundEntry>>::iterator it) {
   it->second->Reset();
   m_entries.erase(it);

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -100,6 +101,8 @@ class CSoundSets {
 
   CSoundEntry* CreateSound(const char* pszName, CRezItem* pItem);
   int AddDirectory(CRezDir* pDir, const char* pszPrefix, const char* pszSeparator);
+  // How many sounds (and load-progress calls) AddDirectory would add for the folder.
+  int CountDirectoryItems(CRezDir* pDir, const char* pszPrefix, const char* pszSeparator) const;
   bool RegisterSoundDecoder(CKilnSoundDecoder* pDecoder);
   int RemoveByPrefix(const char* pszPrefix, const char* pszSuffix);
   // The entry of exactly that name; false when there is none.
@@ -137,6 +140,8 @@ class CSoundSets {
  private:
   CKilnSoundDecoder* DecoderFor(DWORD dwType) const;
   int AddDirectoryAt(CRezDir* pDir, const char* pszPrefix, const char* pszSeparator, int nDepth);
+  int CountDirectoryAt(CRezDir* pDir, const char* pszPrefix, const char* pszSeparator, int nDepth,
+                       std::set<std::string>& names) const;
   void RemoveEntry(std::map<std::string, std::unique_ptr<CSoundEntry>>::iterator it);
   template <typename Fn>
   bool ForVoices(DWORD dwMask, bool bShared, Fn fn);

@@ -174,7 +174,7 @@ class CSprite : public CAnimSprite, public CFenListLink<CSprite> {
   // Runs the behaviour's callback once (no sleep or skip check).
   int CallLogic();
   // One save or load pass (spritesave.h); the behaviour sees states 80 to 83 during them.
-  bool SaveLoad(CKilnStream* pStream, int nPass);
+  bool SaveLoad(CKilnStream* pStream, int nPass) override;
 
   CImageFrame* SetImageSet(const char* pszName, int nIndex);
   CImageFrame* SetImageSetFirst(const char* pszName);
@@ -206,6 +206,7 @@ class CSprite : public CAnimSprite, public CFenListLink<CSprite> {
   bool SaveLoadPicture(CKilnStream* pStream, int nPass);
   bool SaveLoadAnimSprite(CKilnStream* pStream, int nPass);
   bool SaveLoadLogic(CKilnStream* pStream, int nPass);
+  bool SaveLoadLogicRecord(CKilnStream* pStream, int nPass);
 
   int m_nFrame = -1;
   int m_nFrame2 = -1;

@@ -231,6 +231,13 @@ bool CSprite::SaveLoadAnimSprite(CKilnStream* pStream, int nPass) {
 bool CSprite::SaveLoadLogic(CKilnStream* pStream, int nPass) {
   CSpriteLogic* l = m_pLogic.get();
   if (!l) return true;
+  if (!SaveLoadLogicRecord(pStream, nPass)) return false;
+  // The object attached to the behaviour follows with the same pass.
+  return !l->m_pAttached || l->m_pAttached->SaveLoad(pStream, nPass);
+}
+
+bool CSprite::SaveLoadLogicRecord(CKilnStream* pStream, int nPass) {
+  CSpriteLogic* l = m_pLogic.get();
   if (nPass == kPassPrepare) {
     l->m_nLinkedKey = l->m_linked ? l->m_linked->GetKey() : 0;
     return true;

@@ -52,6 +52,8 @@ class CGameEngineSeam {
 
   // Kind 0 images, 1 sounds, 2 animations: the folder's items as sets named "GAME_..."; the count.
   virtual int AddGlobalSets(int /*nKind*/, CRezDir*) { return 0; }
+  // How many load-progress calls AddGlobalSets will make for the folder.
+  virtual int CountGlobalItems(int /*nKind*/, CRezDir*) { return 0; }
   virtual void CreateCoverSpriteHolder() {}
   virtual void DeleteCoverSpriteHolder() {}
   virtual bool CreateMessageBoxStatics() { return true; }

@@ -34,6 +34,7 @@
 #include "game/util/iniutil.h"
 #include "game/profile/options.h"
 #include "game/profile/user.h"
+#include "game/scores/highscore.h"
 #include "screens/msgbox/sysmsgbox.h"
 #include "platform/win/winime.h"
 #include "platform/win/winmsg.h"
@@ -183,6 +184,13 @@ void LoadTranslationTable() {
       g_Log.Print("Translation table failed to load!\n");
     }
   }
+}
+
+// How many items the loading bar will see for the archive folder.
+int CountGlobalItems(int nKind, const char* pszFolder) {
+  const int n = GetEngineSeam()->CountGlobalItems(nKind, g_RezMgr.GetDirByPath(pszFolder));
+  DebugLog("%s holds %i items to load\n", pszFolder, n);
+  return n;
 }
 
 void AddGlobalSets(int nKind, const char* pszFolder, const char* pszLoading, const char* pszAdded) {
@@ -415,6 +423,20 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
   DebugLog("Initializing network communications...\n");
   if (g_bLoggingOn) g_ServerPost.SetLog(&g_Log);
   g_ServerPost.Init();
+  {
+    CHighScoreServer server;
+    server.pszHost = g_Build.szHighScoreServer;
+    server.pszVersion = g_szVersion;
+    server.pszLanguage = g_szLanguage[0] ? g_szLanguage : "english";
+    server.pszRegion = g_Build.szRegion[0] ? g_Build.szRegion : "northamerica";
+    server.pszChannelId = g_szChannelId[0] ? g_szChannelId : nullptr;
+    if (!StartOnlineScoreTables(&g_ServerPost, server)) DebugLog("The online score tables could not start\n");
+    if (g_bWorldRecordsForcedOff) {
+      DebugLog("World records are off: no leader-board host is configured\n");
+    } else {
+      DebugLog("World records can be posted to %s\n", g_Build.szHighScoreServer);
+    }
+  }
 
   // Options and profiles.
   DebugLog("Loading option settings...\n");
@@ -501,7 +523,9 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
   DebugLog("Initializing the State manager...\n");
   g_GameStateMgr.Term();  // Init forgets whatever it held; nothing may be left over
   g_GameStateMgr.Init(nullptr);
-  g_GameStateMgr.ChangeState(kStateLoading, 0, 0, 0);
+  // The loading bar runs over the items these folders of the archive hold.
+  const int nLoadItems = CountGlobalItems(0, "GAME_IMAGES") + CountGlobalItems(1, "GAME_SOUNDS");
+  g_GameStateMgr.ChangeState(kStateLoading, nLoadItems, 0, 0);
   AddGlobalSets(0, "GAME_IMAGES", "Loading global images...\n", "Added %i global game image sets\n");
   engine->CreateCoverSpriteHolder();
   AddGlobalSets(1, "GAME_SOUNDS", "Loading global sounds...\n", "Added %i global game sounds\n");
@@ -570,6 +594,7 @@ void CGameMgr::Term() {
   DebugLog("Terminating the User manager...\n");
   g_UserList.Clear();
   DebugLog("Terminating the HighScores manager...\n");
+  TermScoreTables();
   FreeCryptBuffers();
   DebugLog("Terminating the music loader...\n");
   engine->ClearSoundCache();

@@ -184,6 +184,16 @@ int CKilnEngineSeam::AddGlobalSets(int nKind, CRezDir* pDir) {
   }
 }
 
+int CKilnEngineSeam::CountGlobalItems(int nKind, CRezDir* pDir) {
+  CResourceSets* images = m_pEngine->GetImageSets();
+  CSoundSets* sounds = m_pEngine->GetSoundSets();
+  switch (nKind) {
+    case 0: return images && pDir ? images->CountDirectoryItems(pDir, "GAME") : 0;
+    case 1: return sounds && pDir ? sounds->CountDirectoryItems(pDir, "GAME", "_") : 0;
+    default: return 0;  // animations report no progress
+  }
+}
+
 bool CKilnEngineSeam::SetPrimarySoundFormat() {
   CSoundSets* sounds = m_pEngine->GetSoundSets();
   return sounds && sounds->MatchPrimaryFormat(false, false);

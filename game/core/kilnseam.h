@@ -40,6 +40,7 @@ class CKilnEngineSeam : public CGameEngineSeam, public CGameStateHost {
   bool HasDecoders() override;
   void RemoveDecoders() override;
   int AddGlobalSets(int nKind, CRezDir* pDir) override;
+  int CountGlobalItems(int nKind, CRezDir* pDir) override;
   bool SetPrimarySoundFormat() override;
   void SetSoundGap(const char* pszSound, DWORD dwMs) override;
   bool CreateMessageBoxStatics() override;

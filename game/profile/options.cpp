@@ -7,6 +7,7 @@
 #include "engine/libs/DDrawMgr/blitlevel.h"
 #include "game/core/buildsettings.h"
 #include "game/core/gameglobals.h"
+#include "game/scores/highscore.h"
 #include "game/util/gameutil.h"
 #include "game/util/iniutil.h"
 #include "platform/sys/winprofile.h"
@@ -103,7 +104,8 @@ void LoadGameOptions(CGameOptions& opts, const char* ini) {
 
   if (g_ScoreHooks.pfnLoadAll) g_ScoreHooks.pfnLoadAll(ini);
 
-  g_bDisableWorldRecords = true;
+  // Off unless the build names a leader-board host and the player turned them on.
+  g_bDisableWorldRecords = g_bWorldRecordsForcedOff || ReadIniSwitch("Misc", "DisableWorldRecords", true, ini);
 
   if (g_Build.bDoEmailCapture) {
     g_bEmailPosted = ReadIniSwitch("Misc", "EmailPosted", false, ini);

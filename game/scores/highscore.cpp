@@ -6,6 +6,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include <string>
+
 #include "engine/net/fenleaderboard.h"
 #include "engine/net/fenserverpost.h"
 #include "engine/util/fenutil.h"
@@ -201,9 +203,11 @@ bool CHighScoreMgr::TrimTable() {
   if (m_nCapacity < kTrimFrom || m_nCount <= kTrimFrom) return false;
   int pick = -1, best = 0;
   for (int i = kTrimFrom; i < m_nCount; ++i) {
-    // Posted rows have been seen on the boards; the row posted most often goes first.
-    const int score = m_aRows[i].m_nDailyPosts + m_aRows[i].m_nAllTimePosts;
-    if (score > best) best = score, pick = i;
+    // Posted rows have been seen on the boards; of those, the row nearest to being posted its
+    // three times to each board goes first (the first of equals).
+    const int posts = m_aRows[i].m_nDailyPosts + m_aRows[i].m_nAllTimePosts;
+    if (posts <= 0) continue;
+    if (pick < 0 || posts / 3 > best) best = posts / 3, pick = i;
   }
   if (pick < 0) return false;
   std::swap(m_aRows[pick], m_aRows[m_nCount - 1]);
@@ -406,7 +410,8 @@ int CHighScoreMgr::PollServer() {
     if (!bDailyOk) m_pDaily->Cancel();
     if (!bAllTimeOk) m_pAllTime->Cancel();
     EndPut(m_bDailySent && daily == FENLB_SUCCEEDED, m_bAllTimeSent && alltime == FENLB_SUCCEEDED);
-    return bDailyOk && bAllTimeOk ? 2 : 3;
+    // With nothing for the all-time board the put counts as done whatever the daily post did.
+    return (bDailyOk && bAllTimeOk) || alltime == FENLB_NOTPENDING ? 2 : 3;
   }
   if (m_bGetRunning) {
     const int get = m_pDaily->Poll();
@@ -461,11 +466,11 @@ bool AddLocalScore(const char* pszName) {
   return true;
 }
 
-void InitLocalScoreTables() {
+void InitLocalScoreTables(CFenServerPost* pPost, const CHighScoreServer* pServer) {
   for (int i = 0; i < kLocalTables; ++i) {
     char board[16];
     std::snprintf(board, sizeof board, "casual_%i", i + 1);
-    if (!g_aHighScores[i].IsInitialised()) g_aHighScores[i].Init(board, CHighScoreMgr::kMaxRows);
+    if (!g_aHighScores[i].IsInitialised()) g_aHighScores[i].Init(board, CHighScoreMgr::kMaxRows, pPost, pServer);
   }
 }
 
@@ -494,6 +499,27 @@ bool InitOnlineScoreTables(CFenServerPost* pPost, const CHighScoreServer& server
     ok = g_aHighScores[kAllTimeFirst + i].Init(board, 20, pPost, &server) && ok;
   }
   return ok;
+}
+
+bool IsConfiguredScoreHost(const char* pszHost) {
+  if (!pszHost || !*pszHost) return false;
+  std::string host = pszHost;
+  const size_t colon = host.rfind(':');
+  if (colon != std::string::npos && host.find(']') == std::string::npos) host.resize(colon);
+  while (!host.empty() && host.back() == '.') host.pop_back();
+  if (host.empty()) return false;
+  static const char kReserved[] = ".invalid";
+  const size_t n = sizeof kReserved - 1;
+  return strcasecmp(host.c_str(), kReserved + 1) != 0 &&
+         !(host.size() > n && strcasecmp(host.c_str() + host.size() - n, kReserved) == 0);
+}
+
+bool StartOnlineScoreTables(CFenServerPost* pPost, const CHighScoreServer& server) {
+  g_bWorldRecordsForcedOff = !IsConfiguredScoreHost(server.pszHost);
+  // The local tables post their rows with the same requests; their rows are loaded later, with
+  // the options.
+  InitLocalScoreTables(pPost, &server);
+  return InitOnlineScoreTables(pPost, server);
 }
 
 // The options read and write the local tables with the rest of the settings file.

@@ -172,11 +172,18 @@ const CScoreResult& GetScoreResult();
 // Adds the result under the name to its map's local table; false without a name or a map.
 bool AddLocalScore(const char* pszName);
 
-// The local tables set up, loaded from and saved to the settings file.
-void InitLocalScoreTables();
+// The local tables set up (those set up already are kept), with the online requests when a worker
+// and a server are given.
+void InitLocalScoreTables(CFenServerPost* pPost = nullptr, const CHighScoreServer* pServer = nullptr);
 void LoadLocalScoreTables(const char* pszIniPath);
 void SaveLocalScoreTables(const char* pszIniPath);
 void ClearLocalScoreTables();
 // The online tables on the game's worker, with the build's host; false when they cannot start.
 bool InitOnlineScoreTables(CFenServerPost* pPost, const CHighScoreServer& server);
 void TermScoreTables();
+// A leader-board host the build really names: not empty and not under the reserved "invalid"
+// domain of the built-in placeholders.
+bool IsConfiguredScoreHost(const char* pszHost);
+// At start-up: the online tables on the worker; the world records stay forced off unless the
+// server names a configured host.
+bool StartOnlineScoreTables(CFenServerPost* pPost, const CHighScoreServer& server);

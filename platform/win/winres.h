@@ -15,6 +15,9 @@ bool RegisterResource(const char* type, const char* name, const void* data, size
 bool UnregisterResource(const char* type, const char* name);
 }  // namespace fenplat
 
+// The resource types the stand-in names by text where the system numbers them.
+#define RT_BITMAP "BITMAP"
+
 // The program's own module handle (never null); null names the program too.
 HMODULE GetModuleHandleA(LPCSTR lpModuleName);
 

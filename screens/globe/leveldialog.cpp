@@ -98,6 +98,11 @@ int LevelOfSlot(int nPage, int nSlot, int nLevelCount) {
   return nLevel >= 1 && nLevel <= nLevelCount ? nLevel : 0;
 }
 
+void SetLevelDialogToHighestLevel(int nMode, int nTrack) {
+  g_nLevel = g_CurrentUser.GetHighestUnlockedLevel(nTrack);
+  g_LevelMgr.LoadBuiltIn(g_nLevel, nMode, nTrack);
+}
+
 bool CLevelState::Show(int x, int y) {
   if (g_GameStateMgr.GetSuspendedState()) return false;
   g_LevelDialog.nX = x;

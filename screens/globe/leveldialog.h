@@ -43,6 +43,9 @@ int LevelDialogLastPage(int nLevelCount);
 int LevelDialogStartPage(int nLevel, int nLevelCount);
 // The level of a page's slot (1..5), 0 beyond the track's levels.
 int LevelOfSlot(int nPage, int nSlot, int nLevelCount);
+// Before the title opens the dialog: the track's highest unlocked level becomes the current level,
+// so that the dialog opens on its page with the glow on it, and the level manager's.
+void SetLevelDialogToHighestLevel(int nMode, int nTrack);
 
 class CLevelState : public CGameState {
  public:

@@ -34,6 +34,7 @@ namespace {
 constexpr int kGroupBall = 11001, kGroupStar = 11002, kGroupAddress = 11003;
 
 int g_nItemsLoaded = 0;
+int g_nItemsExpected = CLoadingState::kExpectedItems;
 DWORD g_dwLastBar = 0;
 
 CKilnGame* Engine() {
@@ -147,8 +148,11 @@ CGameState* Make() {
 
 // ---- LOADING ----
 
-int CLoadingState::PercentOf(int nItems) { return std::clamp(static_cast<int>(nItems * 100LL / kExpectedItems), 0, 100); }
+int CLoadingState::PercentOf(int nItems) {
+  return std::clamp(static_cast<int>(nItems * 100LL / g_nItemsExpected), 0, 100);
+}
 int CLoadingState::GetItemsLoaded() { return g_nItemsLoaded; }
+int CLoadingState::GetItemsExpected() { return g_nItemsExpected; }
 
 RECT CLoadingState::GetBarRect(int nPercent) {
   nPercent = std::clamp(nPercent, 0, 100);
@@ -158,6 +162,7 @@ RECT CLoadingState::GetBarRect(int nPercent) {
 
 bool CLoadingState::Init(int nId, int a, int b, int c) {
   if (!CGameState::Init(nId, a, b, c)) return false;
+  g_nItemsExpected = a > 0 ? a : kExpectedItems;
   if (Windowed()) SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   Draw(true);
   // Image sets report every frame they load, so the bar moves for pictures as well as sounds.
@@ -225,6 +230,7 @@ void CLoadingState::ProgressCallback(CKilnGame*) {
 }
 
 void CLoadingState::Term() {
+  DebugLog("Loaded %i of %i expected items\n", g_nItemsLoaded, g_nItemsExpected);
   DrawBar(100);
   WaitMilliseconds(150);
   if (CDisplay* d = Display()) d->ClearScreen(0);

@@ -11,8 +11,10 @@ class CLogicRegistry;
 
 class CLoadingState : public CGameState {
  public:
+  // Expected when the game names no count of its own.
   static constexpr int kExpectedItems = 3338;
 
+  // a: the number of items the game is about to load (0: the default).
   bool Init(int nId, int a, int b, int c) override;
   void Term() override;
   void Reset() override;
@@ -28,6 +30,7 @@ class CLoadingState : public CGameState {
   static RECT GetBarRect(int nPercent);
   static int PercentOf(int nItems);
   static int GetItemsLoaded();
+  static int GetItemsExpected();
 
  private:
   void DrawBar(int nPercent);

@@ -26,6 +26,7 @@
 #include "platform/sys/wintime.h"
 #include "platform/win/wincursor.h"
 #include "platform/win/winkeys.h"
+#include "screens/globe/leveldialog.h"
 #include "screens/shire/shirestate.h"
 
 CQuitChoice g_QuitChoice;
@@ -252,7 +253,7 @@ bool CModeState::OnCommand(int, int nId, LPARAM) {
       if (g_GameMgr.SaveGameExists(nTrack) && !g_CurrentUser.m_bDidSaveGameWarning) {
         Post(45163, 0);
       } else {
-        g_LevelMgr.LoadBuiltIn(g_CurrentUser.GetHighestUnlockedLevel(nTrack), g_nGameMode, nTrack);
+        SetLevelDialogToHighestLevel(g_nGameMode, nTrack);
         PostState(kCmdPushState, kStateLevel);
       }
       return true;

@@ -24,6 +24,7 @@
 #include "platform/win/wincursor.h"
 #include "platform/win/winkeys.h"
 #include "screens/effects/screenfx.h"
+#include "screens/title/titlestate.h"
 
 namespace {
 
@@ -139,6 +140,7 @@ bool CScoresState::Init(int nId, int a, int b, int c) {
     }
   }
   if (GetPlayingMusicNumber() != kMusicTitle) PlayMusic(kMusicTitle, 0);
+  CTitleState::s_bMusicStarted = true;
   DrawTables(true);
   return ok;
 }
@@ -240,7 +242,11 @@ bool CScoresState::OnLButtonDown(WPARAM k, int x, int y) { return m_Buttons.OnLB
 bool CScoresState::OnLButtonUp(WPARAM k, int x, int y) { return m_Buttons.OnButtonUp(k, x, y); }
 
 bool CScoresState::OnLeave(int nNextId) {
-  if (nNextId != kStateTitle) FadeOutMusic(3000);
+  if (nNextId != kStateTitle) {
+    FadeOutMusic(3000);
+    // The title starts its music again on its next entry.
+    CTitleState::s_bMusicStarted = false;
+  }
   return true;
 }
 

@@ -40,6 +40,7 @@
 #include "platform/win/winkeys.h"
 #include "platform/win/winmsg.h"
 #include "platform/sys/wintime.h"
+#include "screens/globe/leveldialog.h"
 #include "screens/effects/screenfx.h"
 #include "screens/msgbox/msgbox.h"
 #include "screens/scores/tellfriend.h"
@@ -587,7 +588,7 @@ bool CTitleState::OnCommand(int, int nId, LPARAM lParam) {
         if (g_nGameMode == 1) {
           ChangeTo(kStateEndless);
         } else {
-          g_LevelMgr.LoadBuiltIn(g_CurrentUser.GetHighestUnlockedLevel(2), 0, 2);
+          SetLevelDialogToHighestLevel(0, 2);
           PushTo(kStateLevel);
         }
         return true;

@@ -12,6 +12,13 @@ if(NOT rc EQUAL 0)
 endif()
 get_filename_component(name "${EXE}" NAME_WE)
 file(READ "${data}/${name}.log" log)
+# The loading bar is full exactly when the last global item has loaded.
+if(NOT log MATCHES "Loaded ([0-9]+) of ([0-9]+) expected items\n")
+  message(FATAL_ERROR "the loading screen did not report its items")
+endif()
+if(NOT CMAKE_MATCH_1 EQUAL CMAKE_MATCH_2 OR CMAKE_MATCH_1 LESS 100)
+  message(FATAL_ERROR "the loading bar counted ${CMAKE_MATCH_2} items but ${CMAKE_MATCH_1} loaded")
+endif()
 set(steps
     "Logging intitialized (with flushing)"
     "CGameMgr::Init() - Enter"

@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "platform/win/winres.h"
 #include "engine/libs/DDrawMgr/ddrawmgr.h"
 
 #define DIRPAL_FILE "libs\\DDrawMgr\\DIRPAL"
@@ -67,18 +68,22 @@ bool CDirPal::Create(IDirectDraw2* pDD, const PALETTEENTRY* pEntries, DWORD dwCa
 bool CDirPal::LoadFromFile(IDirectDraw2* pDD, const char* pszName, DWORD dwCaps) {
   if (!pDD || !pszName) return false;
   const char* pszDot = std::strrchr(pszName, '.');
-  // No built-in palette resources exist.
-  if (!pszDot) return false;
-  enum { kBmp, kPcx, kPal } kind;
-  if (strcasecmp(pszDot, ".BMP") == 0)
+  enum { kBmp, kPcx, kPal, kResource } kind = kResource;
+  if (pszDot && strcasecmp(pszDot, ".BMP") == 0)
     kind = kBmp;
-  else if (strcasecmp(pszDot, ".PCX") == 0)
+  else if (pszDot && strcasecmp(pszDot, ".PCX") == 0)
     kind = kPcx;
-  else if (strcasecmp(pszDot, ".PAL") == 0)
+  else if (pszDot && strcasecmp(pszDot, ".PAL") == 0)
     kind = kPal;
-  else
-    return false;
   std::vector<BYTE> data;
+  if (kind == kResource) {
+    // Any other name is a palette built into the program: 256 x red, green, blue.
+    HMODULE hModule = GetModuleHandleA(nullptr);
+    HRSRC hRes = FindResourceA(hModule, pszName, "PALETTE");
+    const BYTE* pRgb = hRes ? static_cast<const BYTE*>(LockResource(LoadResource(hModule, hRes))) : nullptr;
+    if (!pRgb || SizeofResource(hModule, hRes) < 768) return false;
+    return CreateFromRGB(pDD, pRgb, dwCaps);
+  }
   if (!ReadFileBytes(pszName, &data)) return false;
   PALETTEENTRY entries[256];
   switch (kind) {
@@ -97,6 +102,8 @@ bool CDirPal::LoadFromFile(IDirectDraw2* pDD, const char* pszName, DWORD dwCaps)
       if (data.size() < 768) return false;
       FromRgb(entries, data.data());
       break;
+    case kResource:
+      return false;
   }
   return Create(pDD, entries, dwCaps);
 }

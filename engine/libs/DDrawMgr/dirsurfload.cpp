@@ -14,6 +14,7 @@
 #include "platform/video/imagekit.h"
 #include "engine/libs/DDrawMgr/imgload.h"
 #include "platform/sys/winfile.h"
+#include "platform/win/winres.h"
 
 namespace {
 
@@ -69,6 +70,28 @@ int TypeFromName(const char* pszName) {
   const char* pszReg = GetRegisteredImageExt();
   if (pszReg[0] && strcasecmp(pszDot, pszReg) == 0) return kImageRegistered;
   return 0;
+}
+
+// A bitmap resource is a packed 8-bit DIB (information header, 256-entry colour table, indices);
+// with a file header in front it loads as a BMP file does, converted to the display's depth.
+bool BitmapResourceAsFile(const char* pszName, std::vector<BYTE>* pOut) {
+  if (!pszName || !*pszName) return false;
+  HMODULE hModule = GetModuleHandleA(nullptr);
+  HRSRC hRes = FindResourceA(hModule, pszName, RT_BITMAP);
+  const BYTE* pDib = hRes ? static_cast<const BYTE*>(LockResource(LoadResource(hModule, hRes))) : nullptr;
+  const size_t nSize = hRes ? SizeofResource(hModule, hRes) : 0;
+  constexpr size_t kInfo = 40, kTable = 1024;
+  if (!pDib || nSize < kInfo + kTable || nSize > size_t(INT32_MAX) - 14) return false;
+  auto u32 = [](const BYTE* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; };
+  const uint32_t nHeader = u32(pDib);
+  const int nBits = pDib[14] | pDib[15] << 8;
+  if (nHeader < kInfo || nHeader > nSize - kTable || nBits != 8) return false;
+  const uint32_t nFile = uint32_t(14 + nSize), nPixels = uint32_t(14 + nHeader + kTable);
+  const BYTE head[14] = {'B', 'M', BYTE(nFile), BYTE(nFile >> 8), BYTE(nFile >> 16), BYTE(nFile >> 24), 0, 0, 0, 0,
+                         BYTE(nPixels), BYTE(nPixels >> 8), BYTE(nPixels >> 16), BYTE(nPixels >> 24)};
+  pOut->assign(head, head + 14);
+  pOut->insert(pOut->end(), pDib, pDib + nSize);
+  return true;
 }
 
 // One load: the create form makes the surface at the image's size, the load form checks that the
@@ -268,13 +291,17 @@ bool CDirSurf::LoadMemory(CDDrawMgr* pMgr, const void* pData, int nType, int nSi
 
 bool CDirSurf::CreateFromImageFile(CDDrawMgr* pMgr, const char* pszName, DWORD dwCaps, DWORD dwColorKey) {
   int nType = TypeFromName(pszName);
+  std::vector<BYTE> data;
   if (nType == 0) {
-    // Names without a known extension are bitmap resources, and the program embeds none.
-    DebugTrace("no bitmap resource named %s\n", pszName ? pszName : "");
+    // Names without a known extension are bitmap resources of the program.
+    if (!BitmapResourceAsFile(pszName, &data)) {
+      DebugTrace("no bitmap resource named %s\n", pszName ? pszName : "");
+      return false;
+    }
+    nType = kImageBmp;
+  } else if (!ReadWholeFile(pszName, &data) || data.size() > size_t(INT32_MAX)) {
     return false;
   }
-  std::vector<BYTE> data;
-  if (!ReadWholeFile(pszName, &data) || data.size() > size_t(INT32_MAX)) return false;
   return CreateFromImage(pMgr, data.data(), nType, int(data.size()), dwCaps, dwColorKey);
 }
 

@@ -2,6 +2,7 @@
 
 #include "tests/engine/ddraw/ddtestutil.h"
 #include "engine/libs/DDrawMgr/dirpal.h"
+#include "platform/win/winres.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -326,6 +327,52 @@ TEST_F(DDrawMgrTest, PaletteFilesByExtension) {
   EXPECT_EQ(pMgr->CreatePaletteFromFile(shortPal.c_str(), kDirPalCaps), nullptr);
   EXPECT_EQ(pMgr->CreatePaletteFromFile("PALNAME", kDirPalCaps), nullptr);
   EXPECT_EQ(pMgr->CreatePaletteFromFile((dir + "none.pal").c_str(), kDirPalCaps), nullptr);
+}
+
+TEST_F(DDrawMgrTest, PalettesAndBitmapsBuiltIntoTheProgram) {
+  CDDrawMgr* pMgr = Open(32);
+  // Any name that is not a palette file names a "PALETTE" resource: 256 x red, green, blue.
+  std::vector<BYTE> rgb(768);
+  for (int i = 0; i < 768; ++i) rgb[i] = static_cast<BYTE>(i % 3 == 0 ? i / 3 : 9);
+  ASSERT_TRUE(fenplat::RegisterResource("PALETTE", "TESTPAL", rgb.data(), rgb.size()));
+  ASSERT_TRUE(fenplat::RegisterResource("PALETTE", "SHORTPAL", rgb.data(), 767));
+  CDirPal* p = pMgr->CreatePaletteFromFile("testpal", kDirPalCaps);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetEntries()[77].peRed, 77);
+  EXPECT_EQ(p->GetEntries()[77].peGreen, 9);
+  EXPECT_EQ(pMgr->CreatePaletteFromFile("SHORTPAL", kDirPalCaps), nullptr);
+
+  // A bitmap resource: a packed 8-bit DIB, 3 x 2, rows bottom up and padded to four bytes.
+  std::vector<BYTE> dib(40 + 1024 + 8, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) dib[at + i] = static_cast<BYTE>(v >> (8 * i));
+  };
+  put32(0, 40);
+  put32(4, 3);
+  put32(8, 2);
+  dib[12] = 1;
+  dib[14] = 8;
+  const BYTE colours[3][3] = {{10, 20, 30}, {200, 0, 0}, {0, 0, 250}};  // red, green, blue
+  for (int i = 0; i < 3; ++i)
+    for (int c = 0; c < 3; ++c) dib[40 + i * 4 + (2 - c)] = colours[i][c];
+  const BYTE bottom[3] = {0, 1, 2}, top[3] = {2, 2, 1};
+  for (int x = 0; x < 3; ++x) dib[40 + 1024 + x] = bottom[x], dib[40 + 1024 + 4 + x] = top[x];
+  ASSERT_TRUE(fenplat::RegisterResource(RT_BITMAP, "TESTBMP", dib.data(), dib.size()));
+  CDirSurf* s = pMgr->CreateSurfaceFromFile("TESTBMP", 0, kNoColorKey);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetWidth(), 3);
+  EXPECT_EQ(s->GetHeight(), 2);
+  EXPECT_EQ(s->GetDepth(), 32);
+  EXPECT_EQ(GetPx(s, 0, 0), 0x0000FAu);  // the top row, converted to the display's colours
+  EXPECT_EQ(GetPx(s, 2, 0), 0xC80000u);
+  EXPECT_EQ(GetPx(s, 0, 1), 0x0A141Eu);
+  // Only 8-bit bitmaps are taken; a missing one is no surface.
+  dib[14] = 24;
+  ASSERT_TRUE(fenplat::RegisterResource(RT_BITMAP, "DEEPBMP", dib.data(), dib.size()));
+  EXPECT_EQ(pMgr->CreateSurfaceFromFile("DEEPBMP", 0, kNoColorKey), nullptr);
+  EXPECT_EQ(pMgr->CreateSurfaceFromFile("NOBMP", 0, kNoColorKey), nullptr);
+  for (const char* name : {"TESTBMP", "DEEPBMP"}) fenplat::UnregisterResource(RT_BITMAP, name);
+  for (const char* name : {"TESTPAL", "SHORTPAL"}) fenplat::UnregisterResource("PALETTE", name);
 }
 
 }  // namespace

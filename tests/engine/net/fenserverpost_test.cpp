@@ -257,6 +257,19 @@ TEST_F(ServerPostTest, ReplyChecks) {
   }
 }
 
+TEST_F(ServerPostTest, ANumericAddressIsTheHostItself) {
+  // No fixed-host flag: a farm name would get its "tryN.srvN." prefixes, an address cannot.
+  LoopServer server;
+  server.SetReply("retval=ok");
+  char reply[64] = {};
+  CFenServerPostEntry* p = nullptr;
+  ASSERT_TRUE(m_Post.PostText(server.Host().c_str(), "/p", "a=1", 0, reply, sizeof reply, &p, 0, 5, 1, 1, nullptr));
+  EXPECT_EQ(Finish(p), FENPOST_SUCCEEDED);
+  EXPECT_STREQ(reply, "retval=ok");
+  EXPECT_EQ(server.Requests().size(), 1u);
+  EXPECT_TRUE(m_Post.ReleasePost(p));
+}
+
 TEST_F(ServerPostTest, BodiesScrambledAndRaw) {
   LoopServer server;
   const char form[] = "name[1]=bob&email[1]=bob@example.invalid&";

@@ -88,6 +88,47 @@ TEST_F(SpriteSaveTest, RoundTrip) {
   EXPECT_EQ(b->m_nHitPoints, 9);
 }
 
+// An object a behaviour attaches: one word of its own, and the passes it saw.
+struct CCounter : CKilnObject {
+  int nValue = 0;
+  std::vector<int> passes;
+  bool SaveLoad(CKilnStream* pStream, int nPass) override {
+    passes.push_back(nPass);
+    if (nPass == kPassWrite) return pStream->Write(&nValue, sizeof nValue);
+    if (nPass == kPassRead) return pStream->Read(&nValue, sizeof nValue);
+    return true;
+  }
+};
+
+TEST_F(SpriteSaveTest, TheAttachedObjectTakesPartInEveryPass) {
+  CSprite* a = Mgr()->AddSpriteByLogicName(3, 10, 20, 0, "L", 0);
+  auto counter = std::make_unique<CCounter>();
+  counter->nValue = 4711;
+  CCounter* pSaved = counter.get();
+  a->GetLogic()->m_pAttached = std::move(counter);
+  CKilnMemStream s;
+  ASSERT_TRUE(Pass(a, s, kPassPrepare));
+  ASSERT_TRUE(Pass(a, s, kPassWrite));
+  EXPECT_EQ(pSaved->passes, (std::vector<int>{kPassPrepare, kPassWrite}));
+  // Its word follows the logic's record.
+  ASSERT_GE(s.Data().size(), 4u);
+  EXPECT_EQ(std::vector<BYTE>(s.Data().end() - 4, s.Data().end()), (std::vector<BYTE>{0x67, 0x12, 0, 0}));
+
+  CSprite* b = Mgr()->AddSpriteByLogicName(0, 0, 0, 0, "L", 0);
+  auto fresh = std::make_unique<CCounter>();
+  CCounter* pRead = fresh.get();
+  b->GetLogic()->m_pAttached = std::move(fresh);
+  s.Rewind();
+  ASSERT_TRUE(Pass(b, s, kPassRead));
+  ASSERT_TRUE(Pass(b, s, kPassFixUp));
+  EXPECT_EQ(pRead->nValue, 4711);
+  EXPECT_EQ(pRead->passes, (std::vector<int>{kPassRead, kPassFixUp}));
+  // A stream that ends before the attached object's word fails the read.
+  CKilnMemStream cut;
+  cut.Data().assign(s.Data().begin(), s.Data().end() - 2);
+  EXPECT_FALSE(Pass(b, cut, kPassRead));
+}
+
 TEST_F(SpriteSaveTest, LyingStreamsFail) {
   CSprite* a = Mgr()->AddSpriteByLogicName(3, 10, 20, 0, "L", 0);
   ASSERT_TRUE(a->SetHitLogic("Hit"));

@@ -3,9 +3,6 @@
 // continued by a second run. The log tells the sub-states walked; key frames are kept as goldens.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,9 +10,8 @@
 #include <vector>
 
 #include "tests/support/golden.h"
+#include "tests/support/programrun.h"
 #include "tests/support/tempdir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -35,26 +31,10 @@ class PlayRun : public ::testing::Test {
   int Run(int nFrames, const std::string& sScript, const std::string& sStart) {
     const fs::path script = dir_.Path() / "input.txt";
     std::ofstream(script) << sScript;
-    std::vector<std::string> args = {FEN_BINARY_DIR "/gablestone5", "--headless", "--frames", std::to_string(nFrames),
-                                     "--input", script.string(), "--dump-frames", (dir_.Path() / "frames").string(),
-                                     "--dump-every", "100"};
+    std::vector<std::string> args = {"--headless", "--frames", std::to_string(nFrames), "--input", script.string(),
+                                     "--dump-frames", (dir_.Path() / "frames").string(), "--dump-every", "100"};
     if (!sStart.empty()) args.push_back(sStart);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = {"XDG_DATA_HOME=" + (dir_.Path() / "xdg").string(), "SDL_AUDIODRIVER=dummy"};
-    for (char** e = environ; *e; ++e) {
-      const std::string s = *e;
-      if (s.rfind("XDG_DATA_HOME=", 0) != 0 && s.rfind("SDL_AUDIODRIVER=", 0) != 0) env.push_back(s);
-    }
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return fentest::RunProgram(FEN_BINARY_DIR "/gablestone5", args, dir_.Path() / "xdg");
   }
   std::string Log() {
     std::ifstream f(data_ / "gablestone5.log");

@@ -122,6 +122,27 @@ TEST_F(LocalTables, AResultGoesToItsMapAndAFullTableStillTakesABetterOne) {
   for (int i = 0; i < 25; ++i) EXPECT_NE(t.GetEntry(i)->m_nTime, posted);
 }
 
+TEST(HighScores, TrimDropsTheFirstRowOfTheMostPostsCountedInThrees) {
+  const struct {
+    int posts[5];  // of the rows 21 to 25
+    int dropped;   // the row dropped, 21..25; 0 for none
+  } cases[] = {
+      {{3, 5, 0, 4, 2}, 21},  // 3, 5 and 4 are all one three: the first goes
+      {{0, 2, 1, 7, 6}, 24},  // 7 and 6 are two threes
+      {{0, 2, 1, 0, 0}, 22},  // no full three: the first row posted at all
+      {{0, 0, 0, 0, 0}, 0},   // rows never posted stay
+  };
+  for (const auto& c : cases) {
+    CHighScoreMgr t;
+    ASSERT_TRUE(t.Init("casual_1", 25));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(Add(t, "Top", 100 + i, 1, 1, 1, "g", 0, 2, 2));
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Add(t, "Row", 1021 + i, 1, 1, 1, "g", 0, c.posts[i], 0));
+    EXPECT_EQ(t.TrimTable(), c.dropped != 0);
+    EXPECT_EQ(t.GetCount(), c.dropped ? 24 : 25);
+    for (int i = 0; i < t.GetCount(); ++i) EXPECT_NE(t.GetEntry(i)->m_nTime, 1000 + c.dropped) << c.dropped;
+  }
+}
+
 TEST_F(LocalTables, TablesRoundTripThroughTheSettingsFile) {
   CHighScoreMgr& t = g_aHighScores[0];
   for (int i = 0; i < 25; ++i)
@@ -240,6 +261,16 @@ TEST_F(OnlineTables, PutSendsFreshRowsDailyAndEveryRowAllTime) {
   EXPECT_EQ(table_.GetEntry(2)->m_nDailyPosts, 0);
 }
 
+TEST_F(OnlineTables, AFailedDailyPostWithNothingForAllTimeStillEndsWell) {
+  const int64_t now = static_cast<int64_t>(GetSystemFileTime());
+  ASSERT_TRUE(Add(table_, "Fresh", 800, 1, 1, 1, "{B}", now, 0, 3));  // posted to all-time three times
+  server_.SetReply("garbage without fields");
+  ASSERT_TRUE(table_.BeginPutEntriesToServer());
+  EXPECT_EQ(Finish(), 2);
+  EXPECT_FALSE(server_.Requests().empty());
+  EXPECT_EQ(table_.GetEntry(0)->m_nDailyPosts, 0);  // unanswered: it goes again next time
+}
+
 TEST_F(OnlineTables, RepliesGoodMalformedAndSilent) {
   server_.SetReply(
       "retval=ok&name[1]=Top&completiontime[1]=100&workersemployed[1]=2&name[2]=&completiontime[2]=5&"
@@ -260,6 +291,55 @@ TEST_F(OnlineTables, RepliesGoodMalformedAndSilent) {
   EXPECT_EQ(table_.PollServer(), 1);
   table_.CancelServer();
   EXPECT_EQ(table_.PollServer(), 0);
+}
+
+TEST(HighScores, OnlyAConfiguredHostLetsTheWorldRecordsOn) {
+  const struct {
+    const char* host;
+    bool configured;
+  } cases[] = {{nullptr, false},
+               {"", false},
+               {"highscore.fenmoor.invalid", false},
+               {"SCORES.EXAMPLE.INVALID.", false},
+               {"invalid", false},
+               {"scores.invalid:8080", false},
+               {"127.0.0.1:8080", true},
+               {"scores.example.org", true},
+               {"invalid.example.org", true}};
+  for (const auto& c : cases) EXPECT_EQ(IsConfiguredScoreHost(c.host), c.configured) << (c.host ? c.host : "null");
+}
+
+TEST(HighScores, TheGamesTablesPostToTheConfiguredHost) {
+  fentest::LoopServer server;
+  server.SetReply("retval=ok&rank[1]=1");
+  CFenServerPost post;  // the game's own worker: a numeric host is taken as it is
+  ASSERT_TRUE(post.Init());
+  const std::string host = server.Host();
+  CHighScoreServer s;
+  s.pszHost = host.c_str();
+  TermScoreTables();
+  ASSERT_TRUE(StartOnlineScoreTables(&post, s));
+  EXPECT_FALSE(g_bWorldRecordsForcedOff);
+  CHighScoreMgr& local = g_aHighScores[2];
+  ASSERT_TRUE(Add(local, "Ada", 5000, 1, 1, 1, "{G}", static_cast<int64_t>(GetSystemFileTime())));
+  ASSERT_TRUE(local.BeginPutEntriesToServer());
+  int n = 1;
+  for (int i = 0; i < 2000 && (n = local.PollServer()) == 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(local.GetEntry(0)->m_nDailyPosts, 1);
+  EXPECT_TRUE(g_aHighScores[kAllTimeFirst + 5].BeginGetEntriesFromServer());
+  for (int i = 0; i < 2000 && (n = g_aHighScores[kAllTimeFirst + 5].PollServer()) == 1; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(n, 2);
+  EXPECT_GE(server.Requests().size(), 3u);
+  EXPECT_FALSE(g_aHighScores[kDailyFirst + 6].IsInitialised());  // the last two places stay empty
+  TermScoreTables();
+  // The placeholder keeps them off.
+  s.pszHost = "highscore.fenmoor.invalid";
+  EXPECT_TRUE(StartOnlineScoreTables(&post, s));
+  EXPECT_TRUE(g_bWorldRecordsForcedOff);
+  TermScoreTables();
+  post.Term();
 }
 
 TEST(HighScores, ATableWithoutAHostStillKeepsItsRows) {

@@ -16,6 +16,7 @@
 #include "platform/video/ddpresent.h"
 #include "tests/game/core/builtinarchive.h"
 #include "tests/game/core/testwindow.h"
+#include "screens/title/titlestate.h"
 #include "tests/support/golden.h"
 
 namespace {
@@ -155,6 +156,18 @@ TEST_F(ScoresScreen, PagesThroughTheMaps) {
   EXPECT_EQ(s->GetRedraws(), redraws + 7);
   s->Update();
   EXPECT_TRUE(fentest::MatchesGoldenImage("scores", "map8-empty", fentest::ImageOfScreen()));
+}
+
+TEST_F(ScoresScreen, LeavingForAnythingButTheTitleLetsTheTitleStartItsMusicAgain) {
+  CTitleState::s_bMusicStarted = false;
+  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateScores, 0, 0, 0));
+  auto* s = dynamic_cast<CScoresState*>(g_GameStateMgr.GetCurrentState());
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(CTitleState::s_bMusicStarted);  // the screen plays the title music
+  EXPECT_TRUE(s->OnLeave(kStateTitle));
+  EXPECT_TRUE(CTitleState::s_bMusicStarted);  // back on the title it plays on
+  EXPECT_TRUE(s->OnLeave(kStateEndless));
+  EXPECT_FALSE(CTitleState::s_bMusicStarted);  // faded out: the next title entry starts it
 }
 
 }  // namespace

@@ -4,18 +4,14 @@
 // frames are kept as goldens.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/golden.h"
+#include "tests/support/programrun.h"
 #include "tests/support/tempdir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -27,25 +23,10 @@ int RunGame(const fs::path& dir, int nFrames, const std::string& sScript, const 
   fs::create_directories(data);
   fs::create_directories(dir / "frames");
   std::ofstream(dir / "input.txt") << sScript;
-  std::vector<std::string> args = {FEN_BINARY_DIR "/gablestone5", "--headless", "--frames", std::to_string(nFrames),
-                                   "--input", (dir / "input.txt").string(), "--dump-frames",
-                                   (dir / "frames").string(), "--dump-every", "50", sStart};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env = {"XDG_DATA_HOME=" + (dir / "xdg").string(), "SDL_AUDIODRIVER=dummy"};
-  for (char** e = environ; *e; ++e) {
-    const std::string s = *e;
-    if (s.rfind("XDG_DATA_HOME=", 0) != 0 && s.rfind("SDL_AUDIODRIVER=", 0) != 0) env.push_back(s);
-  }
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return fentest::RunProgram(FEN_BINARY_DIR "/gablestone5",
+                             {"--headless", "--frames", std::to_string(nFrames), "--input", (dir / "input.txt").string(),
+                              "--dump-frames", (dir / "frames").string(), "--dump-every", "50", sStart},
+                             dir / "xdg");
 }
 
 fentest::RgbImage Frame(const fs::path& dir, int n) {
