@@ -63,7 +63,8 @@ std::string DescribeFileFault(const std::string& sPath, int nErr, bool bWrite, b
     what = name + " is read-only (or its folder is), so it is left as it is";
   else
     what = name + (bWrite ? " could not be written: " : " could not be read: ") + std::strerror(nErr);
-  return what + ".\nFolder: " + folder;
+  // A box has room for the folder only on a line of its own.
+  return what + (bForBox ? ", in\n" : ".\nFolder: ") + folder;
 }
 
 void TellPlayer(const char* pszTextKey, const std::string& sDetail, const std::string& sBoxDetail) {
