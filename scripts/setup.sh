@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpixman-1-dev xvfb xauth x11-apps imagemagick
   clang libclang-rt-14-dev
+  python3
 )
 
 missing=()
