@@ -35,9 +35,10 @@ class CFimScript {
   // depth alone lets a script that draws itself k times run k^kMaxDepth times.
   static constexpr int kMaxScriptsPerRun = 256;
   static constexpr int kMaxCommandsPerRun = 16384;
-  // Pixels created, decoded, copied or edited in all: a few commands on a huge canvas are as much
-  // work as thousands of small ones. The largest picture of the game needs a few million.
-  static constexpr long long kMaxPixelsPerRun = 1LL << 26;
+  // Pixels created, decoded, copied, edited or written on in all: a few commands on a huge canvas
+  // are as much work as thousands of small ones. The busiest picture of the game (the loading
+  // screen) needs about 2.3 million.
+  static constexpr long long kMaxPixelsPerRun = 1LL << 23;
   static constexpr int kMaxLine = 1023;
   static constexpr int kSharedBufferSize = 65536;
 
