@@ -1,7 +1,11 @@
 // A tick of the goal manager: four goals, each with a trigger goal, checked against a town of 24
 // lots whose counts walk the lots as the plot manager's do. The reference is one walk of the lots
-// per goal and trigger, the least a check that recounts the town can cost.
+// per goal and trigger with the standard library over plain records (none of the game's code), the
+// least a check that recounts the town can cost.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
 
 #include "game/goals/goalenv.h"
 #include "game/goals/goalmgr.h"
@@ -119,10 +123,18 @@ void BM_GoalTick(benchmark::State& state) {
 }
 BENCHMARK(BM_GoalTick);
 
-// Reference: eight walks of the lots, one per goal and trigger.
+// Reference: eight walks of 24 plain records with std::count_if, one per goal and trigger.
 void BM_ReferenceEightLotWalks(benchmark::State& state) {
+  std::array<Lot, 24> lots{};
+  for (int i = 0; i < 24; ++i) lots[static_cast<size_t>(i)] = g_Town.m_lots[i];
+  benchmark::DoNotOptimize(lots.data());
   for (auto _ : state)
-    for (int i = 0; i < 8; ++i) benchmark::DoNotOptimize(g_Town.CountPlayerCategoryUpgraded(1, i & 3));
+    for (int i = 0; i < 8; ++i) {
+      const int parts = i & 3;
+      benchmark::DoNotOptimize(std::count_if(lots.begin(), lots.end(), [parts](const Lot& l) {
+        return l.owner == 1 && l.category == 1 && l.parts >= parts;
+      }));
+    }
 }
 BENCHMARK(BM_ReferenceEightLotWalks);
 

@@ -1,7 +1,11 @@
 // One frame of a full town: 24 lots in mixed states, most of them running a job, ticked by the plot
-// manager. The reference is thirteen walks of the lots, one per step of a lot's tick, the least a
-// tick that looks at every lot in every step can cost.
+// manager. The reference is thirteen walks over 24 plain records of a lot's size with the standard
+// library (none of the game's code), one per step of a lot's tick: the least a tick that looks at
+// every lot in every step can cost.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "game/core/gameglobals.h"
 #include "game/player/playerres.h"
@@ -64,12 +68,20 @@ void BM_TownFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TownFrame);
 
+// A record as large as a lot, with its state where a walk reads it.
+struct PlainLot {
+  int nState;
+  unsigned char rest[sizeof(CPlot) > sizeof(int) ? sizeof(CPlot) - sizeof(int) : 1];
+};
+
 void BM_ReferenceThirteenLotWalks(benchmark::State& state) {
-  BuildTown();
+  std::vector<PlainLot> lots(24);
+  for (size_t i = 0; i < lots.size(); ++i) lots[i].nState = static_cast<int>(i % 13);
+  benchmark::DoNotOptimize(lots.data());
   for (auto _ : state)
-    for (int i = 0; i < 13; ++i) benchmark::DoNotOptimize(g_PlotMgr.CountByState(i));
-  g_PlotMgr.Reset();
-  SetPlayQueries(nullptr);
+    for (int i = 0; i < 13; ++i)
+      benchmark::DoNotOptimize(
+          std::count_if(lots.begin(), lots.end(), [i](const PlainLot& l) { return l.nState == i; }));
 }
 BENCHMARK(BM_ReferenceThirteenLotWalks);
 

@@ -2,7 +2,9 @@
 // `xvfb-run -a build/bench/bench_wipe`); each step must reach the screen at once, so a line wipe
 // should take its step count times its pace (each step waits until the clock is past its whole
 // millisecond share: 513 to 1025 ms for centre-out) and the dissolve about its duration. Without a
-// display the presenter keeps the frame in memory.
+// display the presenter keeps the frame in memory. The reference is the pacing alone: the steps of
+// the row wipe waited out with nothing drawn, then the whole page shown once, so the figure of each
+// wipe over it is what drawing and presenting its steps adds.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -52,6 +54,13 @@ Stage& GetStage() {
 
 void Blocks(int nMs) { ScreenWipeBlocks(40, 30, nMs); }
 
+// The reference: the row wipes' 384 steps at their pace, nothing shown until the end.
+void PaceOnly(int nMs) {
+  const DWORD dwStep = static_cast<DWORD>(nMs / 384);
+  for (int i = 0; i < 384; ++i) ScreenWipePace(dwStep);
+  ShowScreenRect(0, 0, kW, kH);
+}
+
 void RunWipe(benchmark::State& state, void (*pfnWipe)(int)) {
   Stage& s = GetStage();
   if (!s.bOk) {
@@ -68,6 +77,7 @@ void RunWipe(benchmark::State& state, void (*pfnWipe)(int)) {
   state.counters["window"] = s.pWindow ? 1 : 0;
 }
 
+BENCHMARK_CAPTURE(RunWipe, reference_pace_only, PaceOnly)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunWipe, centre_out, ScreenWipeCentreOut)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunWipe, edges_in, ScreenWipeEdgesIn)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunWipe, columns_out, ScreenWipeColumnsOut)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpixman-1-dev xvfb xauth x11-apps imagemagick
   clang libclang-rt-14-dev
+  python3
 )
 
 missing=()
@@ -22,19 +23,38 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 SUDO=""
+here="$(cd "$(dirname "$0")" && pwd)"
 if [ "$(id -u)" -ne 0 ]; then
-  if ! command -v sudo >/dev/null; then
+  # sudo may be there without this user being allowed to use it without a terminal or password:
+  # ask it once, quietly, before trying.
+  if command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+    SUDO="sudo -n"
+  elif command -v sudo >/dev/null && [ -t 0 ]; then
+    echo "setup.sh: these Debian packages are missing: ${missing[*]}"
+    echo "Installing them with sudo; it may ask for your password."
+    SUDO="sudo"
+  else
     echo "setup.sh: these Debian packages are missing: ${missing[*]}" >&2
-    echo "Installing them needs root, and this user is not root and has no sudo. Either run" >&2
-    echo "  su -c 'bash scripts/setup.sh'" >&2
+    echo "Installing them needs root, and this user is not root and cannot use sudo here. Either run" >&2
+    echo "  su -c 'bash $here/setup.sh'" >&2
     echo "or ask the machine's administrator to run" >&2
     echo "  apt-get install --no-install-recommends ${missing[*]}" >&2
     echo "then run this command again." >&2
     exit 1
   fi
-  SUDO="sudo"
 fi
 echo "Installing (with ${SUDO:-root}): ${missing[*]}"
+echo "This downloads and unpacks the packages; it takes a few minutes."
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "== apt-get update"
+$SUDO apt-get update -q
+echo "== apt-get install"
+# One line a package as it is fetched and set up, so a long install shows that it moves.
+$SUDO apt-get install -y -q --no-install-recommends -o Dpkg::Progress-Fancy=0 "${missing[@]}" |
+  grep --line-buffered -E '^(Get:|Setting up|Unpacking|E:)' || true
+for p in "${missing[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    echo "setup.sh: $p did not install; see apt-get's messages above." >&2
+    exit 1
+  fi
+done

@@ -1,5 +1,6 @@
 #include "engine/app/fengame.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "engine/app/fenapp.h"
@@ -87,8 +88,9 @@ void CFenGame::BusyWait(DWORD dwMs) {
   timeBeginPeriod(1);
   const DWORD start = timeGetTime();
   // Sleeping to just before the tick keeps a core free; the spin of the last moment keeps the
-  // period exact (a sleep overshoots by tens of microseconds, rarely more).
-  fenplat::SleepUntilNearTick(start + dwMs + 1, kSpinMarginUs);
+  // period exact. The margin follows what the sleeps of this machine overshoot by.
+  const int nLateUs = fenplat::SleepUntilNearTick(start + dwMs + 1, m_nSpinMarginUs);
+  if (!fenplat::IsVirtualClock()) m_nSpinMarginUs = NextSpinMargin(m_nSpinMarginUs, nLateUs);
   while (timeGetTime() - start <= dwMs) {
     if (fenplat::IsVirtualClock())
       Sleep(0);  // the virtual clock moves only while the program waits
@@ -96,6 +98,12 @@ void CFenGame::BusyWait(DWORD dwMs) {
       std::this_thread::yield();
   }
   timeEndPeriod(1);
+}
+
+int CFenGame::NextSpinMargin(int nMarginUs, int nLateUs) {
+  const int nWanted = nLateUs + nLateUs / 2 + kMinSpinMarginUs / 3;
+  if (nWanted > nMarginUs) return std::min(nWanted, kMaxSpinMarginUs);
+  return std::max(kMinSpinMarginUs, nMarginUs - (nMarginUs - kMinSpinMarginUs + 63) / 64);
 }
 
 bool CFenGame::OnCommand(int, int, LPARAM) { return false; }

@@ -46,9 +46,16 @@ class CFenGame {
   void SetTargetFps(DWORD dwFps);
   void ResetTiming();
   void ResetFpsCount(bool bClearFps);
-  // Waits until the clock is later than now + ms: sleeps until just before that, then spins.
+  // Waits until the clock is later than now + ms: sleeps until just before that, then spins, so
+  // that the spin and not the sleep ends the wait and the period stays exact.
   void BusyWait(DWORD dwMs);
-  static constexpr int kSpinMarginUs = 300;
+  // How long before the tick the sleep ends: it grows at once to half again the latest overshoot
+  // of a sleep (a loaded machine wakes a sleeper late) and shrinks slowly back while sleeps wake
+  // in time, so a quiet machine spins for little more than the minimum.
+  static constexpr int kMinSpinMarginUs = 300;
+  static constexpr int kMaxSpinMarginUs = 4000;
+  static int NextSpinMargin(int nMarginUs, int nLateUs);
+  int GetSpinMargin() const { return m_nSpinMarginUs; }
 
   void SetUseSleep(bool bUseSleep) { m_bUseSleep = bUseSleep; }
   bool GetUseSleep() const { return m_bUseSleep; }
@@ -79,4 +86,5 @@ class CFenGame {
   DWORD m_dwDelta = 0;
   DWORD m_dwLastFrameEnd = 0;
   std::chrono::steady_clock::time_point m_tWorkStart;
+  int m_nSpinMarginUs = kMinSpinMarginUs;
 };

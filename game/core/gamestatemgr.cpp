@@ -46,4 +46,9 @@ bool CGameStateMgr::SetCreator(int nId, Creator pfnCreate) {
   return true;
 }
 
+CGameStateMgr::Creator CGameStateMgr::GetCreator(int nId) {
+  const Slot* s = FindSlot(nId);
+  return s ? s->pfnCreate : nullptr;
+}
+
 bool CGameStateMgr::IsFactoryId(int nId) { return FindSlot(nId) != nullptr; }

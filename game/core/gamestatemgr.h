@@ -18,6 +18,7 @@ class CGameStateMgr : public CFenStateMgr {
   // Each screen's module installs the maker of its class; an id with a key but no maker yet
   // gets a plain game state, so the program runs while screens are still missing.
   static bool SetCreator(int nId, Creator pfnCreate);
+  static Creator GetCreator(int nId);
   static bool IsFactoryId(int nId);
 };
 

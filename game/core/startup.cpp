@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/core/gameglobals.h"
+#include "game/core/gamemgr.h"
 #include "platform/sys/winsys.h"
 #include "platform/win/winheadless.h"
 #include "platform/win/wininstance.h"
@@ -73,7 +74,10 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR pszCmdLine, int) {
   if (!fenplat::IsHeadless()) {
     char szClass[160];
     std::snprintf(szClass, sizeof(szClass), "%sClass", kGameBaseName);
-    if (fenplat::AcquireSingleInstance(szClass, kGameTitle) == fenplat::InstanceResult::Other) return 0;
+    // The lock lies in the data folder, beside the settings of the copy it guards.
+    const std::string sFolder = FindDataFolder(std::string());
+    if (fenplat::AcquireSingleInstance(szClass, kGameTitle, sFolder.c_str()) == fenplat::InstanceResult::Other)
+      return 0;
   }
   Sleep(100);
 

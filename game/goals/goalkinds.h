@@ -201,17 +201,25 @@ class CGoalPremier : public CGoalModelCount {
   int GetRows(const CGoalRow** ppRows) const override;
 };
 
+// A kind met when its count (word 1) of lots that qualify is reached; the other words say which
+// lots qualify.
+template <int Words>
+class CGoalLotsReached : public CGoalRowsKind {
+ public:
+  int GetWordCount() const override { return Words; }
+  bool Check() override { return Progress() >= m_anWords[0]; }
+  virtual int Progress() const = 0;
+};
+
 // Words: count, model (0 by category), minimum parts, category.
-class CGoalUpgrade : public CGoalRowsKind {
+class CGoalUpgrade : public CGoalLotsReached<4> {
  public:
   int GetType() const override { return 15; }
   bool SetData(int nCount, int nModel, int nCategory, int nMinParts);
-  int GetWordCount() const override { return 4; }
   void GetData(int* p1, int* p2, int* p3, int* p4) const override;
   bool GetText(char* pszOut) override;
   bool GetShortText(char* pszOut) override;
-  bool Check() override { return Progress() >= m_anWords[0]; }
-  int Progress() const;
+  int Progress() const override;
 
  protected:
   int GetRows(const CGoalRow** ppRows) const override;
@@ -219,15 +227,13 @@ class CGoalUpgrade : public CGoalRowsKind {
 };
 
 // Words: count, model (0 any house), colour (0 any).
-class CGoalPaint : public CGoalRowsKind {
+class CGoalPaint : public CGoalLotsReached<3> {
  public:
   int GetType() const override { return 23; }
   bool SetData(int nCount, int nModel, int nColor);
-  int GetWordCount() const override { return 3; }
   bool GetText(char* pszOut) override;
   bool GetShortText(char* pszOut) override;
-  bool Check() override { return Progress() >= m_anWords[0]; }
-  int Progress() const;
+  int Progress() const override;
   // The localised colour name, in a buffer the next call overwrites.
   virtual const char* GetColorText(int nColor);
 
@@ -238,15 +244,13 @@ class CGoalPaint : public CGoalRowsKind {
 };
 
 // LANDSCAPE and LANDSCAPEFARMS: words count, model (0 by category), category (0 any).
-class CGoalLandscape : public CGoalRowsKind {
+class CGoalLandscape : public CGoalLotsReached<3> {
  public:
   int GetType() const override { return 24; }
   bool SetData(int nCount, int nModel, int nCategory);
-  int GetWordCount() const override { return 3; }
   bool GetText(char* pszOut) override;
   bool GetShortText(char* pszOut) override;
-  bool Check() override { return Progress() >= m_anWords[0]; }
-  int Progress() const;
+  int Progress() const override;
 
  protected:
   int GetRows(const CGoalRow** ppRows) const override;
@@ -266,16 +270,14 @@ class CGoalLandscapeFarms : public CGoalLandscape {
 };
 
 // Words: count, model (0 any), appeal threshold.
-class CGoalHouseAppeal : public CGoalRowsKind {
+class CGoalHouseAppeal : public CGoalLotsReached<3> {
  public:
   int GetType() const override { return 26; }
   bool SetData(int nCount, int nModel, int nThreshold);
-  int GetWordCount() const override { return 3; }
   void GetDefinition(int* pType, int* pData) const override;
   bool GetText(char* pszOut) override;
   bool GetShortText(char* pszOut) override;
-  bool Check() override { return Progress() >= m_anWords[0]; }
-  int Progress() const;
+  int Progress() const override;
 
  protected:
   int GetRows(const CGoalRow** ppRows) const override;
@@ -283,15 +285,13 @@ class CGoalHouseAppeal : public CGoalRowsKind {
 };
 
 // Words: count, category, minimum parts.
-class CGoalOwnType : public CGoalRowsKind {
+class CGoalOwnType : public CGoalLotsReached<3> {
  public:
   int GetType() const override { return 28; }
   bool SetData(int nCount, int nCategory, int nMinParts);
-  int GetWordCount() const override { return 3; }
   bool GetText(char* pszOut) override;
   bool GetShortText(char* pszOut) override;
-  bool Check() override { return Progress() >= m_anWords[0]; }
-  int Progress() const;
+  int Progress() const override;
 
  protected:
   int GetRows(const CGoalRow** ppRows) const override;

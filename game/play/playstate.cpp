@@ -947,9 +947,8 @@ bool CPlayState::OnResume(int nPrevId) {
       const char* pszBody = g_QuitChoice.bToDesktop ? "FIS_QUIT_GAME_WARNING_BODY_QUITAPP"
                             : g_QuitChoice.bOther   ? "FIS_QUIT_GAME_WARNING_BODY"
                                                     : "FIS_QUIT_GAME_WARNING_BODY_TOTITLE";
-      // The box's header is this text, not a header picture.
-      static const char* const kTitleKey = "FIS_QUIT_GAME_WARNING_TITLE";
-      CMessageBoxState::ShowMessageBox(45267, kTitleKey, pszBody, kCmdYes, kCmdNo, 0, 0, false, 16, true, 1);
+      // The box's header is a text, not a header picture: both are looked up, never shown as keys.
+      ShowGameYesNoBoxKeys("FIS_QUIT_GAME_WARNING_TITLE", pszBody, true, 45267);
     }
   } else if (nPrevId == kStateMail) {
     // The mail dialog settles its letter itself.

@@ -54,8 +54,8 @@ int TipArrowLogic(CSprite* p) {
   }
   p->SetPosition(l->m_anWords[kWordHomeX] + s.nOffsetX, l->m_anWords[kWordHomeY] + s.nOffsetY);
   p->m_bTransparency = static_cast<BYTE>(s.nTransparency);
-  p->m_dwDrawFlags = (p->m_dwDrawFlags & ~(kDrawHidden | kDrawTranslucent)) | (s.bHidden ? kDrawHidden : 0) |
-                     (s.nTransparency > 0 ? kDrawTranslucent : 0);
+  p->m_dwDrawFlags = (p->m_dwDrawFlags & ~(kDrawHidden | kDrawTranslucent)) | (s.bHidden ? DWORD{kDrawHidden} : 0u) |
+                     (s.nTransparency > 0 ? DWORD{kDrawTranslucent} : 0u);
   return 1;
 }
 
@@ -78,7 +78,7 @@ void SetupTipArrowSprite(CSprite* p, int nDirection, int nFlag, int nWaitMs, int
   l->m_anWords[kWordHomeX] = p->m_nX;
   l->m_anWords[kWordHomeY] = p->m_nY;
   p->m_bTransparency = 255;
-  p->m_dwDrawFlags |= kDrawTranslucent | (s.bHidden ? kDrawHidden : 0);
+  p->m_dwDrawFlags |= kDrawTranslucent | (s.bHidden ? DWORD{kDrawHidden} : 0u);
 }
 
 bool RegisterTutorialLogics(CLogicRegistry* pRegistry) {

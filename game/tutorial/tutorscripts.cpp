@@ -11,18 +11,18 @@ constexpr int kScriptReadyMs = 1000;
 // One step of a stage. A step with a condition waits for the player and may nag; a step with a
 // talk waits until the mayor is ready and the talk starts. Then it acts and the stage goes on.
 struct CStep {
-  void (*every)(CTutorCtx&);
-  bool (*cond)(CTutorCtx&);
-  const char* pszSay;
-  int nDelay;
-  bool bHold;
-  void (*act)(CTutorCtx&);
-  void (*nagPoint)(CTutorCtx&);
-  const char* pszNag;
-  bool bNagWhenQuiet;  // nags as soon as the mayor is not talking
+  void (*every)(CTutorCtx&) = nullptr;
+  bool (*cond)(CTutorCtx&) = nullptr;
+  const char* pszSay = nullptr;
+  int nDelay = 0;
+  bool bHold = false;
+  void (*act)(CTutorCtx&) = nullptr;
+  void (*nagPoint)(CTutorCtx&) = nullptr;
+  const char* pszNag = nullptr;
+  bool bNagWhenQuiet = false;  // nags as soon as the mayor is not talking
   // A step of its own kind: the next step number, or -1 to stay.
-  int (*custom)(CTutorCtx&, int nStep);
-  bool bSameFrame;  // the next stage runs in the same frame
+  int (*custom)(CTutorCtx&, int nStep) = nullptr;
+  bool bSameFrame = false;  // the next stage runs in the same frame
 };
 
 struct CStage {

@@ -1,5 +1,6 @@
 #include "platform/sys/wintime.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <chrono>
@@ -22,16 +23,20 @@ bool IsVirtualClock() { return g_bVirtual; }
 void AdvanceVirtualClock(DWORD dwMilliseconds) { g_dwVirtualNow += dwMilliseconds; }
 void SetVirtualClock(DWORD dwNow) { g_dwVirtualNow = dwNow; }
 
-void SleepUntilNearTick(DWORD dwTick, int nMarginUs) {
+int SleepUntilNearTick(DWORD dwTick, int nMarginUs) {
   using namespace std::chrono;
-  if (g_bVirtual) return;
+  if (g_bVirtual) return 0;
   // timeGetTime counts whole milliseconds of the steady clock, so tick t begins exactly there.
   const auto now = steady_clock::now();
   const auto nowMs = duration_cast<milliseconds>(now.time_since_epoch());
   const auto nAhead = static_cast<int32_t>(dwTick - static_cast<DWORD>(nowMs.count()));
-  if (nAhead <= 0 || nAhead > 60000) return;
+  if (nAhead <= 0 || nAhead > 60000) return 0;
   const steady_clock::time_point tick(nowMs + milliseconds(nAhead));
-  std::this_thread::sleep_until(tick - microseconds(nMarginUs));
+  const steady_clock::time_point wake = tick - microseconds(nMarginUs);
+  if (wake <= now) return 0;
+  std::this_thread::sleep_until(wake);
+  const auto late = duration_cast<microseconds>(steady_clock::now() - wake).count();
+  return late > 0 ? static_cast<int>(std::min<int64_t>(late, 60000000)) : 0;
 }
 }  // namespace fenplat
 

@@ -20,6 +20,7 @@ void AdvanceVirtualClock(DWORD dwMilliseconds);
 void SetVirtualClock(DWORD dwNow);
 // Sleeps until nMarginUs microseconds before timeGetTime () first reads dwTick (at once when that
 // is nearer or past), so that a wait for the tick needs to spin only for that margin. With the
-// virtual clock it returns at once.
-void SleepUntilNearTick(DWORD dwTick, int nMarginUs);
+// virtual clock it returns at once. Answers how many microseconds past that moment the sleep woke
+// (0 when it did not sleep or woke in time): the caller's measure of how far a sleep overshoots.
+int SleepUntilNearTick(DWORD dwTick, int nMarginUs);
 }  // namespace fenplat

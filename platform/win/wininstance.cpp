@@ -16,6 +16,7 @@
 
 namespace {
 int g_fd = -1;
+std::string g_sPath;
 std::string g_sRaisePath;
 DWORD g_dwLastPoll = 0;
 
@@ -31,40 +32,64 @@ std::string Sanitize(const char* p) {
 
 namespace fenplat {
 
-std::string GetInstanceLockPath(const char* pszClassName, const char* pszTitle) {
-  char folder[MAX_PATH];
-  if (!SHGetSpecialFolderPathA(nullptr, folder, CSIDL_COMMON_APPDATA, TRUE)) return std::string();
-  return std::string(folder) + "/" + Sanitize(pszClassName) + "-" + Sanitize(pszTitle) + ".lock";
+std::string GetInstanceLockPath(const char* pszClassName, const char* pszTitle, const char* pszFolder) {
+  std::string folder;
+  if (pszFolder && *pszFolder) {
+    folder = pszFolder;
+  } else {
+    char common[MAX_PATH];
+    if (!SHGetSpecialFolderPathA(nullptr, common, CSIDL_COMMON_APPDATA, TRUE)) return std::string();
+    folder = common;
+  }
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder + "/" + Sanitize(pszClassName) + "-" + Sanitize(pszTitle) + ".lock";
 }
 
-InstanceResult AcquireSingleInstance(const char* pszClassName, const char* pszTitle) {
+InstanceResult AcquireSingleInstance(const char* pszClassName, const char* pszTitle, const char* pszFolder) {
   if (g_fd >= 0) return InstanceResult::First;
-  std::string path = GetInstanceLockPath(pszClassName, pszTitle);
+  std::string path = GetInstanceLockPath(pszClassName, pszTitle, pszFolder);
   if (path.empty()) return InstanceResult::Error;
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    std::fprintf(stderr, "cannot open %s: %s\n", path.c_str(), std::strerror(errno));
-    return InstanceResult::Error;
-  }
   std::string raise = path + ".raise";
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    close(fd);
-    if (errno != EWOULDBLOCK) return InstanceResult::Error;
-    int r = open(raise.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (r >= 0) close(r);
-    return InstanceResult::Other;
+  // The holder removes the file as it ends; a lock won on a file that has just been removed holds
+  // nothing, so the file is opened again until the lock is on the one the path names.
+  for (int nTry = 0; nTry < 8; ++nTry) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      std::fprintf(stderr, "cannot open %s: %s\n", path.c_str(), std::strerror(errno));
+      return InstanceResult::Error;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      close(fd);
+      if (err != EWOULDBLOCK) return InstanceResult::Error;
+      int r = open(raise.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      if (r >= 0) close(r);
+      return InstanceResult::Other;
+    }
+    struct stat held {}, named {};
+    if (fstat(fd, &held) != 0 || ::stat(path.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
+        held.st_dev != named.st_dev) {
+      close(fd);
+      continue;
+    }
+    unlink(raise.c_str());  // a request left for a copy that has gone
+    g_fd = fd;
+    g_sPath = path;
+    g_sRaisePath = raise;
+    return InstanceResult::First;
   }
-  unlink(raise.c_str());  // a request left for a copy that has gone
-  g_fd = fd;
-  g_sRaisePath = raise;
-  return InstanceResult::First;
+  return InstanceResult::Error;
 }
 
 void ReleaseSingleInstance() {
   if (g_fd < 0) return;
+  // Removed while still locked, so that no other copy can take a lock on it in between.
+  unlink(g_sPath.c_str());
+  unlink(g_sRaisePath.c_str());
   flock(g_fd, LOCK_UN);
   close(g_fd);
   g_fd = -1;
+  g_sPath.clear();
   g_sRaisePath.clear();
 }
 

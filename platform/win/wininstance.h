@@ -11,10 +11,13 @@ enum class InstanceResult { First, Other, Error };
 
 // First: this process now holds the lock (until ReleaseSingleInstance or exit). Other: a running
 // copy holds it and has been asked to come forward. Error: the lock file could not be opened.
-InstanceResult AcquireSingleInstance(const char* pszClassName, const char* pszTitle);
+// The lock file lies in pszFolder (the program's data folder; null or empty: the common
+// application-data folder) and is removed when the holder releases it.
+InstanceResult AcquireSingleInstance(const char* pszClassName, const char* pszTitle,
+                                     const char* pszFolder = nullptr);
 void ReleaseSingleInstance();
-// The lock file: the common application-data folder + class and title, with every character
-// other than letters, digits, '-' and '.' made '_'.
-std::string GetInstanceLockPath(const char* pszClassName, const char* pszTitle);
+// The lock file: the folder + class and title, with every character other than letters, digits,
+// '-' and '.' made '_'.
+std::string GetInstanceLockPath(const char* pszClassName, const char* pszTitle, const char* pszFolder = nullptr);
 
 }  // namespace fenplat

@@ -76,7 +76,7 @@ void CGlobeMap::Init(CFenGuiMgr* pGui, bool bReveal) {
 }
 
 void CGlobeMap::Clear() {
-  if (CSpriteMgr* m = Sprites()) {
+  if (Sprites()) {
     for (int i = 1; i <= kMaxPlots; ++i)
       if (CSprite* p = GetPin(i)) p->AddFlags(kSprRemove);
   }

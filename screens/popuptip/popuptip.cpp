@@ -34,7 +34,7 @@ constexpr const char* kSignSet = "GAME_POPUPS_SIGN";
 
 CSprite* FindSign() {
   CSprite* found = nullptr;
-  if (CSpriteMgr* pMgr = GetGameSpriteMgr()) {
+  if (GetGameSpriteMgr()) {
     for (int nState : {0, 5, 18001, 18002, 18013, 19025, 19026})
       if (!found) found = FindSpriteInGroupByState(kPopupSignGroup, nState);
   }

@@ -339,7 +339,7 @@ bool CTitleTown::Init(bool bWithButtons, const char* pszStyle) {
     if (CSprite* p = AddTitleLotSprite(kTitleGroupAni, lot.m_nX, lot.m_nY, 15, "TitleHouseAniLogic", i, 0))
       lot.m_Sprites.nAni = p->GetKey();
   }
-  if (CSpriteMgr* m = Sprites()) {
+  if (Sprites()) {
     const int n = std::min(plots.GetIntWhere("Sprites", nullptr, nullptr, "NumSprites", 0, true), kMaxLots);
     for (int k = 1; k <= n; ++k) {
       char szType[32];

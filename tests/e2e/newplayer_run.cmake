@@ -7,6 +7,18 @@ include("${CMAKE_CURRENT_LIST_DIR}/../support/script_runs.cmake")
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/xdg")
 
+# A script with a line "# edition premium" plays the premium edition: the program runs from a folder
+# of its own beside an edition archive (a folder named edition.rez) whose edition file turns it on.
+file(STRINGS "${SCRIPT}" premium REGEX "^# edition premium$")
+if(premium)
+  set(dir "${WORK}/premium-program")
+  file(MAKE_DIRECTORY "${dir}/edition.rez/info")
+  get_filename_component(name "${EXE}" NAME)
+  file(CREATE_LINK "${EXE}" "${dir}/${name}" COPY_ON_ERROR)
+  file(WRITE "${dir}/edition.rez/info/edition.fif" "[EDITION]\nPremium=true\nWindowTitleSuffix=\n")
+  set(EXE "${dir}/${name}")
+endif()
+
 # The script is split into runs at its "# run [ARGS]" lines; the runs share one settings folder, so
 # each later run starts where the one before left off.
 fen_split_script_runs("${SCRIPT}" shot shots)

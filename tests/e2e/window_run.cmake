@@ -57,8 +57,8 @@ foreach(ask IN LISTS asks)
     if(NOT work GREATER budget_us)
       math(EXPR within "${within} + 1")
     endif()
-    # The frame timer counts whole milliseconds, so a kept pace is up to a millisecond late.
-    if(NOT interval GREATER 17667)
+    # Paced: the interval since the frame before lies within 2 ms of the 60 fps frame period.
+    if(NOT interval GREATER 18667 AND NOT interval LESS 14667)
       math(EXPR paced "${paced} + 1")
     endif()
   endforeach()
@@ -79,9 +79,15 @@ foreach(ask IN LISTS asks)
     string(PREPEND g "0")
     math(EXPR digits "${digits} + 1")
   endwhile()
-  string(APPEND report "${name}: ${a}.${b} % of ${count} frames did their work within the 16.7 ms frame period, "
-                       "${c}.${d} % came within 17.7 ms of the frame before; ${e}.${g} cores over all the "
-                       "process's threads\n")
+  math(EXPR centi_fps "(${count} - 1) * 100000000 / (${t1} - ${t0})")
+  math(EXPR f "${centi_fps} / 100")
+  math(EXPR h "${centi_fps} % 100")
+  if(h LESS 10)
+    string(PREPEND h "0")
+  endif()
+  string(APPEND report "${name}: ${f}.${h} frames a second; ${a}.${b} % of ${count} frames did their work within "
+                       "the 16.7 ms frame period, ${c}.${d} % of the intervals came within 2 ms of it; ${e}.${g} "
+                       "cores over all the process's threads\n")
 endforeach()
 file(WRITE "${WORK}/figures.txt" "${report}")
 message("${report}")

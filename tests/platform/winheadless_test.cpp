@@ -206,7 +206,19 @@ TEST(SingleInstance, SecondHolderIsToldAndTheFirstIsRaised) {
   DestroyWindow(h);
   UnregisterClassA("InstanceTestClass", nullptr);
   fenplat::ReleaseSingleInstance();
+  EXPECT_FALSE(std::filesystem::exists(lock)) << "the lock file is removed with the lock";
   fenplat::ResetMessageQueue();
+}
+
+TEST(SingleInstance, TheLockLiesInTheFolderItIsGiven) {
+  const std::string folder = ::testing::TempDir() + "instance-folder";
+  std::filesystem::create_directories(folder);
+  EXPECT_EQ(fenplat::GetInstanceLockPath("C", "T", (folder + "/").c_str()), folder + "/C-T.lock");
+  ASSERT_EQ(fenplat::AcquireSingleInstance("C", "T", folder.c_str()), fenplat::InstanceResult::First);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/C-T.lock"));
+  fenplat::ReleaseSingleInstance();
+  EXPECT_FALSE(std::filesystem::exists(folder + "/C-T.lock"));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Cursor, DisplayCountAndSystemCursors) {

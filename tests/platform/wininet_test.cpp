@@ -269,7 +269,7 @@ TEST_F(WinInetTest, CloseDuringSilentExchangeIsPrompt) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(InternetCloseHandle(m_hSession));
   m_hSession = nullptr;
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, fentest::kPromptly);
   const size_t n = m_req.Count();
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(m_req.Count(), n);
@@ -314,7 +314,7 @@ TEST(WinInetCheck, ConnectionCheck) {
   std::atomic<bool> stop{true};
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(fenplat::CheckConnection(stalled.Url().c_str(), 20000, &stop));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, fentest::kPromptly);
 }
 
 TEST(WinInetSync, BlockingSessionWorksWithoutCallback) {

@@ -175,6 +175,10 @@ class LoopServer {
 };
 
 // Polls a condition for at most nMs of real time.
+// How soon a stop or a close must end a wait that would otherwise last until its time-out: far
+// below every time-out these tests set (15 s and more), far above what a loaded machine adds.
+constexpr std::chrono::milliseconds kPromptly{5000};
+
 inline bool WaitFor(const std::function<bool()>& cond, int nMs = 3000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
   while (!cond()) {

@@ -75,7 +75,9 @@ class TownArt : public ::testing::Test {
     Picture p;
     auto it = s_files->find(sPath);
     EXPECT_NE(it, s_files->end()) << sPath;
-    if (it != s_files->end()) EXPECT_TRUE(Decode(it->second, p)) << sPath;
+    if (it != s_files->end()) {
+      EXPECT_TRUE(Decode(it->second, p)) << sPath;
+    }
     return p;
   }
   static std::string House(int m, const std::string& sSub, int f) {

@@ -97,6 +97,40 @@ inline __m128i Blend4(__m128i sv, __m128i dv, __m128i a8) {
 
 // ---- 32 bits, plain formula ----
 
+#ifdef __SSE2__
+// Walks a row in blocks of 16 mask bytes: a block with nothing to draw is passed over, a run of
+// opaque blocks is copied, a block of only 0 and 255 goes to keyed16 (with a fixed opacity none
+// of these shortcuts holds) and the rest to step8, eight pixels at a time. Answers where the
+// blocks end; the caller finishes the row pixel by pixel.
+template <int kBytes, bool kOpacity, class Keyed, class Step>
+int WalkMaskBlocks(BYTE* d, const BYTE* s, const BYTE* m, int w, Keyed keyed16, Step step8) {
+  int x = 0;
+  while (x + 16 <= w) {
+    MaskBlock b = Classify16(m + x);
+    if (b.zero == 0xffff) {  // nothing of the source shows
+      x += 16;
+      continue;
+    }
+    if (!kOpacity && b.full == 0xffff) {
+      int e = OpaqueRunEnd(m, x + 16, w);
+      CopySpan(d + x * kBytes, s + x * kBytes, size_t(e - x) * kBytes);
+      x = e;
+      continue;
+    }
+    if (!kOpacity && (b.zero | b.full) == 0xffff) {
+      keyed16(x);
+      x += 16;
+      continue;
+    }
+    if ((b.zero & 0xff) != 0xff) step8(x);
+    if ((b.zero & 0xff00) != 0xff00) step8(x + 8);
+    x += 16;
+  }
+  return x;
+}
+
+#endif
+
 template <bool kOpacity>
 void Row32Plain(BYTE* d, const BYTE* s, const BYTE* m, int w, int o) {
   int x = 0;
@@ -155,34 +189,17 @@ void Row32Vec(BYTE* d, const BYTE* s, const BYTE* m, int w, int o) {
       Store128(dp, _mm_and_si128(r, _mm_or_si128(colour, keep)));
     }
   };
-  while (x + 16 <= w) {
-    MaskBlock b = Classify16(m + x);
-    if (b.zero == 0xffff) {  // a = 1 everywhere
-      x += 16;
-      continue;
+  // Only 0 and 255: each pixel is the source or stays, a colour-keyed copy.
+  auto keyed16 = [&](int i) {
+    __m128i mv = Load128(m + i);
+    __m128i m16[2] = {_mm_unpacklo_epi8(mv, mv), _mm_unpackhi_epi8(mv, mv)};
+    for (int k = 0; k < 4; ++k) {
+      __m128i sel = (k & 1) ? _mm_unpackhi_epi16(m16[k >> 1], m16[k >> 1]) : _mm_unpacklo_epi16(m16[k >> 1], m16[k >> 1]);
+      BYTE* dp = d + (i + 4 * k) * 4;
+      Store128(dp, _mm_or_si128(_mm_and_si128(sel, Load128(s + (i + 4 * k) * 4)), _mm_andnot_si128(sel, Load128(dp))));
     }
-    if (!kOpacity && b.full == 0xffff) {
-      int e = OpaqueRunEnd(m, x + 16, w);
-      CopySpan(d + x * 4, s + x * 4, size_t(e - x) * 4);
-      x = e;
-      continue;
-    }
-    if (!kOpacity && (b.zero | b.full) == 0xffff) {
-      // Only 0 and 255: each pixel is the source or stays, a colour-keyed copy.
-      __m128i mv = Load128(m + x);
-      __m128i m16[2] = {_mm_unpacklo_epi8(mv, mv), _mm_unpackhi_epi8(mv, mv)};
-      for (int k = 0; k < 4; ++k) {
-        __m128i sel = (k & 1) ? _mm_unpackhi_epi16(m16[k >> 1], m16[k >> 1]) : _mm_unpacklo_epi16(m16[k >> 1], m16[k >> 1]);
-        BYTE* dp = d + (x + 4 * k) * 4;
-        Store128(dp, _mm_or_si128(_mm_and_si128(sel, Load128(s + (x + 4 * k) * 4)), _mm_andnot_si128(sel, Load128(dp))));
-      }
-      x += 16;
-      continue;
-    }
-    if ((b.zero & 0xff) != 0xff) step8(x);
-    if ((b.zero & 0xff00) != 0xff00) step8(x + 8);
-    x += 16;
-  }
+  };
+  x = WalkMaskBlocks<4, kOpacity>(d, s, m, w, keyed16, step8);
 #endif
   for (; x < w; ++x) {
     unsigned a = kOpacity ? ((m[x] + 1u) * (o + 1u) + 255u) >> 8 : m[x] + 1u;
@@ -269,33 +286,16 @@ void Row16(BYTE* dRow, const BYTE* sRow, const BYTE* m, int w, int o) {
     px = _mm_or_si128(px, _mm_or_si128(_mm_and_si128(keep, dv), _mm_and_si128(copy, sv)));
     Store128(dRow + i * 2, px);
   };
-  while (x + 16 <= w) {
-    MaskBlock b = Classify16(m + x);
-    if (b.zero == 0xffff) {  // t = 255 everywhere
-      x += 16;
-      continue;
+  // Only 0 and 255: each pixel is the source or stays, a colour-keyed copy.
+  auto keyed16 = [&](int i) {
+    __m128i mv = Load128(m + i);
+    __m128i sel[2] = {_mm_unpacklo_epi8(mv, mv), _mm_unpackhi_epi8(mv, mv)};
+    for (int k = 0; k < 2; ++k) {
+      BYTE* dp = dRow + (i + 8 * k) * 2;
+      Store128(dp, _mm_or_si128(_mm_and_si128(sel[k], Load128(sRow + (i + 8 * k) * 2)), _mm_andnot_si128(sel[k], Load128(dp))));
     }
-    if (!kOpacity && b.full == 0xffff) {
-      int e = OpaqueRunEnd(m, x + 16, w);
-      CopySpan(dRow + x * 2, sRow + x * 2, size_t(e - x) * 2);
-      x = e;
-      continue;
-    }
-    if (!kOpacity && (b.zero | b.full) == 0xffff) {
-      // Only 0 and 255: each pixel is the source or stays, a colour-keyed copy.
-      __m128i mv = Load128(m + x);
-      __m128i sel[2] = {_mm_unpacklo_epi8(mv, mv), _mm_unpackhi_epi8(mv, mv)};
-      for (int k = 0; k < 2; ++k) {
-        BYTE* dp = dRow + (x + 8 * k) * 2;
-        Store128(dp, _mm_or_si128(_mm_and_si128(sel[k], Load128(sRow + (x + 8 * k) * 2)), _mm_andnot_si128(sel[k], Load128(dp))));
-      }
-      x += 16;
-      continue;
-    }
-    if ((b.zero & 0xff) != 0xff) step8(x);
-    if ((b.zero & 0xff00) != 0xff00) step8(x + 8);
-    x += 16;
-  }
+  };
+  x = WalkMaskBlocks<2, kOpacity>(dRow, sRow, m, w, keyed16, step8);
 #endif
   for (; x < w; ++x) {
     unsigned t = 255 - (kOpacity ? Div255(m[x] * ob) : m[x]);

@@ -84,6 +84,28 @@ TEST_F(PacingTest, SixtyFpsNeverExceedsTheCap) {
   EXPECT_GE(timeGetTime() - start, 119u * 16u);
 }
 
+// The sleep before the final spin ends early enough that the spin, not an oversleeping wake, ends
+// the wait: the margin jumps to what a late wake needs and eases back while wakes come in time.
+TEST(CFenGame, SpinMarginFollowsHowLateSleepsWake) {
+  struct {
+    const char* what;
+    int margin, late, next;
+  } rows[] = {
+      {"a wake in time at the minimum stays there", 300, 0, 300},
+      {"a little late, still inside the margin", 1000, 200, 989},
+      {"late by 2 ms: half again as much, plus a little", 300, 2000, 3100},
+      {"a stall of the machine is capped at a quarter of the frame", 300, 50000, 4000},
+      {"wakes in time ease it back by a sixty-fourth of the way", 3100, 0, 3056},
+      {"never under the minimum", 301, 0, 300},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(CFenGame::NextSpinMargin(r.margin, r.late), r.next) << r.what;
+  // A run of wakes in time brings a raised margin back near the minimum within a few seconds.
+  int margin = CFenGame::kMaxSpinMarginUs;
+  for (int i = 0; i < 300; ++i) margin = CFenGame::NextSpinMargin(margin, 0);
+  EXPECT_LT(margin, 400);
+}
+
 TEST(CFenGame, InitNeedsAWindowWithAHandle) {
   CFenGame game;
   EXPECT_FALSE(game.Init(nullptr, ""));

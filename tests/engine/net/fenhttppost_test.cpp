@@ -177,7 +177,7 @@ TEST_F(HttpPostTest, TermInTheMiddleIsPrompt) {
     }));
     const auto start = std::chrono::steady_clock::now();
     post.Term();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, fentest::kPromptly);
     EXPECT_EQ(post.GetState(), kErrNotInitialised);
   }
 }

@@ -154,7 +154,19 @@ TEST(FormValue, RandomBytesRoundTrip) {
 }
 
 std::atomic<int64_t> g_nNow{5000};
-int64_t FakeNow() { return g_nNow.load(); }
+std::atomic<int> g_nClockReads{0};
+int64_t FakeNow() {
+  ++g_nClockReads;
+  return g_nNow.load();
+}
+
+// Returns once the post worker has gone round its loop with the clock as it is now: a worker pass
+// reads the clock at its start and once for each try it follows, so ten reads span whole passes.
+// What has not happened by then does not happen at this time of the clock.
+void LetTheWorkerSeeTheClock() {
+  const int nBefore = g_nClockReads.load();
+  ASSERT_TRUE(WaitFor([&] { return g_nClockReads.load() >= nBefore + 10; }));
+}
 
 class ServerPostTest : public ::testing::Test {
  protected:
@@ -332,19 +344,19 @@ TEST_F(ServerPostTest, SilentServerTriesAndDeadline) {
   auto requestsReach = [&](size_t n) { return WaitFor([&] { return server.RequestCount() >= n; }); };
   ASSERT_TRUE(requestsReach(1));
   g_nNow += 9;
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  LetTheWorkerSeeTheClock();
   EXPECT_EQ(server.RequestCount(), 1u);
   g_nNow += 1;
   ASSERT_TRUE(requestsReach(2));
   g_nNow += 10;
   ASSERT_TRUE(requestsReach(3));
   g_nNow += 70;  // 90 s: not yet past the deadline
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  LetTheWorkerSeeTheClock();
   EXPECT_EQ(m_Post.GetPostState(p), FENPOST_RUNNING);
   EXPECT_EQ(server.RequestCount(), 3u);
   g_nNow += 1;
   EXPECT_EQ(Finish(p), FENPOST_CANCELLED);
-  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  LetTheWorkerSeeTheClock();
   EXPECT_EQ(m_Post.GetPostState(p), FENPOST_CANCELLED);
   EXPECT_TRUE(m_Post.ReleasePost(p));
   EXPECT_TRUE(WaitFor([&] { return m_Post.GetPostState(p) == FENPOST_FREE; }));
@@ -401,7 +413,7 @@ TEST_F(ServerPostTest, TermWhilePostsRunIsPrompt) {
   ASSERT_TRUE(WaitFor([&] { return server.RequestCount() >= 3; }));
   const auto start = std::chrono::steady_clock::now();
   m_Post.Term();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, fentest::kPromptly);
   EXPECT_FALSE(m_Post.IsInitialised());
   EXPECT_TRUE(m_Post.Init());  // and it can start again
 }
@@ -430,7 +442,7 @@ TEST(CheckINetConn, StatusOfTheCheck) {
   ASSERT_TRUE(check.Init(stalled.Url().c_str(), 15));
   const auto start = std::chrono::steady_clock::now();
   check.Term();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, fentest::kPromptly);
 }
 
 }  // namespace

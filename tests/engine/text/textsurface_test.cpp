@@ -56,7 +56,7 @@ TEST_F(TextSurfaceTest, FullCoverageTakesTheColourInEveryLayout) {
 TEST_F(TextSurfaceTest, OtherDepthsDrawNothing) {
   CDDrawMgr* pMgr = Open(32);
   CDirSurf* pSurf = pMgr->CreateSurfaceSys(60, 30, 8, 0, kNoColorKey);
-  if (!pSurf) GTEST_SKIP() << "no 8-bit surfaces in this display";
+  ASSERT_NE(pSurf, nullptr) << "the display makes 8-bit surfaces";
   int l = 0, t = 0, r = 60, b = 30;
   EXPECT_TRUE(m_Text.DrawString(nullptr, nullptr, pSurf, "x", l, t, r, b, "Sans", 768, 768, 0xFFFFFF, 255, 0, 0, 0, 0,
                                 0, 0, 0));

@@ -68,8 +68,9 @@ TEST_F(GameLogicsTest, EveryListedNameRegistersOnceAndAliasesShareTheirCallback)
     EXPECT_EQ(Reg()->Lookup(alias)->GetCallback(), nothing) << alias;
   const CSpriteLogic* flower = Reg()->Lookup("PlotFlowerLogic");
   const CSpriteLogic* titleFlower = Reg()->Lookup("TitlePlotFlowerLogic");
-  EXPECT_EQ(flower == nullptr, titleFlower == nullptr);
-  if (flower && titleFlower) EXPECT_EQ(flower->GetCallback(), titleFlower->GetCallback());
+  ASSERT_NE(flower, nullptr);
+  ASSERT_NE(titleFlower, nullptr);
+  EXPECT_EQ(flower->GetCallback(), titleFlower->GetCallback());
   // The owners' behaviours are their own.
   EXPECT_NE(Reg()->Lookup("LogoBallLogic")->GetCallback(), nothing);
   EXPECT_NE(Reg()->Lookup("GameOverSignLogic")->GetCallback(), nothing);

@@ -18,6 +18,7 @@
 #include "game/core/engineseam.h"
 #include "game/core/gameglobals.h"
 #include "game/core/gamemgr.h"
+#include "game/core/gamestatemgr.h"
 #include "game/profile/user.h"
 #include "tests/support/tempdir.h"
 
@@ -55,6 +56,10 @@ class SaveGameTest : public ::testing::Test {
     std::snprintf(g_szDataFolder, sizeof g_szDataFolder, "%s/", dir_.c_str());
     SetEngineSeam(&engine_);
     SetSavedPlay(&play_);
+    // A load changes to the play state; here that is a plain state, whatever an earlier test
+    // installed, so that the loaded data stays to be looked at.
+    playCreator_ = CGameStateMgr::GetCreator(kStatePlay);
+    CGameStateMgr::SetCreator(kStatePlay, nullptr);
     g_UserList.Clear();
     ASSERT_TRUE(g_UserList.Add("Alice", true));
     g_nCurrentTrack = 2;
@@ -70,6 +75,8 @@ class SaveGameTest : public ::testing::Test {
     SetSavedPlay(nullptr);
     SetEngineSeam(nullptr);
     g_UserList.Clear();
+    g_GameStateMgr.Term();
+    CGameStateMgr::SetCreator(kStatePlay, playCreator_);
     fs::remove_all(dir_);
   }
   bool Save(const std::vector<uint8_t>& data) {
@@ -94,6 +101,7 @@ class SaveGameTest : public ::testing::Test {
   ValidEngine engine_;
   FakePlay play_;
   CGameMgr mgr_;
+  CGameStateMgr::Creator playCreator_ = nullptr;
 };
 
 TEST_F(SaveGameTest, RoundTripsAtBothEndsOfTheLimit) {

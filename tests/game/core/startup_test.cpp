@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/core/gameglobals.h"
+#include "game/core/gamemgr.h"
 #include "platform/win/winheadless.h"
 #include "platform/win/wininstance.h"
 #include "tests/support/tempdir.h"
@@ -187,8 +188,13 @@ TEST_F(StartupTest, WinMainRunsHeadlessFramesAndQuits) {
 }
 
 TEST(Startup, SecondCopyExitsWhileTheLockIsHeld) {
-  ASSERT_EQ(fenplat::AcquireSingleInstance("GABLESTONE5Class", kGameTitle), fenplat::InstanceResult::First);
-  std::string lock = fenplat::GetInstanceLockPath("GABLESTONE5Class", kGameTitle);
+  // The program keeps its lock in its data folder.
+  const std::string folder = FindDataFolder(std::string());
+  ASSERT_FALSE(folder.empty());
+  ASSERT_EQ(fenplat::AcquireSingleInstance("GABLESTONE5Class", kGameTitle, folder.c_str()),
+            fenplat::InstanceResult::First);
+  std::string lock = fenplat::GetInstanceLockPath("GABLESTONE5Class", kGameTitle, folder.c_str());
+  EXPECT_EQ(lock.rfind(folder, 0), 0u) << lock;
   std::remove((lock + ".raise").c_str());
   std::string exe = std::string(FEN_BINARY_DIR) + "/gablestone5";
   pid_t pid = fork();
@@ -200,11 +206,12 @@ TEST(Startup, SecondCopyExitsWhileTheLockIsHeld) {
   }
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(fs::exists(lock + ".raise"));  // the running copy is asked to come forward
   fenplat::ReleaseSingleInstance();
+  EXPECT_FALSE(fs::exists(lock)) << "the lock file is removed with the lock";
+  EXPECT_FALSE(fs::exists(lock + ".raise"));
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(fs::exists(lock + ".raise"));  // the running copy is asked to come forward
-  std::remove((lock + ".raise").c_str());
 }
 
 }  // namespace

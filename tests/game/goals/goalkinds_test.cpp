@@ -50,7 +50,7 @@ TEST(GoalKinds, SetDataDefaultsAndRefusals) {
   const struct {
     int type, d1, d2, d3, d4;
     bool ok;
-    int w1, w2, w3, w4;
+    int w1 = 0, w2 = 0, w3 = 0, w4 = 0;  // the words kept (a refusal keeps none)
   } cases[] = {
       {6, 0, 0, 0, 0, true, 1, 0, 0, 0},        {6, -1, 0, 0, 0, false},
       {18, -2, 0, 0, 0, true, -2, 0, 0, 0},     {7, 0, 0, 0, 0, true, 1, 0, 0, 0},

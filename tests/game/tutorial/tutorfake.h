@@ -14,6 +14,7 @@ struct FakeTutorEnv : CTutorEnv {
   int nSub = 2, nTrack = 2, nElapsed = 0, nTimeLeft = 600000, nLevelSecs = 600, nFrame = 20;
   bool bTutorialLevels = true, bTalking = false, bPremium = false;
   int nIdle = 5000, nTalkTime = 0;
+  int nHighest = 1, nPrimeLots = 0;  // the endless track's highest open town, the town's prime lots
   std::vector<std::string> said;
   std::set<std::string> refused;
   std::vector<CTutorLot> lots;
@@ -70,7 +71,7 @@ struct FakeTutorEnv : CTutorEnv {
   void UnlockLot(int) override {}
   void LockAllLots() override {}
   void SetTownInputLock(bool) override {}
-  int CountPrimeLots() override { return 0; }
+  int CountPrimeLots() override { return nPrimeLots; }
   int Random(int) override { return 0; }
   int GetOpenMenu() override { return nOpenMenu; }
   int GetCurrentTab() override { return nTab; }
@@ -105,7 +106,7 @@ struct FakeTutorEnv : CTutorEnv {
   bool HasRentGoalOthersComplete() override { return false; }
   int GetTip(int n) override { return tips[n]; }
   void SetTip(int n, int v) override { tips[n] = v; }
-  int GetHighestUnlocked(int) override { return 1; }
+  int GetHighestUnlocked(int) override { return nHighest; }
   void Force(int n, int) override { ++forced[n]; }
   void ShowArrow(int x, int y, int d, int f, int w, int b) override { arrows.push_back({x, y, d, f, w, b}); }
   void RemoveArrows() override { ++nArrowClears; }

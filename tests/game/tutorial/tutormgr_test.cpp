@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "game/tutorial/tutormgr.h"
@@ -162,6 +163,39 @@ TEST_F(TutorialTest, TheEndlessDamageIntroIsSaidOnceAndOpensTheCompoundTip) {
   Frames(150);
   EXPECT_EQ(Count("EndlessIntro_FirstDamage"), 1);
   EXPECT_EQ(Count("EndlessIntro_CompoundDamage"), 1);
+}
+
+// The endless introductions come in their order, each while the player's furthest town is early
+// enough for it; one town further on, the one it outgrew is left out.
+TEST_F(TutorialTest, TheEndlessIntroductionsFollowEachOtherByTheFurthestTown) {
+  const struct {
+    int nHighest;
+    const char* pszOrder;
+  } rows[] = {
+      {12, "EndlessIntro_PremierLots EndlessIntro_Inspections EndlessIntro_Donations EndlessIntro_Permits"},
+      {13, "EndlessIntro_PremierLots EndlessIntro_Donations EndlessIntro_Permits"},
+      {16, "EndlessIntro_PremierLots EndlessIntro_Permits"},
+      {17, "EndlessIntro_Permits"},
+      {23, ""},
+  };
+  for (const auto& r : rows) {
+    FakeTutorEnv e;
+    TutorEnvScope s{&e};
+    CTutorialMgr m;
+    e.nTrack = 5;
+    e.nElapsed = 20000;
+    e.nHighest = r.nHighest;
+    e.nPrimeLots = 2;
+    m.Init(999);
+    std::string order;
+    for (int i = 0; i < 6; ++i) {
+      e.Quiet(7000);
+      const size_t n = e.said.size();
+      for (int f = 0; f < 5 && e.said.size() == n; ++f) m.Tick();
+      if (e.said.size() > n) order += (order.empty() ? "" : " ") + e.said.back();
+    }
+    EXPECT_EQ(order, r.pszOrder) << "furthest town " << r.nHighest;
+  }
 }
 
 TEST_F(TutorialTest, ArrowsPointAtTheLotsAndButtons) {

@@ -231,7 +231,7 @@ TEST_F(ScriptTest, LevelTipRows) {
     const char* pszKey;
     int nArrowX, nArrowY, nArrowDir;  // the first arrow; dir 0 for none
   } kCases[] = {
-      {"deadline meter", 4, [](FakeTutorEnv& e, CTutorialMgr& m) { e.nElapsed = 3000; }, "DeadlineMeter", 85, 38, 8},
+      {"deadline meter", 4, [](FakeTutorEnv& e, CTutorialMgr&) { e.nElapsed = 3000; }, "DeadlineMeter", 85, 38, 8},
       {"second cottage without a lot", 4,
        [](FakeTutorEnv& e, CTutorialMgr& m) {
          e.nElapsed = 61000;
@@ -252,14 +252,14 @@ TEST_F(ScriptTest, LevelTipRows) {
          e.lots = {MakeLot(18, 1, 1, 1)};
        },
        "ExplainHouseAppealIcon", 130, 370, 9},
-      {"premium only in the premium edition", 26, [](FakeTutorEnv& e, CTutorialMgr& m) { e.nElapsed = 8000; }, "", 0, 0, 0},
+      {"premium only in the premium edition", 26, [](FakeTutorEnv& e, CTutorialMgr&) { e.nElapsed = 8000; }, "", 0, 0, 0},
       {"premium", 26,
        [](FakeTutorEnv& e, CTutorialMgr&) {
          e.nElapsed = 8000;
          e.bPremium = true;
        },
        "PremiumLevelsUnlocked", 0, 0, 0},
-      {"no script on level 6", 6, [](FakeTutorEnv& e, CTutorialMgr& m) { e.nElapsed = 100000; }, "", 0, 0, 0},
+      {"no script on level 6", 6, [](FakeTutorEnv& e, CTutorialMgr&) { e.nElapsed = 100000; }, "", 0, 0, 0},
   };
   for (const auto& k : kCases) {
     FakeTutorEnv e;

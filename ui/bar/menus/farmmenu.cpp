@@ -9,11 +9,11 @@
 namespace {
 
 enum : int {
-  kCmdUpgrade = 3027,
-  kCmdDemolish = 3029,
-  kCmdLandscape = 3035,
-  kCmdRestore = 3036,
-  kCmdHarvest = 3037,
+  kCmdUpgrade = kLotCmdUpgrade,
+  kCmdDemolish = kLotCmdDemolish,
+  kCmdLandscape = kLotCmdLandscape,
+  kCmdRestore = kLotCmdRestore,
+  kCmdHarvest = kLotCmdHarvest,
 };
 
 const char* Pick(bool b, const char* pszYes, const char* pszNo) { return b ? pszYes : pszNo; }
@@ -29,25 +29,14 @@ bool CBarMenuFarm::HarvestGateOpen() {
 bool CBarMenuFarm::OnCommand(int nCommand) {
   CPlot* pLot = GetLot();
   if (!pLot) return false;
-  switch (nCommand) {
-    case kCmdUpgrade:
-      g_BottomBar.OpenMenu(41, true);
-      return true;
-    case kCmdDemolish:
-      pLot->StartDemolish();
-      break;
-    case kCmdLandscape:
-      pLot->StartLandscape();
-      break;
-    case kCmdRestore:
-      pLot->StartRestore();
-      break;
-    case kCmdHarvest:
-      pLot->StartHarvest();
-      break;
-    default:
-      return false;
+  if (nCommand == kCmdUpgrade) {
+    g_BottomBar.OpenMenu(41, true);
+    return true;
   }
+  // A farm's menu shows no repair, inspection or permit button.
+  if (nCommand != kCmdDemolish && nCommand != kCmdLandscape && nCommand != kCmdRestore && nCommand != kCmdHarvest)
+    return false;
+  StartLotJob(*pLot, nCommand);
   g_PlotMgr.ShowPlotMenu(pLot, true);
   return true;
 }

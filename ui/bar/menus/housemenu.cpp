@@ -11,19 +11,19 @@
 namespace {
 
 enum : int {
-  kCmdBuy = 3024,
-  kCmdSell = 3025,
-  kCmdUnlist = 3026,
-  kCmdUpgrade = 3027,
-  kCmdRepair = 3028,
-  kCmdDemolish = 3029,
-  kCmdInspect = 3030,
-  kCmdPermit = 3031,
-  kCmdBuyHigh = 3032,
-  kCmdBuyLow = 3033,
-  kCmdPaint = 3034,
-  kCmdLandscape = 3035,
-  kCmdRestore = 3036,
+  kCmdBuy = kLotCmdBuy,
+  kCmdSell = kLotCmdSell,
+  kCmdUnlist = kLotCmdUnlist,
+  kCmdUpgrade = kLotCmdUpgrade,
+  kCmdRepair = kLotCmdRepair,
+  kCmdDemolish = kLotCmdDemolish,
+  kCmdInspect = kLotCmdInspect,
+  kCmdPermit = kLotCmdPermit,
+  kCmdBuyHigh = kLotCmdBuyHigh,
+  kCmdBuyLow = kLotCmdBuyLow,
+  kCmdPaint = kLotCmdPaint,
+  kCmdLandscape = kLotCmdLandscape,
+  kCmdRestore = kLotCmdRestore,
 };
 
 bool OnMarket(const CPlot& lot) { return lot.m_nState == kPlotForSale || lot.m_nState == kPlotOffer; }
@@ -60,18 +60,6 @@ bool CBarMenuHouse::OnCommand(int nCommand) {
     case kCmdUpgrade:
       g_BottomBar.OpenMenu(42, true);
       return true;
-    case kCmdRepair:
-      pLot->StartRepair();
-      break;
-    case kCmdDemolish:
-      pLot->StartDemolish();
-      break;
-    case kCmdInspect:
-      pLot->StartInspect();
-      break;
-    case kCmdPermit:
-      pLot->BuyPermit();
-      break;
     case kCmdBuyHigh:
       bShow = pLot->BuyWithHighOffer();
       break;
@@ -81,11 +69,8 @@ bool CBarMenuHouse::OnCommand(int nCommand) {
     case kCmdPaint:
       g_BottomBar.OpenMenu(20, true);
       return true;
-    case kCmdLandscape:
-      pLot->StartLandscape();
-      break;
-    case kCmdRestore:
-      pLot->StartRestore();
+    default:
+      StartLotJob(*pLot, nCommand);
       break;
   }
   if (bShow) g_PlotMgr.ShowPlotMenu(pLot, true);

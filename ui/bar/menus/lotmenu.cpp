@@ -116,3 +116,16 @@ void CLotMenu::MakeHouseTitle(const CPlot& lot, const char* pszRundownKey, bool 
   else
     std::snprintf(psz, nSize, "%s (%s)", szName, szState);
 }
+
+bool CLotMenu::StartLotJob(CPlot& lot, int nCommand) {
+  switch (nCommand) {
+    case kLotCmdRepair: lot.StartRepair(); return true;
+    case kLotCmdDemolish: lot.StartDemolish(); return true;
+    case kLotCmdInspect: lot.StartInspect(); return true;
+    case kLotCmdPermit: lot.BuyPermit(); return true;
+    case kLotCmdLandscape: lot.StartLandscape(); return true;
+    case kLotCmdRestore: lot.StartRestore(); return true;
+    case kLotCmdHarvest: lot.StartHarvest(); return true;
+    default: return false;
+  }
+}

@@ -10,8 +10,29 @@
 
 class CPlot;
 
+// The buttons of a house's and a farm's menu (the farm's are the same buttons where they share one).
+enum : int {
+  kLotCmdBuy = 3024,
+  kLotCmdSell = 3025,
+  kLotCmdUnlist = 3026,
+  kLotCmdUpgrade = 3027,
+  kLotCmdRepair = 3028,
+  kLotCmdDemolish = 3029,
+  kLotCmdInspect = 3030,
+  kLotCmdPermit = 3031,
+  kLotCmdBuyHigh = 3032,
+  kLotCmdBuyLow = 3033,
+  kLotCmdPaint = 3034,
+  kLotCmdLandscape = 3035,
+  kLotCmdRestore = 3036,
+  kLotCmdHarvest = 3037,
+};
+
 class CLotMenu : public CBarMenu {
  public:
+  // Starts the job or pays the permit a button of the lot's menu asks for; false for a button
+  // that starts none of them.
+  static bool StartLotJob(CPlot& lot, int nCommand);
   int GetTab() const override { return 6; }
   // Hovering redraws the whole plate for the button under the pointer.
   bool OnHover(int) override { return OnHoverRedraw(); }

@@ -132,7 +132,9 @@ TEST(ConstructMenus, StoneMasonWaitsForItsLevel) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->bDisabled, c.bDisabled) << c.nTrack << " " << c.nLevel;
     // On the career the Stone Mason is offered from level 12 too, so there it also shows locked.
-    if (c.nTrack != 2) EXPECT_EQ(p->sSet, "GAME_BAR_BUTTONS_STONEMASON");
+    if (c.nTrack != 2) {
+      EXPECT_EQ(p->sSet, "GAME_BAR_BUTTONS_STONEMASON");
+    }
   }
 }
 

@@ -203,7 +203,9 @@ TEST(ResourceMenus, MaterialPacksOnTutorialLevelsAndTheirRefusals) {
     w.Hover(c.nPressed);
     w.Press();
     EXPECT_EQ(w.env.Count("say "), c.pszSaid ? 1 : 0);
-    if (c.pszSaid) EXPECT_TRUE(w.env.Has(c.pszSaid));
+    if (c.pszSaid) {
+      EXPECT_TRUE(w.env.Has(c.pszSaid));
+    }
   }
 }
 
