@@ -29,3 +29,10 @@ set_tests_properties(HeadlessRun300Frames HeadlessRunWithScript HeadlessRunRefus
 add_test(NAME WindowUnderXvfb COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/shell_window.sh $<TARGET_FILE:gablestone5>)
 set_tests_properties(WindowUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60
                      ENVIRONMENT "XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/xdg-shell-x;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
+
+# A first start in full screen on an X server with no window manager: the frame covers the screen.
+add_test(NAME FullScreenFirstStartOnABareXServer
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/fullscreen_first_start.sh $<TARGET_FILE:gablestone5>
+                 ${CMAKE_CURRENT_BINARY_DIR}/fullscreen-first-start)
+set_tests_properties(FullScreenFirstStartOnABareXServer PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
+                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")

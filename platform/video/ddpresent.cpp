@@ -198,6 +198,16 @@ void ApplyFullScreen() {
     SDL_Log("SDL_SetWindowFullscreen failed: %s", SDL_GetError());
     return;
   }
+  // Without a window manager the request leaves the window where it was placed in a window,
+  // with the display's size: it is placed over the display again.
+  if (p.bFullScreen) {
+    SDL_Rect rcDisplay;
+    const int nDisplay = SDL_GetWindowDisplayIndex(pWindow);
+    if (nDisplay >= 0 && SDL_GetDisplayBounds(nDisplay, &rcDisplay) == 0) {
+      SDL_SetWindowPosition(pWindow, rcDisplay.x, rcDisplay.y);
+      SDL_SetWindowSize(pWindow, rcDisplay.w, rcDisplay.h);
+    }
+  }
   p.bFullScreenApplied = p.bFullScreen;
   p.bForce = true;
 }
