@@ -32,6 +32,7 @@
 #include "game/util/gameutil.h"
 #include "game/util/iniutil.h"
 #include "game/profile/options.h"
+#include "game/levels/levelmgr.h"
 #include "game/profile/user.h"
 #include "game/scores/highscore.h"
 #include "screens/msgbox/sysmsgbox.h"
@@ -418,6 +419,8 @@ bool CGameMgr::Init(CFenWnd* pWnd, const char* pszStartString) {
   DebugLog("Loading option settings...\n");
   LoadOptions();
   DebugLog("Initializing and loading the user manager...\n");
+  // A track is passed or perfect over the levels its table holds.
+  CUser::SetTrackLevelCounter(GetNumLevelsOfTrack);
   g_UserList.Clear();
   g_UserList.ReadIni(g_szIniPath);
   g_UserList.EnsureDefaultUser();

@@ -114,8 +114,9 @@ int AniAlphaForward(CSprite* p) {
   return 1;
 }
 
-bool AnyPress(bool bWithRight) {
-  return g_LogicInput.bClick || g_LogicInput.bKey || g_LogicInput.bPageClick || (bWithRight && g_LogicInput.bRightClick);
+// A click or page click of this frame; with bAll also a right click or a key.
+bool AnyPress(bool bAll) {
+  return g_LogicInput.bClick || g_LogicInput.bPageClick || (bAll && (g_LogicInput.bRightClick || g_LogicInput.bKey));
 }
 
 // The pop-up hints: fade in, wait for their dismissal, fade out and leave.
@@ -127,7 +128,7 @@ struct HintStyle {
   int nSleepBeforeRemoveMs;  // -1: removed at the end of the fade out
   bool bEarliestAfterOneSecond;
   bool bPartySubStates;
-  bool bRightClick;
+  bool bRightClickAndKey;  // else only clicks dismiss it
   bool bMouseTest;
   bool bFollowCursor;
 };
@@ -160,7 +161,7 @@ int Hint(CSprite* p, const HintStyle& s) {
       break;
     case kStateIdle: {
       bool bGo = Now() >= W(p, kLwExpiry) || !HintSubStateOk(s);
-      if (!bGo && Now() >= W(p, kLwEarliest)) bGo = AnyPress(s.bRightClick);
+      if (!bGo && Now() >= W(p, kLwEarliest)) bGo = AnyPress(s.bRightClickAndKey);
       if (!bGo && s.bMouseTest) bGo = !PointInSpriteRect(p, g_LogicInput.nMouseX, g_LogicInput.nMouseY + 32, 16, 16);
       if (bGo) {
         SetWindow(p, Now(), s.nFadeOutMs);
@@ -476,11 +477,11 @@ int PopupPartyHintLogic(CSprite* p) {
 namespace {
 
 // The developer's demolition round picks one lot at a time: the player's idle rental houses first,
-// then the rundown ones, then the idle businesses.
+// then the damaged ones, then the idle businesses.
 CPlot* PickDemolishCheatLot() {
   const struct {
     int nCategory, nState;
-  } kTiers[] = {{kCategoryHouse, kPlotNormal}, {kCategoryHouse, kPlotRundown}, {kCategoryBusiness, kPlotNormal}};
+  } kTiers[] = {{kCategoryHouse, kPlotNormal}, {kCategoryHouse, kPlotDamaged}, {kCategoryBusiness, kPlotNormal}};
   for (const auto& t : kTiers) {
     CPlot* aPick[CPlotMgr::kMaxPlots];
     int n = 0;

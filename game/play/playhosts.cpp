@@ -195,7 +195,9 @@ bool CPlaySignHost::IsEndless() const { return g_nGameMode == 1; }
 bool CPlaySignHost::IsTutorialLevel() const { return IsCurrentTutorialLevel(); }
 bool CPlaySignHost::IsTrackJustCompleted() const {
   const int t = g_nCurrentTrack;
-  return t >= 0 && t < CUser::kTracks && g_CurrentUser.IsTrackPassed(t) && !g_CurrentUser.m_aDidFinishedGame[t];
+  if (t < 0 || t >= CUser::kTracks) return false;
+  const CUser& u = g_CurrentUser;
+  return (u.IsTrackPerfect(t) && !u.m_aDidFinishedGamePerfect[t]) || (u.IsTrackPassed(t) && !u.m_aDidFinishedGame[t]);
 }
 bool CPlaySignHost::IsLastLevelOfTrack() const { return g_nLevel >= GetNumLevelsOfTrack(g_nCurrentTrack); }
 bool CPlaySignHost::IsCityComplete() const { return g_bCityComplete; }
@@ -206,6 +208,13 @@ bool CPlaySignHost::IsTrackEndAcknowledged() const {
 int CPlaySignHost::GetLevel() const { return g_nLevel; }
 int CPlaySignHost::GetTrack() const { return g_nCurrentTrack; }
 bool CPlaySignHost::IsTrackPerfect() const { return g_CurrentUser.IsTrackPerfect(g_nCurrentTrack); }
+void CPlaySignHost::MarkTrackFinished() {
+  const int t = g_nCurrentTrack;
+  if (t < 0 || t >= CUser::kTracks) return;
+  g_CurrentUser.m_aDidFinishedGame[t] = true;
+  if (g_CurrentUser.IsTrackPerfect(t)) g_CurrentUser.m_aDidFinishedGamePerfect[t] = true;
+  g_bCampaignEnded = true;
+}
 uint32_t CPlaySignHost::GetElapsedMs() const { return g_dwLevelElapsed; }
 bool CPlaySignHost::IsWonInExpertTime() const {
   if (IsCurrentTutorialLevel()) return false;

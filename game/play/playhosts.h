@@ -91,6 +91,7 @@ class CPlaySignHost : public ISignHost {
   int GetLevel() const override;
   int GetTrack() const override;
   bool IsTrackPerfect() const override;
+  void MarkTrackFinished() override;
   uint32_t GetElapsedMs() const override;
   bool IsWonInExpertTime() const override;
 };

@@ -7,6 +7,7 @@
 #include "engine/gui/fengui.h"
 #include "engine/libs/DDrawMgr/blitlevel.h"
 #include "engine/sprite/sprite.h"
+#include "engine/sprite/spritemgr.h"
 #include "engine/util/fenlog.h"
 #include "game/core/debugkeys.h"
 #include "game/core/gamecmds.h"
@@ -52,9 +53,14 @@ bool KeyHeld(int nKey) { return (GetAsyncKeyState(nKey) & 0x8000) != 0; }
 // A talk may be skipped once its line is up.
 bool CanSkip(const CPerson& p) { return p.m_bTalking && static_cast<int32_t>(g_dwGameClock - p.m_dwStartTime) >= 0; }
 
-bool HitPerson(int nGroup, int x, int y, int nAdjustY) {
-  CSprite* p = FindSpriteInGroupByState(nGroup, CPerson::kStatePresent);
-  return p && PointInSpriteRect(p, x, y - nAdjustY, 0, 0);
+// The click lands on a part of a person (body or bubble) that stands on screen: the part's state
+// is the person's own, its sprite only draws it.
+bool HitPerson(int nGroup, const CPersonPart& part, int x, int y, int nAdjustY) {
+  CSpriteMgr* pMgr = GetGameSpriteMgr();
+  if (!pMgr || part.nState != CPerson::kStatePresent) return false;
+  for (CSprite* p = pMgr->GetHead(); p; p = p->m_pNext)
+    if (p->GetId() == nGroup && PointInSpriteRect(p, x, y - nAdjustY, 0, 0)) return true;
+  return false;
 }
 
 void QuitConfirmation() {
@@ -230,11 +236,11 @@ bool CPlayState::OnLButtonDown(WPARAM keyFlags, int x, int y) {
   if (m_nSub == kSubFrozen) return true;
   g_bClicked = g_bLeftClicked = true;
   g_ptLastClick = {x, y};
-  if (HitPerson(5701, x, y, -14) || HitPerson(5703, x, y, 0)) {
+  if (HitPerson(5701, g_Mayor.GetBody(), x, y, -14) || HitPerson(5703, g_Mayor.GetBubble(), x, y, 0)) {
     g_Mayor.ShortenTalk();
     return true;
   }
-  if (HitPerson(5704, x, y, 0) || HitPerson(5706, x, y, 0)) {
+  if (HitPerson(5704, g_Worker.GetBody(), x, y, 0) || HitPerson(5706, g_Worker.GetBubble(), x, y, 0)) {
     g_Worker.ShortenTalk();
     return true;
   }
@@ -399,7 +405,12 @@ bool CPlayState::OnOwnCommand(int nId, LPARAM lParam) {
     case kCmdOpenBarMenu: g_BottomBar.OpenMenu(nParam, false); return true;
     case kCmdCycleBarMode: g_BottomBar.CycleMode(); return true;
     case 45233: Update(); GetPlayTutorial()->SkipTutorial(); return true;
-    case 45234: return true;
+    case 45234:
+      // The developers' demolition round.
+      if (m_nSub == kSubPlay) {
+        if (CSpriteMgr* pMgr = GetGameSpriteMgr()) pMgr->AddSpriteByLogicName(2401, 0, 0, 0, "DemolishCheatLogic", 0);
+      }
+      return true;
     case 45235: ShowSign(kSignGift, 0); return true;
     case 45238:
       ++g_nLevel;

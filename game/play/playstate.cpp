@@ -14,6 +14,7 @@
 #include "engine/gui/fengui.h"
 #include "engine/gui/fenguisprite.h"
 #include "engine/libs/DDrawMgr/blitlevel.h"
+#include "engine/libs/DDrawMgr/ddrawmgr.h"
 #include "engine/kiln/kilngame.h"
 #include "engine/kiln/ressets.h"
 #include "engine/libs/DSndMgr/dsndmgr.h"
@@ -211,6 +212,9 @@ bool CPlayState::Init(int nId, int a, int b, int c) {
   g_PlayPage.Clear();
   g_PlayPage.Init(g_hMainWnd, nullptr);
   g_BarPlayInput.pPage = &g_PlayPage;
+  // The mayor's bubble reads the play screen's click of the frame.
+  CPerson::SetClickFlag(&g_bClicked);
+  g_PlotMgr.SetTownMap(&GetPlayTownMap());
   GetPlaySigns().Term();
   playworld::InitMusicChannel(g_nMusicVolume);
   if (!g_bTravel) GetPlayTutorial()->Init();
@@ -219,7 +223,7 @@ bool CPlayState::Init(int nId, int a, int b, int c) {
   g_ptLastClick = {-1, -1};
   g_bNoAutoSave = false;
   ClearPlayInputFlags();
-  g_bLevelEnding = g_bCityComplete = false;
+  g_bLevelEnding = g_bCityComplete = g_bCampaignEnded = false;
   g_bPlayEntered = true;
   m_dwAutoSaveTimer = 0;
   g_nMusicTrack = 0;
@@ -739,7 +743,11 @@ void CPlayState::Term() {
     if (!WriteSaveFile()) g_Log.Print("CPlayState::Term() - the saved game could not be written!\n");
   }
   if (!GetSaveFileWriter().Wait()) g_Log.Print("CPlayState::Term() - the last background save could not be written\n");
-  if (Engine()) FadeOutMusic(3000);
+  if (CKilnGame* p = Engine()) {
+    // The level's effects and job loops end with it; the ambient and the music fade.
+    if (CSoundSets* pSounds = p->GetSoundSets()) pSounds->StopAllExcept(CMusicChannel::kGroupMask);
+    FadeOutMusic(3000);
+  }
   if (g_PlayDebugKeys.HasDevHelp()) g_bCheated = true;
   GetPlayTutorial()->CloseTalkTest();
   g_PlotMgr.Term();
@@ -753,6 +761,7 @@ void CPlayState::Term() {
   g_PlayerRes.Reset();
   g_Mayor.Term();
   g_Worker.Term();
+  CPerson::SetClickFlag(nullptr);
   g_RadiusSelection.Clear();
   if (!g_bTravel) {
     g_PlayDebugKeys.Clear();
@@ -899,11 +908,20 @@ const char* CPlayState::BlitLevelName(int nLevel) {
   }
 }
 
+const char* CPlayState::DepthName(int nDepth, bool b565, bool b555) {
+  switch (nDepth) {
+    case 32: return "32 bit";
+    case 24: return "24 bit";
+    case 16: return b565 ? "16 bit 565" : b555 ? "16 bit 555" : "16 bit ???";
+    default: return "Unknown Depth";
+  }
+}
+
 void CPlayState::DrawFpsInfo() {
   CKilnGame* p = Engine();
   if (!p) return;
   const int nDepth = p->GetScreenDepth();
-  const char* pszDepth = nDepth == 32 ? "32 bit" : nDepth == 24 ? "24 bit" : nDepth == 16 ? "16 bit 565" : "Unknown Depth";
+  const char* pszDepth = DepthName(nDepth, IsLayout565(), IsLayout555());
   char szLine[128];
   std::snprintf(szLine, sizeof szLine, "Fps=%i Blit=%s Video=%s", GetGameStateHost() ? GetGameStateHost()->GetFps() : 0,
                 BlitLevelName(GetBlitLevel()), pszDepth);
@@ -962,6 +980,7 @@ namespace {
 
 // What a new or restored display loses of the world's pictures.
 void RedrawWorldPictures() {
+  RedrawPopupTipSign();
   GetPlayTownMap().ReloadBackdrop();
   g_Mayor.RedrawBubble();
   g_Worker.RedrawBubble();

@@ -95,6 +95,8 @@ class CPlayState : public CGameState, public CSavedPlay {
   void ShowRequestedTipSign();
   void DrawFpsInfo();
   static const char* BlitLevelName(int nLevel);
+  // The display depth as the developers' overlay names it; a 16-bit one by its pixel layout.
+  static const char* DepthName(int nDepth, bool b565, bool b555);
 
   // The income speed of a town appeal.
   static float IncomeSpeedOfAppeal(int nAppeal);

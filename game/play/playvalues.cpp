@@ -29,6 +29,7 @@ bool g_bNoAutoSave = false;
 bool g_bTravel = false;
 bool g_bLevelEnding = false;
 bool g_bCityComplete = false;
+bool g_bCampaignEnded = false;
 bool g_bHasBlacksmith = false;
 bool g_bFpsInfo = false;
 bool g_bFirstFrame = false;

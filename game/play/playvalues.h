@@ -33,6 +33,8 @@ extern bool g_bNoAutoSave;
 extern bool g_bTravel;
 extern bool g_bLevelEnding;
 extern bool g_bCityComplete;
+// The end-campaign sign has acknowledged the end of the track in this play state.
+extern bool g_bCampaignEnded;
 extern bool g_bHasBlacksmith;
 extern bool g_bFpsInfo;
 extern bool g_bFirstFrame;

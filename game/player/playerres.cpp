@@ -47,6 +47,7 @@ constexpr int kModelQuarry = 9;
 constexpr int kModelRecycling = 19;
 constexpr int kModelTaxOffice = 40;
 constexpr int kCategoryRental = 1;
+constexpr int64_t kMaxEarnings = 999999999999LL;
 
 void Count(int32_t CGoalCounters::*pCounter, int nAmount) { CountAction(pCounter, nAmount); }
 
@@ -65,10 +66,12 @@ bool TutorialRunningOnLevel() {
   return pPlay && pPlay->IsTutorialLevel() && pPlay->IsTutorialRunning();
 }
 
-// Adds within 0..nMax; nothing once the value is at or above the limit.
-void AddWithin(int32_t& nValue, int nAmount, int nMax) {
-  if (nValue >= nMax) return;
+// Adds within 0..nMax; nothing once the value is at or above the limit. Returns what was added.
+int AddWithin(int32_t& nValue, int nAmount, int nMax) {
+  if (nValue >= nMax) return 0;
+  const int32_t nBefore = nValue;
   nValue = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(nValue) + nAmount, 0, nMax));
+  return nValue - nBefore;
 }
 
 bool TierCost(const CPurchaseTier* pTier, bool bHalved, int* pCost, int* pAmount, int* pSeconds) {
@@ -283,31 +286,34 @@ bool CPlayerRes::CanBuildHotel() const {
   return (m_dwFlags & kFlagHotelBuilt) != 0 || CountUpgraded(kCategoryRental, 0) > 3;
 }
 
-void CPlayerRes::AddMoneyCapped(int nAmount, bool bEarnings) {
-  AddWithin(m_nMoney, nAmount, kMaxMoney);
-  Count(&CGoalCounters::m_nMoneyGained, nAmount);
-  // The tutorial levels and the endless game stay out of the career's earnings.
+int CPlayerRes::AddMoneyCapped(int nAmount, bool bEarnings) {
+  const int nAdded = AddWithin(m_nMoney, nAmount, kMaxMoney);
+  Count(&CGoalCounters::m_nMoneyGained, nAdded);
+  // The tutorial levels and the endless game stay out of the career's earnings, which only the
+  // level's counters keep; the level's end hands them on to the profile.
   if (bEarnings && g_nGameMode != 1 && !OnTutorialLevel()) {
-    for (CGoalCounters* pCounters : {&g_LevelCounters, &g_GameCounters}) {
-      int64_t& nEarnings = pCounters->m_nEarnings;
-      nEarnings = nAmount > 0 && nEarnings > INT64_MAX - nAmount ? INT64_MAX : nEarnings + nAmount;
-    }
+    int64_t& nEarnings = g_LevelCounters.m_nEarnings;
+    nEarnings = std::min<int64_t>(nEarnings + nAdded, kMaxEarnings);
   }
+  return nAdded;
 }
 
-void CPlayerRes::AddCapped999999(int nAmount) {
-  AddWithin(m_nMaterials, nAmount, kMaxMaterials);
-  Count(&CGoalCounters::m_nMaterialsGained, nAmount);
+int CPlayerRes::AddCapped999999(int nAmount) {
+  const int nAdded = AddWithin(m_nMaterials, nAmount, kMaxMaterials);
+  Count(&CGoalCounters::m_nMaterialsGained, nAdded);
+  return nAdded;
 }
 
-void CPlayerRes::AddWorkersCapped(int nAmount) {
-  AddWithin(m_nWorkers, nAmount, kMaxPeople);
-  Count(&CGoalCounters::m_nWorkersGained, nAmount);
+int CPlayerRes::AddWorkersCapped(int nAmount) {
+  const int nAdded = AddWithin(m_nWorkers, nAmount, kMaxPeople);
+  Count(&CGoalCounters::m_nWorkersGained, nAdded);
+  return nAdded;
 }
 
-void CPlayerRes::AddFarmersCapped(int nAmount) {
-  AddWithin(m_nFarmers, nAmount, kMaxPeople);
-  Count(&CGoalCounters::m_nWorkersGained, nAmount);
+int CPlayerRes::AddFarmersCapped(int nAmount) {
+  const int nAdded = AddWithin(m_nFarmers, nAmount, kMaxPeople);
+  Count(&CGoalCounters::m_nWorkersGained, nAdded);
+  return nAdded;
 }
 
 bool CPlayerRes::Deliver(CTimedJob& job, int nTab, int nMenu1, int nMenu2) {

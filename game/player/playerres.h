@@ -57,13 +57,14 @@ class CPlayerRes {
   int CountUpgraded(int nCategory, int nMinParts) const;
   bool CanBuildHotel() const;
 
-  // Add and stop at the limit; nothing is added once the value is at it. The amounts count in
-  // the level's and the game's action counters; earnings count as career earnings outside the
-  // endless game and the tutorial levels.
-  void AddMoneyCapped(int nAmount, bool bEarnings);
-  void AddCapped999999(int nAmount);
-  void AddWorkersCapped(int nAmount);
-  void AddFarmersCapped(int nAmount);
+  // Add and stop at the limit; nothing is added once the value is at it. What was really added is
+  // returned and counts in the level's and the game's action counters; earnings count in the
+  // level's career earnings (at most 999,999,999,999) outside the endless game and the tutorial
+  // levels.
+  int AddMoneyCapped(int nAmount, bool bEarnings);
+  int AddCapped999999(int nAmount);
+  int AddWorkersCapped(int nAmount);
+  int AddFarmersCapped(int nAmount);
 
   int32_t m_nMoney = 0;
   int32_t m_nWorkers = 0;

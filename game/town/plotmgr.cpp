@@ -18,6 +18,7 @@
 #include "game/core/gamestatics.h"
 #include "game/levels/levelmgr.h"
 #include "game/town/saveword.h"
+#include "game/town/sprites/townmap.h"
 #include "game/player/timedjob.h"
 #include "game/util/spritegroups.h"
 
@@ -82,8 +83,11 @@ void CPlotMgr::Term() {
   RemoveSpriteGroup(kDecorGroup, false);
   StopJobSounds();
   for (CPlot& lot : m_aPlots) lot.Term();
+  if (m_pMap) m_pMap->Clear();
   Reset();
 }
+
+bool CPlotMgr::DrawMapTitle() { return m_pMap && m_pMap->DrawMapTitle(); }
 
 void CPlotMgr::Reset() {
   m_nSelected = m_nHovered = kNoPlot;

@@ -16,6 +16,7 @@
 class CFenInfo;
 class CLevelMgr;
 class CRezMgr;
+class CTownMap;
 
 class CPlotMgr : public CPlotCounts, public CTownQueries {
  public:
@@ -158,6 +159,10 @@ class CPlotMgr : public CPlotCounts, public CTownQueries {
   void SetResources(const CPlayerRes* pRes) { m_pRes = pRes; }
   // The archives the files come from (the game's own by default).
   void SetArchives(CRezMgr* pRez) { m_pRez = pRez; }
+  // The town's backdrop, set by the screen that shows the town: Term clears it, and its title
+  // strip above the bar is drawn again from it (false without one).
+  void SetTownMap(CTownMap* pMap) { m_pMap = pMap; }
+  bool DrawMapTitle();
 
   // The town the house records see (set while the manager lives).
   CHouseTown* GetHouseTownSide() { return &m_HouseSide; }
@@ -205,6 +210,7 @@ class CPlotMgr : public CPlotCounts, public CTownQueries {
   CTownLevel m_Level;
   const CPlayerRes* m_pRes = nullptr;
   CRezMgr* m_pRez = nullptr;
+  CTownMap* m_pMap = nullptr;
   int (*m_pfnRandomRange)(int, int) = nullptr;
   int (*m_pfnRand)() = nullptr;
   CHouseSide m_HouseSide{*this};

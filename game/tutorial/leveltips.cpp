@@ -117,14 +117,15 @@ const Row kLevel5[] = {
 };
 
 const Row kLevel7[] = {
-    // One flood is forced, once: the event may strike a farm instead, and forcing it again every
-    // frame would flood the player's farms one after the other.
+    // The flood is forced every frame until it strikes one of the player's houses: the lesson is
+    // about a flooded house, and the event may strike a farm first.
     [](CTutorCtx& c) {
       if (c.C(97) != 0 || Elapsed(c) < 15000) return false;
-      if (c.C(98) == 0) {
-        c.e.Force(kForceSmoke, 0);
-        c.C(98) = 1;
+      if (c.PlayerCatState(kCatHouse, kLotFlooded) > 0) {
+        c.C(97) = 1;
+        return false;
       }
+      c.e.Force(kForceSmoke, 0);
       if (c.PlayerCatState(kCatHouse, kLotFlooded) > 0) c.C(97) = 1;
       return false;
     },

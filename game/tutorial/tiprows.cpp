@@ -295,11 +295,9 @@ const CTipRow kEndless[] = {
        }
        return c.Grow(82) > 2000 && EndlessReady(c);
      },
-     // Said once: it marks the damage tip seen, which also opens the compound-damage tip.
-     [](CTutorCtx& c) {
-       c.m.PointAtPlotsByState(kLotDamaged, 1, false, 1, 0);
-       c.RaiseTip(15);
-     },
+     // Nothing marks it said: while the damage tip stays unseen (the pop-up tip marks it) and the
+     // house stays damaged, the mayor comes back to it whenever he is ready.
+     [](CTutorCtx& c) { c.m.PointAtPlotsByState(kLotDamaged, 1, false, 1, 0); },
      nullptr},
     {"EndlessIntro_PremierLots", 0, 0, false,
      [](CTutorCtx& c) {

@@ -94,7 +94,7 @@ std::vector<CTutorLot> CTutorEnv::GetLots() {
       l.nX = p->m_nX, l.nY = p->m_nY, l.nState = p->m_nState;
       l.nOwner = p->m_House.m_nOwner, l.nModel = p->m_House.m_nModel, l.nCategory = p->GetCategory();
       l.nJob = p->m_Job.m_nType, l.bJobActive = p->m_Job.m_bActive;
-      l.nProgress = static_cast<int>(p->m_Job.GetProgress() * 100);
+      l.nProgress = static_cast<int>(p->m_Job.GetProgress());
       l.dwStateTime = p->m_dwStateTime, l.bRundown = p->m_House.m_bRundown;
       l.bLandscaped = p->m_House.m_bLandscaped, l.nDamage = p->m_House.m_nDamage;
       l.nParts = p->m_House.GetNumUpgrades(), l.nOfferHigh = p->m_House.GetOfferHigh();

@@ -584,12 +584,12 @@ bool (*const kTail3[])(CTutorCtx&) = {
       ++c.C(45);
       return true;
     },
-    // The sell reminder keeps a timer of its own (92), apart from the materials reminder's.
+    // The sell reminder runs on the materials reminder's timer (86).
     [](CTutorCtx& c) {
       if (c.C(44) != 0 || !Ready(c) || c.e.GetCount(kCountConstructed) <= 1 ||
           c.e.GetCount(kCountSold) != c.C(43) || c.PlayerCatState(kCatHouse, kLotForSale) != 0)
         return false;
-      if (c.Grow(92) <= 2000 || !c.Say("TutSellReminder")) return false;
+      if (c.Grow(86) <= 2000 || !c.Say("TutSellReminder")) return false;
       ++c.C(44);
       return true;
     },

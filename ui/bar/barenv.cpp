@@ -16,6 +16,7 @@
 #include "game/core/gameframe.h"
 #include "game/core/gameglobals.h"
 #include "game/core/kilnseam.h"
+#include "game/goals/goalmgr.h"
 #include "game/player/timedjob.h"
 #include "game/util/soundcues.h"
 #include "game/tutorial/tutorenv.h"
@@ -52,7 +53,7 @@ bool CBarEnv::IsTutorialLevel() { return g_BarPlayInput.bTutorialLevel; }
 POINT CBarEnv::GetPointer() { return g_ptMouse; }
 bool CBarEnv::WasLeftPressed() { return g_BarPlayInput.bLeftPressed; }
 POINT CBarEnv::GetPressPoint() { return g_BarPlayInput.ptPress; }
-void CBarEnv::UpdateGoals() {}
+void CBarEnv::UpdateGoals() { g_GoalMgr.Update(); }
 
 bool CBarEnv::PostCommand(int nCommand, LPARAM lParam) {
   return PostMessageA(g_hMainWnd, WM_COMMAND, static_cast<WPARAM>(nCommand), lParam) != 0;

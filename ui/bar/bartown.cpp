@@ -9,7 +9,7 @@ class CPlotMgrBarTown : public CBarTown {
  public:
   void Deselect() override { g_PlotMgr.Deselect(); }
   // The town draws its map title with its backdrop.
-  void DrawMapTitle() override {}
+  void DrawMapTitle() override { g_PlotMgr.DrawMapTitle(); }
   void LockAllPlots() override { g_PlotMgr.LockAllPlots(); }
   void UnlockAllPlots() override { g_PlotMgr.UnlockAllPlots(); }
   void SetTownInputLock(bool bLocked) override { g_PlotMgr.SetInputBlocked(bLocked); }

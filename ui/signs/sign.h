@@ -27,6 +27,9 @@ class ISignHost {
   virtual int GetLevel() const = 0;
   virtual int GetTrack() const = 0;
   virtual bool IsTrackPerfect() const = 0;
+  // The end-campaign sign acknowledges the end of the track: the profile's finished flag (and
+  // perfect flag for a perfect track) and the play state's campaign-ended flag.
+  virtual void MarkTrackFinished() {}
   // What the pass sign writes: the level's elapsed time, and whether it was won within the
   // expert time (never on a tutorial level).
   virtual uint32_t GetElapsedMs() const { return 0; }

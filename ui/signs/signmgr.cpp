@@ -27,7 +27,8 @@ void PostSignCommand(HWND hWnd, int nCommand, int nParam) {
 }
 
 bool CSignMgr::ShowSign(int nKind, uint32_t nDelayMs, uint32_t nNow) {
-  if (nKind < kSignIntro || nKind > kSignShireIntro) return false;
+  if (nKind < kSignIntro || nKind > kSignShireIntro || (m_pSign && m_bActive)) return false;
+  // An answered sign still leaving first sends its command; the new one follows when it has gone.
   if (m_pSign) {
     m_queue.push_back({nKind, nDelayMs});
     return true;

@@ -27,8 +27,9 @@ class CSignMgr {
   explicit CSignMgr(ISignHost* pHost);
   ~CSignMgr();
 
-  // A sign asked for while another is up (or still leaving) waits and shows when that one has gone,
-  // so a level's pass or fail sign is never lost. False for a kind outside 1..7.
+  // False for a kind outside 1..7 and while a sign is up and not yet answered. A sign asked for
+  // while an answered one is still leaving shows when that one has gone, so the command the
+  // leaving sign stored is still sent.
   bool ShowSign(int nKind, uint32_t nDelayMs, uint32_t nNow);
   // True when the button stored its command (the sign leaves); false when it posted at once (the sign
   // stays) or is not a sign button.

@@ -392,6 +392,7 @@ bool CSignView::SayTopic(const char* pszKey) {
 bool CSignView::Compose() {
   if (!m_pShown) return false;
   const int kind = m_pShown->GetKind();
+  if (kind == kSignEndCampaign) m_pHost->MarkTrackFinished();
   CImageFrame* face = Image(kFaceSet, kFaceFrame);
   CImageFrame* board = Image(kFaceSet, kind == kSignEndCampaign ? 12 : 1);
   if (!face || !board || !CopySurface(face, board, false, false)) return false;

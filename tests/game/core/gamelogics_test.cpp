@@ -244,6 +244,35 @@ TEST_F(GameLogicsTest, PopupHintIgnoresInputForASecondButLeavesWhenPlayStops) {
   EXPECT_TRUE(q->HasFlags(kSprRemove));
 }
 
+// Keys and right clicks dismiss the tip's hint, not the party hint, which only a click takes away.
+TEST_F(GameLogicsTest, OnlyTheTipsHintLeavesOnAKey) {
+  ASSERT_TRUE(RegisterGameLogics(engine_));
+  resfakes::FakePlay play;
+  CSprite* party = Add("PopupPartyHintLogic");
+  Run(party);
+  g_dwGameClock += 225;
+  Run(party);
+  ASSERT_EQ(party->GetLogic()->m_nState, kStateIdle);
+  g_LogicInput.bKey = g_LogicInput.bRightClick = true;
+  Run(party);
+  EXPECT_EQ(party->GetLogic()->m_nState, kStateIdle);
+  g_LogicInput = {};
+  g_LogicInput.bClick = true;
+  Run(party);
+  EXPECT_EQ(party->GetLogic()->m_nState, kLsFadeOut);
+
+  g_LogicInput = {};
+  CSprite* hint = Add("PopupHintLogic");
+  Run(hint);
+  g_dwGameClock += 750;
+  Run(hint);
+  ASSERT_EQ(hint->GetLogic()->m_nState, kStateIdle);
+  g_dwGameClock += 1000;
+  g_LogicInput.bKey = true;
+  Run(hint);
+  EXPECT_EQ(hint->GetLogic()->m_nState, kLsFadeOut);
+}
+
 TEST_F(GameLogicsTest, AlphaCyclePulsesOverFifteenHundredMilliseconds) {
   ASSERT_TRUE(RegisterGameLogics(engine_));
   CSprite* p = Add("AlphaCycle");

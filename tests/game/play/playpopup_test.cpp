@@ -14,7 +14,7 @@ namespace {
 // recorded instead of drawn, since the fixture runs without a display.
 struct RecordingTipEnv : CPopupTipEnv {
   int nPushes = 0, nSignState = 0;
-  std::vector<int> hints, hintPlaces, signs;
+  std::vector<int> hints, hintPlaces, signs, faces;
   bool IsDialogUp() override { return false; }
   bool IsPrimaryButtonHeld() override { return false; }
   bool PushDialog() override { return ++nPushes > 0; }
@@ -33,7 +33,10 @@ struct RecordingTipEnv : CPopupTipEnv {
     nSignState = 5;
     return true;
   }
-  bool DrawSignFace(int) override { return true; }
+  bool DrawSignFace(int n) override {
+    faces.push_back(n);
+    return true;
+  }
   int GetSignTip() override { return nSignState ? signs.back() : 0; }
   int GetSignState() override { return nSignState; }
   void SetSignState(int n) override { nSignState = n; }
@@ -124,6 +127,19 @@ TEST_F(PlayPopupTest, TheSignsButtonsCloseItAndDisableSwitchesTipsOff) {
   state_->OnCommand(0, 44068, 0);
   EXPECT_EQ(env_.signs, std::vector<int>{4});
   EXPECT_EQ(env_.nPushes, 0);
+}
+
+// The tip sign's face is drawn into surfaces the display may lose: a screen change and a restore
+// draw it again.
+TEST_F(PlayPopupTest, TheTipSignIsDrawnAgainAfterAScreenChangeAndARestore) {
+  EXPECT_TRUE(state_->OnRestore());
+  EXPECT_TRUE(env_.faces.empty()) << "no sign, nothing to draw";
+  state_->RequestPopup(3, 4, 0, 0, 0);
+  state_->OnCommand(0, 45103, 0);
+  ASSERT_EQ(env_.faces, std::vector<int>{4});
+  EXPECT_TRUE(state_->OnScreenChange());
+  EXPECT_TRUE(state_->OnRestore());
+  EXPECT_EQ(env_.faces, (std::vector<int>{4, 4, 4}));
 }
 
 }  // namespace

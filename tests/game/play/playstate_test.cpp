@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/kiln/imageframe.h"
 #include "engine/kiln/kilngame.h"
 #include "engine/kiln/ressets.h"
 #include "game/core/kilnseam.h"
+#include "game/levels/levelmgr.h"
+#include "game/profile/user.h"
+#include "ui/signs/signmgr.h"
 #include "game/play/playvalues.h"
 #include "platform/sys/fenbackend.h"
 #include "tests/game/play/playfixture.h"
@@ -105,6 +110,72 @@ TEST_F(PlayTest, MetGoalsWaitForTheDamagedRentalHouse) {
   rental->m_nState = kPlotNormal;
   Frames(1);
   EXPECT_EQ(state_->GetPendingSub(), kSubGoalsMet);
+}
+
+// The premium track's ten levels: its last level won with the other nine passed completes the
+// track; the end-campaign sign acknowledges that once, and only the perfect end is left to come.
+TEST_F(PlayTest, AFinishedTrackIsAcknowledgedByItsEndSignAndLaterPassesGoOn) {
+  CUser::SetTrackLevelCounter(GetNumLevelsOfTrack);
+  struct Restore {
+    ~Restore() { CUser::SetTrackLevelCounter(nullptr); }
+  } restore;
+  for (int l = 1; l <= 9; ++l) g_CurrentUser.SetLevelStatus(7, l, 2);
+  const auto ids = [] {
+    std::vector<int> v;
+    for (const SignButton& b : GetPlaySigns().GetButtons()) v.push_back(b.nId);
+    return v;
+  };
+  const auto winLastLevel = [&] {
+    Start(0, 7, 10);
+    ASSERT_TRUE(PassIntro());
+    state_->OnCommand(0, 44204, 0);
+    for (int i = 0; i < 1000 && !(GetPlaySigns().GetKind() == kSignPass && GetPlaySigns().IsResting()); ++i) Frames(1);
+    ASSERT_EQ(GetPlaySigns().GetKind(), kSignPass);
+  };
+  const auto endCampaign = [&] {
+    state_->OnCommand(0, 19502, 0);
+    for (int i = 0; i < 1000 && GetPlaySigns().GetKind() != kSignEndCampaign; ++i) Frames(1);
+    ASSERT_EQ(GetPlaySigns().GetKind(), kSignEndCampaign);
+    Frames(1);
+  };
+  const auto leave = [&] {
+    state_->Term();
+    state_.reset();
+  };
+
+  winLastLevel();
+  EXPECT_EQ(ids(), (std::vector<int>{19510, 19502, 19512}));
+  endCampaign();
+  EXPECT_TRUE(g_CurrentUser.m_aDidFinishedGame[7]);
+  EXPECT_FALSE(g_CurrentUser.m_aDidFinishedGamePerfect[7]);
+  EXPECT_TRUE(g_bCampaignEnded);
+  leave();
+
+  // A later pass of the last level: no Continue, no end-campaign sign again.
+  winLastLevel();
+  EXPECT_EQ(ids(), (std::vector<int>{19506, 19510, 19512}));
+  EXPECT_FALSE(g_bCampaignEnded);
+  leave();
+
+  // Every level perfect: the perfect end is still to be acknowledged, once.
+  for (int l = 1; l <= 10; ++l) g_CurrentUser.SetLevelStatus(7, l, 3);
+  winLastLevel();
+  EXPECT_EQ(ids(), (std::vector<int>{19510, 19502, 19512}));
+  endCampaign();
+  EXPECT_TRUE(g_CurrentUser.m_aDidFinishedGamePerfect[7]);
+  leave();
+  winLastLevel();
+  EXPECT_EQ(ids(), (std::vector<int>{19506, 19510, 19512}));
+}
+
+TEST(PlayRules, TheOverlayNamesTheDepthByItsPixelLayout) {
+  const struct {
+    int depth;
+    bool b565, b555;
+    const char* name;
+  } cases[] = {{32, false, false, "32 bit"},     {24, false, false, "24 bit"},     {16, true, false, "16 bit 565"},
+               {16, false, true, "16 bit 555"}, {16, false, false, "16 bit ???"}, {8, false, false, "Unknown Depth"}};
+  for (const auto& c : cases) EXPECT_STREQ(CPlayState::DepthName(c.depth, c.b565, c.b555), c.name) << c.depth;
 }
 
 // The signs' pictures come from the packed folders: the goal picture of the level on every start,

@@ -271,7 +271,7 @@ TEST_F(PlayerRes, IncomeCycleCollectsAndRestarts) {
   EXPECT_EQ(g_LevelCounters.m_nIncomeCycles, 1);
   EXPECT_EQ(g_GameCounters.m_nIncomeCycles, 1);
   EXPECT_EQ(g_LevelCounters.m_nMoneyGained, 1250);
-  EXPECT_EQ(g_GameCounters.m_nEarnings, 1250);
+  EXPECT_EQ(g_LevelCounters.m_nEarnings, 1250);
   EXPECT_EQ(play_.redraws, 1);
   EXPECT_TRUE(res_.m_IncomeJob.m_bActive);
   EXPECT_EQ(res_.m_IncomeJob.m_dwElapsed, 0u);
@@ -286,7 +286,7 @@ TEST_F(PlayerRes, TutorialHasOneShortIncomeCycle) {
   EXPECT_EQ(res_.m_IncomeJob.m_dwDuration, 5000u);
   Run(5);
   EXPECT_EQ(g_GameCounters.m_nIncomeCycles, 1);
-  EXPECT_EQ(g_GameCounters.m_nEarnings, 0);
+  EXPECT_EQ(g_LevelCounters.m_nEarnings, 0);
   EXPECT_FALSE(res_.m_IncomeJob.m_bActive);
   res_.StartIncomeCycle();
   EXPECT_FALSE(res_.m_IncomeJob.m_bActive);
@@ -336,42 +336,52 @@ TEST_F(PlayerRes, DeliveriesFlashTheirTabUnlessItsMenuIsOpen) {
   }
 }
 
-TEST_F(PlayerRes, AddersStopAtTheirCaps) {
+TEST_F(PlayerRes, AddersStopAtTheirCapsAndCountWhatTheyAdded) {
   struct Case {
     int start, add, end;
   } money[] = {{99999999, 5, 99999999}, {99999990, 50, 99999999}, {10, 5, 15}},
-    people[] = {{98, 3, 99}, {99, 1, 99}, {0, 2, 2}}, materials[] = {{999990, 100, 999999}, {5, 5, 10}};
+    people[] = {{98, 5, 99}, {99, 1, 99}, {0, 2, 2}}, materials[] = {{999990, 100, 999999}, {5, 5, 10}};
   for (const Case& c : money) {
     res_.m_nMoney = c.start;
-    res_.AddMoneyCapped(c.add, false);
+    EXPECT_EQ(res_.AddMoneyCapped(c.add, false), c.end - c.start);
     EXPECT_EQ(res_.m_nMoney, c.end);
   }
   for (const Case& c : people) {
     res_.m_nWorkers = res_.m_nFarmers = c.start;
-    res_.AddWorkersCapped(c.add);
-    res_.AddFarmersCapped(c.add);
+    EXPECT_EQ(res_.AddWorkersCapped(c.add), c.end - c.start);
+    EXPECT_EQ(res_.AddFarmersCapped(c.add), c.end - c.start);
     EXPECT_EQ(res_.m_nWorkers, c.end);
     EXPECT_EQ(res_.m_nFarmers, c.end);
   }
   for (const Case& c : materials) {
     res_.m_nMaterials = c.start;
-    res_.AddCapped999999(c.add);
+    EXPECT_EQ(res_.AddCapped999999(c.add), c.end - c.start);
     EXPECT_EQ(res_.m_nMaterials, c.end);
   }
-  EXPECT_EQ(g_LevelCounters.m_nWorkersGained, 2 * (3 + 1 + 2));
-  EXPECT_EQ(g_GameCounters.m_nMaterialsGained, 105);
+  // What was really added: 0 + 9 + 5 money, 1 + 0 + 2 people on each adder, 9 + 5 materials.
+  EXPECT_EQ(g_LevelCounters.m_nMoneyGained, 14);
+  EXPECT_EQ(g_GameCounters.m_nMoneyGained, 14);
+  EXPECT_EQ(g_LevelCounters.m_nWorkersGained, 2 * (1 + 0 + 2));
+  EXPECT_EQ(g_GameCounters.m_nMaterialsGained, 14);
   EXPECT_EQ(g_LevelCounters.m_nEarnings, 0);
   g_nGameMode = 1;
+  res_.m_nMoney = 0;
   res_.AddMoneyCapped(10, true);
   EXPECT_EQ(g_LevelCounters.m_nEarnings, 0);
   g_nGameMode = 0;
   res_.AddMoneyCapped(10, true);
   EXPECT_EQ(g_LevelCounters.m_nEarnings, 10);
-  EXPECT_EQ(g_GameCounters.m_nEarnings, 10);
-  g_GameCounters.m_nEarnings = INT64_MAX - 5;
+  // Career earnings are the level's alone; the game's counters keep none.
+  EXPECT_EQ(g_GameCounters.m_nEarnings, 0);
+  // Money at its cap earns nothing.
+  res_.m_nMoney = 99999999;
+  res_.AddMoneyCapped(10, true);
+  EXPECT_EQ(g_LevelCounters.m_nEarnings, 10);
+  res_.m_nMoney = 0;
+  g_LevelCounters.m_nEarnings = 999999999999LL - 5;
   g_GameCounters.m_nMoneyGained = INT32_MAX - 5;
   res_.AddMoneyCapped(10, true);
-  EXPECT_EQ(g_GameCounters.m_nEarnings, INT64_MAX);
+  EXPECT_EQ(g_LevelCounters.m_nEarnings, 999999999999LL);
   EXPECT_EQ(g_GameCounters.m_nMoneyGained, INT32_MAX);
 }
 

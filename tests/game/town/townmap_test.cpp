@@ -190,6 +190,22 @@ TEST_F(TownMapTest, SavedNamesRoundTripAndAreTerminated) {
 
 namespace {
 
+// The plot manager reaches the town's map that the screen set: it draws the map's title strip,
+// and its Term leaves no map behind.
+TEST_F(TownMapTest, ThePlotManagerDrawsTheTitleStripAndItsTermClearsTheMap) {
+  Town();
+  CPlotMgr& mgr = g_PlotMgr;
+  mgr.SetTownMap(nullptr);
+  EXPECT_FALSE(mgr.DrawMapTitle()) << "no map set";
+  mgr.SetTownMap(&map_);
+  EXPECT_TRUE(mgr.DrawMapTitle());
+  mgr.Term();
+  EXPECT_STREQ(map_.GetMapName(), "");
+  EXPECT_EQ(map_.GetFrame(1), nullptr);
+  EXPECT_FALSE(mgr.DrawMapTitle());
+  mgr.SetTownMap(nullptr);
+}
+
 TEST_F(TownMapTest, TownLotsDrawFromTheirRecordsAndOneLotRedrawsAlone) {
   Town();
   Frames("MAPS_HOUSES_NORMAL_HOUSE6", {0x500000, 0x600000, 0x700000, 0x800000}, 4, 4);

@@ -149,7 +149,7 @@ TEST_F(TutorialTest, ServiceCallsPickThePluralWhenMoreThanOne) {
   EXPECT_EQ(env.arrows[0].flag, 1);
 }
 
-TEST_F(TutorialTest, TheEndlessDamageIntroIsSaidOnceAndOpensTheCompoundTip) {
+TEST_F(TutorialTest, TheEndlessDamageIntroComesBackUntilTheDamageTipIsSeen) {
   env.nTrack = 5;
   env.nElapsed = 20000;
   env.nIdle = 7000;
@@ -158,10 +158,16 @@ TEST_F(TutorialTest, TheEndlessDamageIntroIsSaidOnceAndOpensTheCompoundTip) {
   mgr.Init(999);
   Frames(150);  // 3000 ms of damage in a row
   EXPECT_EQ(Count("EndlessIntro_FirstDamage"), 1);
-  EXPECT_EQ(env.tips[15], 1);
+  EXPECT_EQ(env.tips[15], 0);
   env.Quiet(7000);
-  Frames(150);
-  EXPECT_EQ(Count("EndlessIntro_FirstDamage"), 1);
+  Frames(1);
+  EXPECT_EQ(Count("EndlessIntro_FirstDamage"), 2);
+  EXPECT_EQ(Count("EndlessIntro_CompoundDamage"), 0);
+  // The pop-up tip marks the damage tip seen: the compound-damage tip follows instead.
+  env.tips[15] = 1;
+  env.Quiet(7000);
+  Frames(1);
+  EXPECT_EQ(Count("EndlessIntro_FirstDamage"), 2);
   EXPECT_EQ(Count("EndlessIntro_CompoundDamage"), 1);
 }
 

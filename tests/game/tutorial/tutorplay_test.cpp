@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "game/play/playhooks.h"
+#include "game/town/housejob.h"
+#include "game/town/plotmgr.h"
+#include "game/tutorial/tutorenv.h"
 #include "game/tutorial/tutormgr.h"
 #include "tests/game/play/playfixture.h"
 #include "ui/talk/person.h"
@@ -69,6 +72,26 @@ TEST_F(TutorPlayTest, LevelOneStartsWithTheMayorAndWaitsForTheMoneyTab) {
   int n = 0;
   for (const std::string& s : Said()) n += s == "TutSkipTutorial";
   EXPECT_EQ(n, 1);
+}
+
+// The lots as the tutorial reads them from the running town: a job's progress in percent, so the
+// "ten percent done" steps wait for a tenth of the job.
+TEST_F(TutorPlayTest, TheTutorialReadsAJobsProgressInPercent) {
+  Start(0, 2, 4);
+  ASSERT_TRUE(PassIntro());
+  CPlot* lot = g_PlotMgr.GetPlot(0);
+  ASSERT_NE(lot, nullptr);
+  lot->m_Job.m_nType = kJobConstruct;
+  lot->m_Job.m_bActive = true;
+  lot->m_Job.m_dwDuration = 10000;
+  const struct {
+    uint32_t elapsed;
+    int percent;
+  } cases[] = {{10, 0}, {999, 9}, {1000, 10}, {5050, 50}, {10000, 100}};
+  for (const auto& c : cases) {
+    lot->m_Job.m_dwElapsed = c.elapsed;
+    EXPECT_EQ(CTutorEnv().GetLots()[0].nProgress, c.percent) << c.elapsed;
+  }
 }
 
 }  // namespace

@@ -210,17 +210,20 @@ TEST_F(ScriptTest, SkippingInTheUpgradeStageEndsNextFrameWithOneLine) {
   EXPECT_EQ(mgr.m_anLevel[29], 2);
 }
 
-TEST_F(ScriptTest, LevelSevenForcesOneFloodForAFarmOnlyPlayer) {
+TEST_F(ScriptTest, LevelSevenForcesTheFloodUntilAHouseIsFlooded) {
   env.lots = {MakeLot(0, 1, 42, 7), MakeLot(0, 1, 42, 7)};
-  env.nElapsed = 16000;
+  env.nElapsed = 14000;
   Start(7);
   mgr.m_anLevel[2] = 1;
+  for (int i = 0; i < 10; ++i) mgr.Tick();
+  EXPECT_EQ(env.forced[kForceSmoke], 0);  // not before 15 s
+  env.nElapsed = 16000;
   for (int i = 0; i < 500; ++i) mgr.Tick();
-  EXPECT_EQ(env.forced[kForceSmoke], 1);
+  EXPECT_EQ(env.forced[kForceSmoke], 500);  // a farm-only player: tried every frame
   EXPECT_EQ(Count("FoodInfestation"), 0);
-  env.lots.push_back(MakeLot(20, 1, 1, 1));  // a house floods later after all
+  env.lots.push_back(MakeLot(20, 1, 1, 1));  // a house floods at last
   EXPECT_EQ(NextLine(), "FoodInfestation");
-  EXPECT_EQ(env.forced[kForceSmoke], 1);
+  EXPECT_EQ(env.forced[kForceSmoke], 500);
 }
 
 TEST_F(ScriptTest, LevelTipRows) {
@@ -282,8 +285,8 @@ TEST_F(ScriptTest, LevelTipRows) {
   }
 }
 
-// The materials reminder's timer does not bring the sell reminder forward.
-TEST_F(ScriptTest, LevelThreeRemindersKeepTheirOwnTimers) {
+// The sell reminder shares the materials reminder's timer: time counted there brings it forward.
+TEST_F(ScriptTest, LevelThreeSellReminderRunsOnTheMaterialsTimer) {
   Start(3);
   mgr.m_bActive = false;  // the script has ended
   mgr.m_anLevel[2] = 1;
@@ -292,9 +295,7 @@ TEST_F(ScriptTest, LevelThreeRemindersKeepTheirOwnTimers) {
   mgr.m_anLevel[45] = 1;  // the construct reminder said
   mgr.m_anLevel[86] = 5000;
   env.counts[kCountConstructed] = 2;
-  for (int i = 0; i < 50; ++i) NextLine(1);  // 1000 ms
-  EXPECT_EQ(Count("TutSellReminder"), 0);
-  EXPECT_EQ(NextLine(100), "TutSellReminder");
+  EXPECT_EQ(NextLine(1), "TutSellReminder");
 }
 
 }  // namespace

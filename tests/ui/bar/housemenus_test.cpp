@@ -220,7 +220,10 @@ TEST_F(HouseMenu, PaintMenuOfARedHouse) {
   Hover(menu, 3415);
   EXPECT_TRUE(DrewText("FIS_PAINT_6 fis_color_red"));
   EXPECT_TRUE(DrewText("FIS_GENERAL_PAINTED_INCOME $750"));
-  // The job's needs show on the player's house, damaged or not.
+  // The job's needs show only while the player's house carries damage.
+  EXPECT_FALSE(DrewText("FIS_BASE_2 1"));
+  lot.m_House.m_nDamage = 2;
+  Hover(menu, 3415);
   EXPECT_TRUE(DrewText("FIS_BASE_2 1"));
   Hover(menu, 3418);
   EXPECT_TRUE(DrewText("FIS_PAINT_7 fis_color_blue"));

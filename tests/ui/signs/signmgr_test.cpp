@@ -267,23 +267,24 @@ TEST_F(SignMgr, PassSignConfettiSoundAndMusicDipAtRest) {
   EXPECT_EQ(m_host.fades, (std::vector<std::pair<int, int>>{{25, 3000}}));
 }
 
-TEST_F(SignMgr, ASignAskedForWhileAnotherIsUpShowsWhenItHasGone) {
+TEST_F(SignMgr, ASignAskedForWhileAnotherIsUpIsRefusedAndWaitsWhileOneLeaves) {
   ShowResting(kSignFail);
-  EXPECT_TRUE(m_mgr.ShowSign(kSignPass, 500, m_nNow));
-  EXPECT_EQ(m_mgr.GetQueued(), 1u);
+  EXPECT_FALSE(m_mgr.ShowSign(kSignPass, 500, m_nNow));
+  EXPECT_EQ(m_mgr.GetQueued(), 0u);
   EXPECT_EQ(m_mgr.GetKind(), kSignFail);
   EXPECT_EQ(m_host.nLocks, 1);
-  // Still queued while the first one leaves: its stored command is not lost.
+  // Answered and leaving: the next sign waits, so the leaving one's stored command is not lost.
   ASSERT_TRUE(m_mgr.OnButton(19506));
   m_mgr.Update(m_nNow + 10);
   EXPECT_TRUE(m_mgr.ShowSign(kSignRate, 0, m_nNow));
+  EXPECT_EQ(m_mgr.GetQueued(), 1u);
   RunTo(m_nNow + 400);
   EXPECT_EQ(m_host.posted, (std::vector<Posted>{{43034, 1}}));
-  EXPECT_EQ(m_mgr.GetKind(), kSignPass);
+  EXPECT_EQ(m_mgr.GetKind(), kSignRate);
   EXPECT_TRUE(m_mgr.IsActive());
   EXPECT_EQ(m_host.nLocks, 2);
   EXPECT_EQ(m_host.nUnlocks, 1);
-  EXPECT_EQ(m_mgr.GetQueued(), 1u);
+  EXPECT_EQ(m_mgr.GetQueued(), 0u);
   EXPECT_FALSE(m_mgr.ShowSign(0, 0, m_nNow));
   EXPECT_FALSE(m_mgr.ShowSign(8, 0, m_nNow));
 }

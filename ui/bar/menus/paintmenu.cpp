@@ -69,8 +69,8 @@ bool CBarMenuPaint::DrawContent() {
   if (nColour == 0) return DrawBodyKey("FIS_PAINT_8");
   int nWorkers = 0, nMaterials = 0, nSeconds = 0;
   pLot->GetPaintCost(&nWorkers, &nMaterials, &nSeconds);
-  // The job's needs show whenever the player could start it on his house.
-  if (house.m_nOwner == kOwnerPlayer) {
+  // The job's needs show only on the player's house that carries damage.
+  if (house.m_nOwner == kOwnerPlayer && house.m_nDamage != kDamageNone) {
     DrawRowWorkers(3, nWorkers, FreeWorkers() >= nWorkers);
     DrawRowMaterials(4, nMaterials, Materials() >= nMaterials);
   }
