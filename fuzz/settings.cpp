@@ -1,8 +1,10 @@
-// Fuzz target: the settings file. The input is the file; every section and key it lists is read
-// back as text and number, the game's options and players are loaded from it, and a value
-// written into it must read back as written.
+// Fuzz target: the settings file. The input is the file, judged as the game judges its own (its
+// check line and profiles); every section and key it lists is read back as text and number, the
+// game's options and players are loaded from it, and a value written into it must read back as
+// written.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -30,6 +32,13 @@ std::vector<std::string> Names(const std::vector<char>& list, DWORD n) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   if (nSize > 65536) return 0;
   const std::string sFile = FuzzFolder() + "settings.ini";
+  static const bool bChecked = [&] {
+    fenplat::SetCheckedProfile(sFile.c_str(), CUserList::IsWholeIni);
+    return true;
+  }();
+  (void)bChecked;
+  // Each input on its own: no good copy or damaged file of an earlier one.
+  for (const char* tail : {".bak", ".damaged"}) std::remove((sFile + tail).c_str());
   if (!FuzzWriteFile(sFile, pData, nSize)) abort();
   const char* pszFile = sFile.c_str();
 

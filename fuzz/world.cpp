@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/engine/world/worldrecord.h"
+#include "fuzz/worldkit.h"
 #include "platform/sys/fenbackend.h"
 #include "engine/kiln/imageframe.h"
 #include "engine/kiln/kilngame.h"
@@ -31,35 +31,6 @@ CKilnGame* Engine() {
     return p;
   }();
   return pEngine;
-}
-
-const worldrec::Bytes& Template() {
-  static const worldrec::Bytes rec = [] {
-    worldrec::World w;
-    worldrec::Plane main;
-    main.dwFlags = kPlaneMain | kPlaneWrapX;
-    main.nCols = 6;
-    main.nRows = 4;
-    main.sets = {"GAME_TREE", "GAME_X"};
-    worldrec::Object o;
-    o.x = 100;
-    o.y = 50;
-    o.logic = "ThingLogic";
-    o.set = "GAME_TREE";
-    o.key = "k";
-    worldrec::Object o2 = o;
-    o2.logic = "ListLogic";
-    o2.nFrame = 2;
-    main.objects = {o, o2};
-    worldrec::Plane back;
-    back.nParX = 50;
-    back.dwFlags = kPlaneSizeFromGeom | kPlaneWrapY;
-    w.planes = {back, main};
-    w.geoms = {worldrec::Flat(6, 4, 1), worldrec::Rect(64, 32, 0, 1, 4, 4, 9, 9),
-               worldrec::Map(8, 2, worldrec::Bytes(16, 3))};
-    return worldrec::Build(w);
-  }();
-  return rec;
 }
 
 void Probe(CWorld& world) {
@@ -99,11 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   if (nMode == 0) {
     rec = in;
   } else if (nMode == 3) {
-    const worldrec::Bytes packed = worldrec::Compress(Template());
+    const worldrec::Bytes packed = worldrec::Compress(worldkit::Template());
     rec.assign(packed.begin(), packed.begin() + kWorldHeaderMax);
     rec.insert(rec.end(), in.begin(), in.end());
   } else {
-    rec = Template();
+    rec = worldkit::Template();
     for (size_t i = 0; i < in.size(); ++i) rec[i % rec.size()] ^= in[i];
     // The compressor needs a header that holds its fields.
     const size_t nHeader = worldrec::Get32(rec, kWorldHeaderSize);

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer in build-fuzz, makes their seeds and runs each
-# for a bounded time, four at a time, each from its corpus in build-fuzz/corpus/NAME.
-#   fuzz.sh [SECONDS]   (default 20 per target; 0 builds and seeds only)
+# for a bounded time at the lowest priority, CMAKE_BUILD_PARALLEL_LEVEL (4) at a time, each from
+# its corpus in build-fuzz/corpus/NAME; an input that runs longer than FUZZ_TIMEOUT (10) seconds
+# counts as a failure.
+#   fuzz.sh [SECONDS] [NAME...]   (default 20 per target, every target; 0 builds and seeds only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
+shift || true
+only=("$@")
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DFEN_FUZZ=ON -DFEN_SANITIZE=ON -DFEN_BUILD_TESTS=OFF -DFEN_BUILD_BENCH=OFF >/dev/null
@@ -68,7 +72,7 @@ printf 'FIM 1.0\nstartimage OTHER.FIM\ncreatemask\ncomputemaskfromcolor 1 2 3 0 
 # texts, recolour tables and image scripts from data/, fonts from the built content (two bytes
 # of drawing choices first), and small settings, registry, character-map and input texts.
 seeds=build-fuzz/seeds
-rm -rf "$seeds/savegame" "$seeds/server"
+rm -rf "$seeds/savegame" "$seeds/savedata" "$seeds/world" "$seeds/server"
 build-fuzz/fuzz/seedgen "$seeds"
 mkdir -p "$seeds/info" "$seeds/langtext" "$seeds/tables" "$seeds/fim" "$seeds/font" "$seeds/settings" \
   "$seeds/registry" "$seeds/inputscript"
@@ -97,16 +101,22 @@ mkdir -p build-fuzz/logs build-fuzz/artifacts
 status=0
 run() {
   local f=$1 name=${1##*/fuzz_} len=8192
-  [ "$name" = font ] && len=1048576
+  # Whole fonts, whole saved-game files (a byte of form and 210000 bytes) and whole saved data.
+  case $name in
+    font) len=1048576 ;;
+    savegame) len=210017 ;;
+    savedata) len=104952 ;;
+  esac
   local corpus=build-fuzz/corpus/$name
   mkdir -p "$corpus"
   [ -d "build-fuzz/seeds/$name" ] && cp -n "build-fuzz/seeds/$name"/* "$corpus"/ 2>/dev/null || true
-  "$f" -max_total_time="$seconds" -max_len="$len" -rss_limit_mb=1024 -close_fd_mask=1 -print_final_stats=1 \
+  nice -n 19 "$f" -max_total_time="$seconds" -max_len="$len" -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb=1024 -close_fd_mask=1 -print_final_stats=1 \
     -artifact_prefix="build-fuzz/artifacts/$name-" "$corpus" > "build-fuzz/logs/$name.log" 2>&1
 }
 names=()
 for f in build-fuzz/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
+  if [ ${#only[@]} -gt 0 ] && [[ ! " ${only[*]} " == *" ${f##*/fuzz_} "* ]]; then continue; fi
   names+=("$f")
 done
 pids=()

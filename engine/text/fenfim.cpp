@@ -19,6 +19,7 @@ bool g_bKeepAlpha = false;
 struct WorkBudget {
   int nScripts = 0;
   int nCommands = 0;
+  long long nPixels = 0;
   bool bSpent = false;
 };
 thread_local WorkBudget* t_pBudget = nullptr;
@@ -159,7 +160,7 @@ bool CFimScript::LoadSource(CFenRezFileLoader* pRez, const char* pszName, bool b
     bOk = Run(pRez, static_cast<const char*>(pData), nRead, &out, nTypeTag, nBitDepth, pText, nDepth + 1) >= 0 &&
           out.IsValid();
   } else {
-    bOk = out.Decode(pData, static_cast<size_t>(nRead), nFormat);
+    bOk = out.Decode(pData, static_cast<size_t>(nRead), nFormat) && fenfim::SpendImage(out);
   }
   if (!bShared) CFenRezFileLoader::FreeData(pData);
   return bOk;
@@ -202,6 +203,7 @@ int CFimScript::Run(CFenRezFileLoader* pRez, const char* pData, int nSize, fenki
       if (bStartSize) {
         if (!args.Has(2)) return FIM_ERR_STARTSIZE;
         const int w = args.Int(), h = args.Int();
+        if (!fenfim::SpendPixels(w, h)) return FIM_ERR_TOO_MUCH_WORK;
         if (!pImage->Create(w, h)) return FIM_ERR_STARTSIZE;
       } else {
         if (!args.Has(1)) return FIM_ERR_STARTIMAGE;
@@ -239,6 +241,19 @@ bool CFimDecoder::Decode(fenkit::CKitImage* pImage, const void* pData, int nSize
 // ---------------------------------------------------------------------------------------------
 
 namespace fenfim {
+
+bool SpendPixels(long long nWidth, long long nHeight) {
+  if (!t_pBudget) return true;
+  if (nWidth > 0 && nHeight > 0) {
+    // Each side alone is checked first, so the product cannot overflow.
+    const long long nMax = CFimScript::kMaxPixelsPerRun;
+    if (nWidth > nMax || nHeight > nMax || nWidth * nHeight > nMax - t_pBudget->nPixels)
+      t_pBudget->bSpent = true;
+    else
+      t_pBudget->nPixels += nWidth * nHeight;
+  }
+  return !t_pBudget->bSpent;
+}
 
 const std::string& CArgs::Word() {
   if (m_nPos >= static_cast<int>(m_words.size())) return m_sEmpty;

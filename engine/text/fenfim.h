@@ -22,7 +22,8 @@ enum : int {
   FIM_ERR_STARTSIZE = -5,
   FIM_ERR_STARTIMAGE = -6,
   FIM_ERR_UNKNOWN = -7,
-  // The script with the scripts it includes ran more scripts or command lines than one image may.
+  // The script with the scripts it includes ran more scripts, command lines or pixels than one
+  // image may.
   FIM_ERR_TOO_MUCH_WORK = -8,
 };
 
@@ -34,6 +35,10 @@ class CFimScript {
   // depth alone lets a script that draws itself k times run k^kMaxDepth times.
   static constexpr int kMaxScriptsPerRun = 256;
   static constexpr int kMaxCommandsPerRun = 16384;
+  // Pixels created, decoded, copied, edited or written on in all: a few commands on a huge canvas
+  // are as much work as thousands of small ones. The busiest picture of the game (the loading
+  // screen) needs about 2.3 million.
+  static constexpr long long kMaxPixelsPerRun = 1LL << 23;
   static constexpr int kMaxLine = 1023;
   static constexpr int kSharedBufferSize = 65536;
 

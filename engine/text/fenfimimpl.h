@@ -47,8 +47,15 @@ class CArgs {
   std::string m_sEmpty;
 };
 
+// Counts pixels about to be created or worked on against the run's budget; false (and the run
+// ends) once the budget is spent. Sizes of zero or below cost nothing.
+bool SpendPixels(long long nWidth, long long nHeight);
+
 Rect WholeImage(const fenkit::CKitImage& img);
 Rect ClampRect(int x0, int y0, int x1, int y1, int w, int h);
+
+inline bool SpendRect(const Rect& r) { return r.IsEmpty() || SpendPixels(r.x1 - r.x0 + 1, r.y1 - r.y0 + 1); }
+inline bool SpendImage(const fenkit::CKitImage& img) { return SpendPixels(img.GetWidth(), img.GetHeight()); }
 
 // Canvas pixels in top-down coordinates.
 inline fenkit::KITRGB GetPx(const fenkit::CKitImage& img, int x, int y) {

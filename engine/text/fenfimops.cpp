@@ -89,7 +89,9 @@ bool CmdColor(const std::string& s, CArgs& a, Context& ctx) {
   if (s == "fill") {
     if (!a.Has(3)) return false;
     const KITRGB c = ToKit(a.Color());
-    FillRows(img, a.RectOr(WholeImage(img), w, h), c);
+    const Rect r = a.RectOr(WholeImage(img), w, h);
+    if (!SpendRect(r)) return false;
+    FillRows(img, r, c);
     return true;
   }
   if (s == "setifcolor" || s == "setifnotcolor" || s == "setifcolorandonedge") {
@@ -97,6 +99,7 @@ bool CmdColor(const std::string& s, CArgs& a, Context& ctx) {
     const Rgb c1 = a.Color();
     const KITRGB c2 = ToKit(a.Color());
     const bool bNot = s == "setifnotcolor", bEdge = s == "setifcolorandonedge";
+    if (!SpendImage(img)) return false;
     ForRect(WholeImage(img), [&](int x, int y) {
       if (bEdge && x != 0 && y != 0 && x != w - 1 && y != h - 1) return;
       if (Same(GetPx(img, x, y), c1) != bNot) SetPx(img, x, y, c2);
@@ -108,6 +111,7 @@ bool CmdColor(const std::string& s, CArgs& a, Context& ctx) {
     const Rgb c1 = a.Color(), c2 = a.Color();
     const KITRGB c3 = ToKit(a.Color());
     if (w <= 2 || h <= 2) return true;
+    if (!SpendPixels(2LL * w, h)) return false;  // the copy, then the scan
     // Decisions read the picture as it was, so a change never spreads within one command.
     const CKitImage before(img);
     for (int y = 1; y < h - 1; ++y)
@@ -126,6 +130,7 @@ bool CmdColor(const std::string& s, CArgs& a, Context& ctx) {
   if (a.Has(3)) fromLo = a.Color();
   if (a.Has(3)) fromHi = a.Color();
   const Rect r = a.RectOr(WholeImage(img), w, h);
+  if (!SpendRect(r)) return false;
   auto map = [](int v, int l, int hgh, int fl, int fh) {
     if (fh == fl) return l;
     const double slope = static_cast<double>(hgh - l) / (fh - fl);
@@ -176,6 +181,7 @@ bool CmdDraw(const std::string& s, CArgs& a, Context& ctx) {
   // The source rectangle's rows count from the source's bottom row.
   const Rect sr = a.RectOr(WholeImage(src), src.GetWidth(), src.GetHeight());
   if (sr.IsEmpty()) return true;
+  if (!SpendRect(sr)) return false;
   const bool bSrcAlpha = CFimScript::GetKeepAlpha() && alphaSrc.HasAlpha();
   const bool bCopy = bSrcAlpha && img.HasAlpha() && bCopyAlpha;
   const int nAreaW = sr.x1 - sr.x0 + 1, nAreaH = sr.y1 - sr.y0 + 1;
@@ -215,6 +221,8 @@ bool IsGeometryCmd(const std::string& s) {
 bool CmdGeometry(const std::string& s, CArgs& a, Context& ctx) {
   CKitImage& img = *ctx.pImage;
   const int w = img.GetWidth(), h = img.GetHeight();
+  // Every one of them reads or rewrites the whole canvas at least once.
+  if (!SpendImage(img)) return false;
   if (s == "rotateleft") return img.RotateLeft();
   if (s == "rotateright") return img.RotateRight();
   if (s == "rotate180") return img.Rotate180();
@@ -253,6 +261,7 @@ bool CmdGeometry(const std::string& s, CArgs& a, Context& ctx) {
     const int nMethod = MethodWord(a, fenkit::KIT_IM_BILINEAR);
     const int nOverflow = OverflowWord(a, fenkit::KIT_OM_TRANSPARENT);
     const bool bNoAveraging = a.Bool(true);
+    if (!SpendPixels(nw, nh)) return false;
     return img.Resample(nw, nh, nMethod, nOverflow, bNoAveraging);
   }
   if (s == "rotate") {
@@ -263,6 +272,7 @@ bool CmdGeometry(const std::string& s, CArgs& a, Context& ctx) {
     Rgb fill{0, 0, 0};
     if (a.Has(3)) fill = a.Color();
     const bool bExact = a.Bool(true), bKeep = a.Bool(true);
+    if (!SpendPixels(2LL * w, 2LL * h)) return false;  // a turned canvas that grows to hold it all
     return img.Rotate(fAngle, nMethod, nOverflow, ToKit(fill), bExact, bKeep);
   }
   if (s == "light") {
@@ -286,6 +296,7 @@ bool CmdGeometry(const std::string& s, CArgs& a, Context& ctx) {
   const KITRGB fill = bColor ? ToKit(a.Color()) : KITRGB{0, 0, 0};
   const bool bFillAlpha = a.Has(1);
   const uint8_t nFillAlpha = static_cast<uint8_t>(bFillAlpha ? std::clamp(a.Int(), 0, 255) : 0);
+  if (!SpendRect(r)) return false;  // the copy was paid for above
   const CKitImage copy(img);
   ForRect(r, [&](int x, int y) {
     int tx = x + dx, ty = y + dy;
@@ -316,13 +327,15 @@ bool CmdMask(const std::string& s, CArgs& a, Context& ctx) {
   const int w = img.GetWidth(), h = img.GetHeight();
   if (s == "createmask") {
     if (img.HasAlpha() && CFimScript::GetKeepAlpha()) return true;
-    return img.AlphaCreate(255);
+    return SpendImage(img) && img.AlphaCreate(255);
   }
   if (!AlphaOn(img)) return false;
   if (s == "fillmask") {
     if (!a.Has(1)) return false;
     const uint8_t v = static_cast<uint8_t>(std::clamp(a.Int(), 0, 255));
-    FillAlphaRows(img, a.RectOr(WholeImage(img), w, h), v);
+    const Rect r = a.RectOr(WholeImage(img), w, h);
+    if (!SpendRect(r)) return false;
+    FillAlphaRows(img, r, v);
     return true;
   }
   if (s == "setmaskifcolor") {
@@ -330,7 +343,9 @@ bool CmdMask(const std::string& s, CArgs& a, Context& ctx) {
     const uint8_t v = static_cast<uint8_t>(std::clamp(a.Int(), 0, 255));
     const Rgb c1 = a.Color();
     const Rgb c2 = a.Has(3) ? a.Color() : c1;
-    ForRect(a.RectOr(WholeImage(img), w, h), [&](int x, int y) {
+    const Rect r = a.RectOr(WholeImage(img), w, h);
+    if (!SpendRect(r)) return false;
+    ForRect(r, [&](int x, int y) {
       if (Within(GetPx(img, x, y), c1, c2)) SetA(img, x, y, v);
     });
     return true;
@@ -344,7 +359,7 @@ bool CmdMask(const std::string& s, CArgs& a, Context& ctx) {
   const Rgb c1 = a.Color();
   const Rgb c2 = a.Has(3) ? a.Color() : c1;
   const Rect r = a.RectOr(WholeImage(img), w, h);
-  if (!div[0] || !div[1] || !div[2]) return false;
+  if (!div[0] || !div[1] || !div[2] || !SpendRect(r)) return false;
   ForRect(r, [&](int x, int y) {
     const KITRGB c = GetPx(img, x, y);
     if (!Within(c, c1, c2)) return;

@@ -142,6 +142,7 @@ bool CmdText(const std::string& s, CArgs& a, Context& ctx) {
   // build; no picture of the game needs letters taller than its screen.
   constexpr int kMaxTextSize = 40000;
   if (st.nSizeX < 0 || st.nSizeY < 0 || st.nSizeX > kMaxTextSize || st.nSizeY > kMaxTextSize) return false;
+  if (!SpendRect(ClampRect(st.x0, st.y0, st.x1 - 1, st.y1 - 1, img.GetWidth(), img.GetHeight()))) return false;
   ReadOptions(a, st);
 
   CFenInfo* pInfo = ctx.pText->GetInfo();

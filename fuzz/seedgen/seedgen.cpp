@@ -1,5 +1,6 @@
 // Writes the fuzz seeds that need the game's own encoders: scrambled saved games and server
-// replies. seedgen DIR makes DIR/savegame and DIR/server.
+// replies, and the saved data of a level played on each track. seedgen DIR makes DIR/savegame,
+// DIR/savedata, DIR/world and DIR/server.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "engine/util/fencrypt.h"
+#include "fuzz/playkit.h"
+#include "fuzz/worldkit.h"
 #include "game/core/savegame.h"
 
 namespace {
@@ -28,6 +31,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir = argv[1];
   std::filesystem::create_directories(dir / "savegame");
   std::filesystem::create_directories(dir / "server");
+  std::filesystem::create_directories(dir / "savedata");
+  std::filesystem::create_directories(dir / "world");
   bool ok = true;
 
   // Saved games: the letter text of a few data blocks, as forms 1 and 2 of the target take it.
@@ -40,6 +45,31 @@ int main(int argc, char** argv) {
       ok &= Write(dir / "savegame" / ("save" + std::to_string(i) + "-" + std::to_string(int(form))),
                   std::string(1, form) + letters.data());
   }
+
+  // Saved data of each track: whole (form 0), and its form with no patch yet; one whole save also
+  // as the envelope target's whole file.
+  const auto& saves = playkit::Saves();
+  for (size_t i = 0; i < saves.size(); ++i) {
+    const std::string level = "level" + std::to_string(i + 1);
+    ok &= Write(dir / "savedata" / level, std::string(1, '\0') + std::string(saves[i].begin(), saves[i].end()));
+    ok &= Write(dir / "savedata" / (level + "-form"), std::string(1, static_cast<char>(i + 1)));
+    std::vector<char> image(kSaveFileSize, 0);
+    ok &= FenEncodeBytes(saves[i].data(), static_cast<int>(saves[i].size()), image.data(), kSaveFileSize, 0);
+    image[kSaveVersionOffset] = static_cast<char>(kSaveVersion);
+    image[kSaveModeOffset] = static_cast<char>(playkit::kLevels[i].nMode);
+    ok &= Write(dir / "savegame" / ("file-" + level), std::string(1, '\0') + std::string(image.begin(), image.end()));
+  }
+
+  // World records in each form of the target: whole, whole and compressed, over the good record,
+  // and as the compressed body behind its header.
+  const worldrec::Bytes& rec = worldkit::Template();
+  const worldrec::Bytes packed = worldrec::Compress(rec);
+  auto bytes = [](char form, const worldrec::Bytes& b) { return std::string(1, form) + std::string(b.begin(), b.end()); };
+  ok &= Write(dir / "world" / "whole", bytes('\0', rec));
+  ok &= Write(dir / "world" / "packed", bytes('\0', packed));
+  ok &= Write(dir / "world" / "over", bytes('\1', worldrec::Bytes(8, 0)));
+  ok &= Write(dir / "world" / "over-packed", bytes('\2', worldrec::Bytes(8, 0)));
+  ok &= Write(dir / "world" / "body", bytes('\3', worldrec::Bytes(packed.begin() + kWorldHeaderMax, packed.end())));
 
   // Server replies, the first byte the board's flags: plain, raw, fenenc1 and simpbin scrambled.
   const char kReply[] = "retval=ok&rank=3&dailyrank[3]=1&name[1]=Tess\\046Co&score[1]=120&time[2]=9000000000&won[3]=true";

@@ -78,7 +78,13 @@ class CGameMgr : public CFenGame {
   // logs nothing).
   bool BuildSaveImage(std::string& sPath, std::vector<char>& image);
   static bool WriteSaveImage(const std::string& sPath, const std::vector<char>& image);
+  // Loads the current track's saved game, or its last good copy when the file is damaged or gone
+  // (a damaged file is kept as "<name>.damaged"); a file that cannot be read is left alone. The
+  // player is told of each.
   bool LoadGame();
+  // The loaded data proved unusable: the file it came from is set aside and the player told; the
+  // last good copy is loaded into the kept data when there is one not tried yet (true).
+  bool LoadSaveBackup();
   bool SaveGameExists(int nTrack);
   bool DeleteSaveGame(int nTrack);
   void SetScoreName(const char* pszName);

@@ -1,5 +1,6 @@
 // The commands no state takes and the answers of the message boxes the game manager asked.
 #include "engine/util/fenlog.h"
+#include "game/core/filenotices.h"
 #include "game/core/engineseam.h"
 #include "game/core/gamecmds.h"
 #include "game/core/gameframe.h"
@@ -124,10 +125,14 @@ bool CGameMgr::OnCommand(int nNotifyCode, int nId, LPARAM lParam) {
       TwoFrames();
       if (!LoadGame()) {
         if (g_nGameMode == 0) {
+          // What went wrong with the file is told on the globe.
+          HoldFileNotices(true);
           if (g_hMainWnd) PostMessageA(g_hMainWnd, WM_COMMAND, kCmdChangeState, kStateGlobe);
+          if (g_hMainWnd) PostMessageA(g_hMainWnd, WM_COMMAND, kCmdLoadFailed, 0);
           g_Log.Print("Load game data failure, going to globe screen...\n");
         } else {
-          ShowGameMessageBoxKey("ERROR_LOADGAME", false, kReplyNoAction);
+          if (!AreFileNoticesWaiting()) TellPlayer("ERROR_LOADGAME", "");
+          ShowFileNotices();
         }
       }
       return true;
@@ -136,7 +141,10 @@ bool CGameMgr::OnCommand(int nNotifyCode, int nId, LPARAM lParam) {
       g_GameStateMgr.PushState(kStateDownload, 0, 0, 0);
       return true;
     case kCmdLoadFailed:
-      ShowGameMessageBoxKey("ERROR_LOADGAME", false, kReplyNoAction);
+      // The box of what was done with the saved game opens on this screen.
+      HoldFileNotices(false);
+      if (!AreFileNoticesWaiting()) TellPlayer("ERROR_LOADGAME", "");
+      ShowFileNotices();
       return true;
     case kCmdEmailDialog:
       OpenEmailDialogOnce();

@@ -6,6 +6,7 @@
 #include "engine/libs/DSndMgr/dsndmgr.h"
 #include "engine/util/fenlog.h"
 #include "engine/app/fenwnd.h"
+#include "game/core/filenotices.h"
 #include "game/core/engineseam.h"
 #include "game/core/gameframe.h"
 #include "game/core/gameglobals.h"
@@ -108,6 +109,7 @@ bool CGameMgr::OnIdle() {
     }
   }
   if (CFenState* p = CurrentBase()) p->Update();
+  ShowFileNotices();
   RunSoundEvents();
   Sleep(0);
   return true;

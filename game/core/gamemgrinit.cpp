@@ -27,6 +27,7 @@
 #include "game/core/gamestatemgr.h"
 #include "game/core/gamestate.h"
 #include "game/core/gamestatics.h"
+#include "game/core/filenotices.h"
 #include "game/core/kilnseam.h"
 #include "game/text/gametext.h"
 #include "game/util/gameutil.h"
@@ -39,6 +40,7 @@
 #include "platform/win/winime.h"
 #include "platform/win/winmsg.h"
 #include "platform/sys/atomicfile.h"
+#include "platform/sys/winprofile.h"
 #include "platform/sys/winreg.h"
 #include "platform/sys/winsys.h"
 #include "platform/sys/wintime.h"
@@ -90,12 +92,30 @@ bool LoadLooseOrArchive(const char* pszName) {
   return g_GameInfo.Load(item.c_str(), &g_RezFileLoader, nullptr);
 }
 
+// An archive that opens may still lack what the game is made of (an empty folder, another
+// program's archive): it is then treated as a damaged one.
+bool HasGameContent() {
+  for (const char* item : {"INFO\\GAME.FIF", "INFO\\CONFIG.FIF", "INFO\\LANG-ENGLISH.FIF"})
+    if (!g_RezMgr.GetItemByPath(item, RezExtToType("FIF"))) return false;
+  for (const char* dir : {"GAME", "PLAY", "TITLE", "MAPS"})
+    if (!g_RezMgr.GetDirByPath(dir)) return false;
+  return true;
+}
+
 bool OpenMainRez() {
   // File names on disk may be in any case; try the usual spellings.
   for (const char* name : {kMainRezName, "GABLESTONE5.REZ", "gablestone5.rez"}) {
     std::string path = std::string(g_szProgramFolder) + name;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && g_RezMgr.Open(path.c_str())) return true;
+    if (::stat(path.c_str(), &st) != 0 || !g_RezMgr.Open(path.c_str())) continue;
+    if (HasGameContent()) return true;
+    // The built-in archive goes beneath it; what the archive does hold still wins.
+    g_RezMgr.Close();
+    if (!g_RezMgr.OpenResource(nullptr, "MAIN", "REZFILE")) return false;
+    g_RezMgr.OpenAdditional(path.c_str(), true);
+    std::fprintf(stderr, "%s lacks the game's content: using the built-in one beneath it\n", path.c_str());
+    DebugLog("%s lacks the game's content: using the built-in one beneath it\n", path.c_str());
+    return true;
   }
   return false;
 }
@@ -256,7 +276,11 @@ bool CGameMgr::FindFolders(const char* pszStartString) {
   std::string data = FindDataFolder(program);
   CopyCut(g_szDataFolder, sizeof g_szDataFolder, data);
   CopyCut(g_szIniPath, sizeof g_szIniPath, data + "Gablestone5.ini");
+  fenplat::SetCheckedProfile(g_szIniPath, CUserList::IsWholeIni);
   fenplat::SetRegistryFile((data + "registry.ini").c_str());
+  // What writes cut short by a crash or a kill left behind.
+  if (const int n = fenplat::RemoveStaleTempFiles(g_szDataFolder))
+    std::fprintf(stderr, "data folder %s: %i file(s) of interrupted writes removed\n", g_szDataFolder, n);
 
   g_bDevMode = pszStartString && std::strstr(pszStartString, "-JVNRESR:567") != nullptr;
   return true;
@@ -569,6 +593,7 @@ void CGameMgr::Term() {
     }
   }
   m_bOptionsLoaded = m_bUsersLoaded = false;
+  TellFileFaultsAtExit();
   DebugLog("Terminating the User manager...\n");
   g_UserList.Clear();
   DebugLog("Terminating the HighScores manager...\n");

@@ -2,13 +2,16 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/core/gameglobals.h"
 #include "game/core/gamemgr.h"
+#include "game/play/playstart.h"
 #include "platform/sys/winsys.h"
 #include "platform/win/winheadless.h"
 #include "platform/win/wininstance.h"
@@ -96,13 +99,27 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR pszCmdLine, int) {
   return nResult;
 }
 
+bool CheckStartString(const std::string& sCmdLine, std::string* pError) {
+  std::istringstream in(sCmdLine);
+  for (std::string w; in >> w;) {
+    // The game's own options have one dash; the driver took every one of its own.
+    if (w.size() > 2 && w.compare(0, 2, "--") == 0) {
+      *pError = "unknown option " + w + " (see README: Running headless)";
+      return false;
+    }
+  }
+  return CheckPlayStart(sCmdLine.c_str(), pError);
+}
+
 int RunGame(int argc, const char* const* argv) {
   fenplat::HeadlessOptions options;
   std::string sCmdLine, sError;
-  if (!fenplat::ParseHeadlessArgs(argc, argv, &options, &sCmdLine, &sError)) {
+  if (!fenplat::ParseHeadlessArgs(argc, argv, &options, &sCmdLine, &sError) || !CheckStartString(sCmdLine, &sError)) {
     std::fprintf(stderr, "gablestone5: %s\n", sError.c_str());
     return 2;
   }
+  // A file that outgrows the size limit fails its write, which the game tells, rather than ending it.
+  signal(SIGXFSZ, SIG_IGN);
   fenplat::CHeadlessDriver driver;
   if (options.bHeadless) {
     fenplat::SetBackend(fenplat::Backend::Null);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "engine/util/feninfo.h"
 #include "game/core/gameapp.h"
@@ -31,6 +32,9 @@ constexpr size_t kMaxDataPathSubName = 254;
 // The built-in resources: the "STARTUP" info file, the "GABLESTONE5" menu and accelerators.
 void RegisterGameResources();
 
+// False, with the message, for a start string the game cannot follow: an option with two dashes
+// that is not the driver's, or a level or track the game does not have.
+bool CheckStartString(const std::string& sCmdLine, std::string* pError);
 // "startup.fif" from the current folder, else the built-in "STARTUP" text; false when neither loads.
 bool LoadStartupInfo(CFenInfo& info, HINSTANCE hInstance);
 // Takes nowindowmenu and DataPathSubName from the first [startup] section into the globals.

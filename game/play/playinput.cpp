@@ -9,6 +9,7 @@
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/spritemgr.h"
 #include "engine/util/fenlog.h"
+#include "game/core/filenotices.h"
 #include "game/core/debugkeys.h"
 #include "game/core/gamecmds.h"
 #include "game/core/gameframe.h"
@@ -361,8 +362,8 @@ bool CPlayState::OnOwnCommand(int nId, LPARAM lParam) {
       if (WriteSaveFile()) {
         g_GameStateMgr.ChangeState(kStateTitle, 0, 0, 0);
       } else {
-        CMessageBoxState::ShowMessageBox(kReplyNoAction, "GAME_MESSAGEBOXHEADERS_DEFAULT", "ERROR_SAVEGAME", kCmdOk, 0,
-                                         0, 0, true, 16, true, 1);
+        // The box says why, and in which folder.
+        TellFileFaults("ERROR_SAVEGAME");
       }
       return true;
     case 43067: if (m_nPendingSub == 0) SetSubDelayed(nParam, 500); return true;

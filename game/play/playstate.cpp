@@ -1,5 +1,6 @@
 // The play state's life: entering a level or a saved game, the level start, one frame of the
 // world in its fixed order, the sub-states with their entry actions, snapshots and the end.
+#include "game/core/filenotices.h"
 #include "game/play/playstate.h"
 
 #include <strings.h>
@@ -246,6 +247,12 @@ bool CPlayState::Init(int nId, int a, int b, int c) {
     g_UserList.EnsureDefaultUser();
     g_nLevel = g_nStartLevel = std::max(1, g_CurrentUser.GetHighestUnlockedLevel(g_nCurrentTrack));
     const uint8_t* pEnd = LoadData(g_SaveData, static_cast<size_t>(std::max(0, g_nSaveDataLength)));
+    // Data that does not load sets its file aside; the last good copy is tried next.
+    while (!pEnd && g_GameMgr.LoadSaveBackup()) {
+      g_Log.Print("Load game data failure, trying the last good copy...\n");
+      g_nLevel = g_nStartLevel = std::max(1, g_CurrentUser.GetHighestUnlockedLevel(g_nCurrentTrack));
+      pEnd = LoadData(g_SaveData, static_cast<size_t>(std::max(0, g_nSaveDataLength)));
+    }
     if (pEnd && g_bTravel && g_nGameMode == 0) {
       g_bFirstFrame = g_bLoadGamePending = false;
       g_nLevel = g_CurrentUser.IsTrackPassed(g_nCurrentTrack) ? -1 : g_CurrentUser.GetFirstOpenLevel(g_nCurrentTrack);
@@ -260,10 +267,11 @@ bool CPlayState::Init(int nId, int a, int b, int c) {
       g_bNoAutoSave = true;
       g_nSaveDataLength = 0;
       SetSub(0);
+      // What the player is told waits for the title.
+      HoldFileNotices(true);
       PostPlayCommand(kCmdChangeState, kStateTitle);
       PostPlayCommand(kCmdLoadFailed, 0);
       g_Log.Print("Load game data failure...\n");
-      g_GameMgr.DeleteSaveGame(g_nCurrentTrack);
       return true;
     }
     LogWorld("loaded");

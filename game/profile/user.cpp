@@ -1,10 +1,16 @@
 #include "game/profile/user.h"
 
+#include <dirent.h>
 #include <strings.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/core/gameglobals.h"
 #include "game/text/gametext.h"
@@ -28,6 +34,59 @@ void CopyName(char* dst, const char* src) {
   size_t n = src ? strnlen(src, CUser::kNameSize - 1) : 0;
   std::memmove(dst, src ? src : "", n);
   dst[n] = 0;
+}
+
+// The key WriteIni writes last into each profile section.
+constexpr const char kLastUserKey[] = "AllLevelConstructions";
+
+// The GUID of a saved game's file name ("Gablestone5_Track<n>_<GUID>.sav", or its ".bak"), or "".
+std::string SaveFileGuid(const char* pszName) {
+  int nTrack = 0, nUsed = 0;
+  if (std::sscanf(pszName, "Gablestone5_Track%d_%n", &nTrack, &nUsed) != 1 || nUsed == 0) return {};
+  std::string rest = pszName + nUsed;
+  for (const char* tail : {".sav.bak", ".sav"}) {
+    const size_t n = std::strlen(tail);
+    if (rest.size() > n && rest.compare(rest.size() - n, n, tail) == 0) {
+      rest.resize(rest.size() - n);
+      return IsGuidText(rest.c_str()) ? rest : std::string();
+    }
+  }
+  return {};
+}
+
+bool HasSaveFile(const char* pszGuid) {
+  if (!IsGuidText(pszGuid)) return false;
+  for (int track = 1; track <= 7; ++track) {
+    char path[1024];
+    std::snprintf(path, sizeof path, "%sGablestone5_Track%i_%s.sav", g_szDataFolder, track, pszGuid);
+    if (access(path, F_OK) == 0) return true;
+    std::strncat(path, ".bak", sizeof path - std::strlen(path) - 1);
+    if (access(path, F_OK) == 0) return true;
+  }
+  return false;
+}
+
+// The one saved game's GUID in the data folder that no profile holds and that differs from the
+// text in at most two characters; "" when there is none or more than one.
+std::string FindOrphanedGuid(const std::string& damaged, CUserList& users) {
+  DIR* d = opendir(g_szDataFolder);
+  if (!d) return {};
+  std::string found;
+  bool bTwo = false;
+  while (const dirent* e = readdir(d)) {
+    const std::string guid = SaveFileGuid(e->d_name);
+    if (guid.empty() || guid.size() != damaged.size() || guid == found) continue;
+    bool bHeld = false;
+    for (int i = 0; i < users.GetCount(); ++i)
+      bHeld |= strcasecmp(users.GetAt(i)->m_szGuid, guid.c_str()) == 0;
+    int nDiff = 0;
+    for (size_t i = 0; i < guid.size(); ++i) nDiff += guid[i] != damaged[i];
+    if (bHeld || nDiff > 2) continue;
+    bTwo |= !found.empty();
+    found = guid;
+  }
+  closedir(d);
+  return bTwo ? std::string() : found;
 }
 
 bool ValidTrackLevel(int track, int level) { return track >= 1 && track <= 7 && level >= 1 && level <= 49; }
@@ -337,6 +396,19 @@ int CUserList::ReadIni(const char* pszFile) {
     m_aUsers[i].ReadIni(section, pszFile);
   }
   m_nCount = n;
+  // A damaged Guid line would leave the profile's saved games behind.
+  for (int i = 0; i < n; ++i) {
+    CUser& user = m_aUsers[i];
+    if (HasSaveFile(user.m_szGuid)) continue;
+    char section[16];
+    std::snprintf(section, sizeof section, "User%i", i);
+    const std::string written = ReadText(section, "Guid", CUser::kGuidSize, pszFile);
+    const std::string guid = FindOrphanedGuid(written, *this);
+    if (guid.empty()) continue;
+    std::fprintf(stderr, "profile %s: its GUID \"%s\" is damaged; %s of its saved game is used again\n",
+                 user.m_szName, written.c_str(), guid.c_str());
+    std::snprintf(user.m_szGuid, sizeof user.m_szGuid, "%s", guid.c_str());
+  }
   char guid[CUser::kGuidSize];
   GetPrivateProfileStringA("Misc", "DefaultUserGuid", "None", guid, sizeof guid, pszFile);
   if (CUser* user = FindByGuid(guid)) g_CurrentUser.Copy(*user);
@@ -384,4 +456,64 @@ bool CUser::IsShireGiftDue(int nGift) const {
   char key[24];
   snprintf(key, sizeof key, "ShireGift%02i", nGift);
   return GetTalkMgr().FindTopic(key) && m_nLastShireGift < nGift;
+}
+
+bool CUserList::IsWholeIni(const std::string& text, bool bWritten, std::string& sWhy) {
+  // Sections by name, each with its keys and values (names as the profile functions find them:
+  // trimmed, first match wins, case ignored).
+  struct Section {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> keys;
+  };
+  std::vector<Section> sections;
+  auto trim = [](std::string v) {
+    const size_t a = v.find_first_not_of(" \t\r\f\v");
+    if (a == std::string::npos) return std::string();
+    return v.substr(a, v.find_last_not_of(" \t\r\f\v") - a + 1);
+  };
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = trim(text.substr(pos, end - pos));
+    pos = end + 1;
+    if (line.empty() || line[0] == ';') continue;
+    if (line[0] == '[') {
+      const size_t close = line.rfind(']');
+      if (close != std::string::npos) sections.push_back({trim(line.substr(1, close - 1)), {}});
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos && !sections.empty())
+      sections.back().keys.push_back({trim(line.substr(0, eq)), trim(line.substr(eq + 1))});
+  }
+  auto find = [&](const char* name) -> const Section* {
+    for (const Section& sec : sections)
+      if (strcasecmp(sec.name.c_str(), name) == 0) return &sec;
+    return nullptr;
+  };
+  auto value = [](const Section* sec, const char* key) -> const std::string* {
+    if (sec)
+      for (const auto& [k, v] : sec->keys)
+        if (strcasecmp(k.c_str(), key) == 0) return &v;
+    return nullptr;
+  };
+  const std::string* count = value(find("Misc"), "NumUsers");
+  const int n = count ? std::min(kMaxUsers, std::max(0, std::atoi(count->c_str()))) : 0;
+  for (int i = 0; i < n; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "User%i", i);
+    const Section* sec = find(name);
+    const std::string* guid = value(sec, "Guid");
+    if (!sec)
+      sWhy = "missing profile " + std::string(name) + " of " + std::to_string(n);
+    else if (bWritten && !value(sec, kLastUserKey))
+      sWhy = "cut short in profile " + std::string(name);
+    else if (!guid || !IsGuidText(guid->c_str()))
+      sWhy = "damaged in the GUID of profile " + std::string(name);
+    else
+      continue;
+    return false;
+  }
+  return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class CUser {
  public:
@@ -97,8 +98,13 @@ class CUserList {
   bool Add(const char* pszName, bool bMakeCurrent);
   static bool IsValidName(const char* pszName);
   int WriteIni(const char* pszFile, const char* pszDefaultGuid) const;
-  // NumUsers is clamped to 0..5.
+  // NumUsers is clamped to 0..5. A profile whose GUID names no saved game while an orphaned saved
+  // game names one a byte or two away (a damaged Guid line) takes that saved game's GUID back.
   int ReadIni(const char* pszFile);
+  // Judges the text of the settings file: false, with the reason, when a profile was lost from it
+  // (fewer User sections than NumUsers, a GUID that is none, and in a file the game wrote whole
+  // (bWritten) a section without its last key).
+  static bool IsWholeIni(const std::string& text, bool bWritten, std::string& sWhy);
   void EnsureDefaultUser();
   void Clear();
 

@@ -1,6 +1,8 @@
 #include "platform/sys/atomicfile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -19,6 +22,16 @@ namespace {
 std::atomic<long> g_nFailAfter{-1};
 std::atomic<unsigned> g_nTempCounter{0};
 std::atomic<long> g_nWrites{0};
+
+struct Faults {
+  std::mutex cs;
+  std::deque<FileFault> waiting;
+};
+Faults& TheFaults() {
+  static Faults f;
+  return f;
+}
+constexpr size_t kMaxWaitingFaults = 8;
 
 bool WriteAll(int fd, const char* p, size_t n) {
   while (n > 0) {
@@ -60,28 +73,43 @@ bool KeepCopy(const std::string& path, const std::string& copy) {
 }
 
 // pszKeep: where the file in place goes just before the new one replaces it (null: nowhere).
+bool Fail(const std::string& path, int nErr) {
+  NoteFileFault(path, nErr, true);
+  errno = nErr;
+  return false;
+}
+
 bool WriteAtomic(const char* pszPath, const void* pData, size_t nSize, const char* pszKeep) {
   if (!pszPath || !*pszPath || (!pData && nSize)) return false;
   const std::string path = pszPath;
+  // The player's own choices stand: a read-only file stays as it is, and a folder is no file.
+  struct stat old {};
+  const bool bOld = stat(pszPath, &old) == 0;
+  if (bOld && S_ISDIR(old.st_mode)) return Fail(path, EISDIR);
+  if (bOld && !(old.st_mode & S_IWUSR)) return Fail(path, EACCES);
   const std::string temp = TempName(path);
   const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) return Fail(path, errno);
+  if (bOld) fchmod(fd, old.st_mode & 07777);
   const char* p = static_cast<const char*>(pData);
   const long nFail = g_nFailAfter.exchange(-1);
   bool ok;
+  int nErr = 0;
   if (nFail >= 0 && static_cast<size_t>(nFail) < nSize) {
     WriteAll(fd, p, static_cast<size_t>(nFail));
     ok = false;
+    nErr = ENOSPC;
   } else {
     ok = WriteAll(fd, p, nSize) && fsync(fd) == 0;
+    if (!ok) nErr = errno;
   }
-  if (close(fd) != 0) ok = false;
+  if (close(fd) != 0 && ok) ok = false, nErr = errno;
   // A copy that cannot be kept does not stop the write: the new file is good too.
-  if (ok && pszKeep && access(pszPath, F_OK) == 0) KeepCopy(path, pszKeep);
-  if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
+  if (ok && pszKeep && bOld) KeepCopy(path, pszKeep);
+  if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false, nErr = errno;
   if (!ok) {
     unlink(temp.c_str());
-    return false;
+    return Fail(path, nErr ? nErr : EIO);
   }
   // The rename itself must reach the disk too.
   const int dfd = open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -118,6 +146,56 @@ bool WriteFileAtomic(const char* pszPath, const void* pData, size_t nSize) {
   return WriteAtomic(pszPath, pData, nSize, nullptr);
 }
 
+bool WriteFileAtomicKeeping(const char* pszPath, const void* pData, size_t nSize, const char* pszKeep) {
+  return WriteAtomic(pszPath, pData, nSize, pszKeep);
+}
+
+void NoteFileFault(const std::string& sPath, int nErr, bool bWrite) {
+  Faults& f = TheFaults();
+  std::lock_guard lock(f.cs);
+  for (const FileFault& w : f.waiting)
+    if (w.sPath == sPath && w.nErr == nErr && w.bWrite == bWrite) return;
+  if (f.waiting.size() >= kMaxWaitingFaults) f.waiting.pop_front();
+  f.waiting.push_back({sPath, nErr, bWrite});
+}
+
+bool TakeFileFault(FileFault& out) {
+  Faults& f = TheFaults();
+  std::lock_guard lock(f.cs);
+  if (f.waiting.empty()) return false;
+  out = std::move(f.waiting.front());
+  f.waiting.pop_front();
+  return true;
+}
+
+int RemoveStaleTempFiles(const char* pszFolder) {
+  if (!pszFolder || !*pszFolder) return 0;
+  DIR* d = opendir(pszFolder);
+  if (!d) return 0;
+  std::string folder = pszFolder;
+  if (folder.back() != '/') folder += '/';
+  int nRemoved = 0;
+  while (const dirent* e = readdir(d)) {
+    // "<name>.tmp<pid>.<n>": the writer's process id, then its counter.
+    const char* pTmp = strstr(e->d_name, ".tmp");
+    if (!pTmp || pTmp == e->d_name) continue;
+    for (const char* q = strstr(pTmp + 1, ".tmp"); q; q = strstr(q + 1, ".tmp")) pTmp = q;
+    char* pEnd = nullptr;
+    const long nPid = strtol(pTmp + 4, &pEnd, 10);
+    if (pEnd == pTmp + 4 || *pEnd != '.' || nPid <= 0) continue;
+    const char* pCount = pEnd + 1;
+    if (!*pCount || strspn(pCount, "0123456789") != strlen(pCount)) continue;
+    // A write of this run, or of another run still going, is left alone.
+    if (nPid == static_cast<long>(getpid())) continue;
+    if (kill(static_cast<pid_t>(nPid), 0) == 0 || errno != ESRCH) continue;
+    const std::string path = folder + e->d_name;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0) ++nRemoved;
+  }
+  closedir(d);
+  return nRemoved;
+}
+
 bool ReadWholeFile(const char* pszPath, std::string& out) {
   out.clear();
   if (!pszPath) return false;
@@ -127,17 +205,32 @@ bool ReadWholeFile(const char* pszPath, std::string& out) {
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
   const bool ok = !ferror(f);
+  const int nErr = errno;
   fclose(f);
+  errno = nErr;
   return ok;
 }
 
-CSettingsFile::CSettingsFile(std::string sPath, UsableFn pfnUsable)
-    : m_sPath(std::move(sPath)), m_pfnUsable(pfnUsable) {}
+CSettingsFile::CSettingsFile(std::string sPath, UsableFn pfnUsable, WholeFn pfnWhole)
+    : m_sPath(std::move(sPath)), m_pfnUsable(pfnUsable), m_pfnWhole(pfnWhole) {}
+
+bool CSettingsFile::IsGood(const std::string& text) const {
+  std::string sWhy;
+  return !IsBlankText(text) && m_pfnUsable(text) && (!m_pfnWhole || m_pfnWhole(text, sWhy));
+}
 
 bool CSettingsFile::TakeStamp(const std::string& sPath, Stamp& st) {
   st = Stamp();
   struct stat s {};
-  if (stat(sPath.c_str(), &s) != 0) return errno == ENOENT || errno == ENOTDIR;
+  if (stat(sPath.c_str(), &s) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return true;
+    NoteFileFault(sPath, errno, false);
+    return false;
+  }
+  if (S_ISDIR(s.st_mode)) {
+    NoteFileFault(sPath, EISDIR, false);
+    return false;
+  }
   st.bExists = true;
   st.dev = s.st_dev;
   st.ino = s.st_ino;
@@ -159,12 +252,26 @@ void CSettingsFile::Remember(const Stamp& st, const std::string& text) {
   m_nHash = HashText(text);
   m_tTaken = Now();
   m_bKnown = true;
-  m_bGood = st.bExists && !IsBlankText(text);
+  m_bGood = st.bExists && IsGood(text);
 }
 
-// Moves the damaged file aside and puts the last good copy, when it is usable, in its place.
-bool CSettingsFile::LoadDamaged(const std::string& sWhy, std::string& text) {
-  text.clear();
+// Moves the damaged file aside and puts the last good copy, when it is good, in its place; with
+// bSalvage, what is left of the damaged file serves when there is no good copy.
+bool CSettingsFile::LoadDamaged(const std::string& sWhy, std::string& text, bool bSalvage) {
+  std::string left;
+  left.swap(text);
+  const std::string copy = m_sPath + ".bak";
+  std::string good;
+  struct stat s {};
+  const bool bGoodCopy = stat(copy.c_str(), &s) == 0 && S_ISREG(s.st_mode) &&
+                         static_cast<size_t>(s.st_size) <= kMaxSettingsFileSize &&
+                         ReadWholeFile(copy.c_str(), good) && IsGood(good);
+  // With nothing better, what is left stays where it is and serves.
+  if (bSalvage && !bGoodCopy) {
+    fprintf(stderr, "settings file %s is %s: no good copy, using what is left of it\n", m_sPath.c_str(), sWhy.c_str());
+    text = std::move(left);
+    return true;
+  }
   // An empty file holds nothing for the player and is simply replaced.
   const bool bKeep = sWhy != "empty";
   std::string aside;
@@ -178,11 +285,7 @@ bool CSettingsFile::LoadDamaged(const std::string& sWhy, std::string& text) {
     return false;
   }
   const std::string kept = bKeep ? " (kept as " + aside + ")" : std::string();
-  const std::string copy = m_sPath + ".bak";
-  struct stat s {};
-  std::string good;
-  if (stat(copy.c_str(), &s) == 0 && static_cast<size_t>(s.st_size) <= kMaxSettingsFileSize &&
-      ReadWholeFile(copy.c_str(), good) && !IsBlankText(good) && m_pfnUsable(good)) {
+  if (bGoodCopy) {
     fprintf(stderr, "settings file %s is %s%s: using its last good copy\n", m_sPath.c_str(), sWhy.c_str(),
             kept.c_str());
     // Restored on the disk too, so the next start and other readers find it; in memory it
@@ -211,10 +314,12 @@ CSettingsFile::Result CSettingsFile::Refresh(std::string& text) {
     return Result::Loaded;
   }
   std::string sWhy;
+  bool bSalvage = false;
   if (static_cast<size_t>(st.size) > kMaxSettingsFileSize) {
     sWhy = "too large";
   } else {
     if (!ReadWholeFile(m_sPath.c_str(), text)) {
+      NoteFileFault(m_sPath, errno ? errno : EIO, false);
       m_bKnown = false;
       text.clear();
       return Result::Unreadable;
@@ -229,9 +334,12 @@ CSettingsFile::Result CSettingsFile::Refresh(std::string& text) {
       if (access(copy.c_str(), F_OK) == 0) sWhy = "empty";
     } else if (!m_pfnUsable(text)) {
       sWhy = "damaged";
+    } else if (m_pfnWhole && !m_pfnWhole(text, sWhy)) {
+      bSalvage = true;
+      if (sWhy.empty()) sWhy = "cut short";
     }
   }
-  if (!sWhy.empty() && !LoadDamaged(sWhy, text)) {
+  if (!sWhy.empty() && !LoadDamaged(sWhy, text, bSalvage)) {
     m_bKnown = false;
     text.clear();
     return Result::Unreadable;

@@ -10,7 +10,26 @@
 
 namespace fenplat {
 
+// A file in place that is read-only (no write permission for its owner) or a folder is never
+// replaced: the write fails with EACCES or EISDIR. The new file keeps the old one's permissions.
 bool WriteFileAtomic(const char* pszPath, const void* pData, size_t nSize);
+// The same; the file in place, when there is one, becomes pszKeep first (a whole copy).
+bool WriteFileAtomicKeeping(const char* pszPath, const void* pData, size_t nSize, const char* pszKeep);
+
+// A file of the player's that could not be read or written, kept for the program to tell.
+struct FileFault {
+  std::string sPath;
+  int nErr = 0;
+  bool bWrite = false;
+};
+// Every failed atomic write and every settings file that cannot be read is noted here (at most a
+// few wait; a fault already waiting is not noted twice).
+void NoteFileFault(const std::string& sPath, int nErr, bool bWrite);
+// The oldest fault not yet taken; false when none waits.
+bool TakeFileFault(FileFault& out);
+// Files of interrupted writes ("<name>.tmp<pid>.<n>") in the folder whose writer is no longer
+// running; returns how many were removed.
+int RemoveStaleTempFiles(const char* pszFolder);
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const char* pszPath, std::string& out);
 
@@ -27,9 +46,13 @@ class CSettingsFile {
  public:
   // Judges text that is not blank: false for garbage.
   using UsableFn = bool (*)(const std::string& text);
+  // Judges usable text: false, with the reason, when settings were lost from it (a file cut short).
+  // The last good copy then takes its place; when there is none, the file stays and what is left
+  // of it is used, but it never becomes the last good copy.
+  using WholeFn = bool (*)(const std::string& text, std::string& sWhy);
   enum class Result { Unchanged, Loaded, Unreadable };
 
-  CSettingsFile(std::string sPath, UsableFn pfnUsable);
+  CSettingsFile(std::string sPath, UsableFn pfnUsable, WholeFn pfnWhole = nullptr);
   const std::string& GetPath() const { return m_sPath; }
   // Loaded: text holds what the file holds now (empty for a missing file). Unchanged: the file
   // is what the last Refresh or Write saw. Unreadable: it can neither be read nor replaced.
@@ -53,10 +76,12 @@ class CSettingsFile {
   static bool TakeStamp(const std::string& sPath, Stamp& st);
   static bool SameStamp(const Stamp& a, const Stamp& b);
   void Remember(const Stamp& st, const std::string& text);
-  bool LoadDamaged(const std::string& sWhy, std::string& text);
+  bool LoadDamaged(const std::string& sWhy, std::string& text, bool bSalvage);
+  bool IsGood(const std::string& text) const;
 
   std::string m_sPath;
   UsableFn m_pfnUsable;
+  WholeFn m_pfnWhole;
   bool m_bKnown = false;
   bool m_bGood = false;  // the file in place holds usable settings
   Stamp m_Stamp;

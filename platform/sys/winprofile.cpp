@@ -147,13 +147,60 @@ bool IsUsableProfile(const std::string& text) {
   return false;
 }
 
+// The checked file: its path and the program's judge of its content.
+std::string g_sCheckedFile;
+fenplat::ProfileWholeFn g_pfnCheckedWhole = nullptr;
+
+constexpr const char kCheckPrefix[] = "; whole file of ";
+constexpr const char kCheckSuffix[] = " lines";
+
+// The line count of a check line, or -1 when the line is none.
+long CheckLineCount(std::string_view line) {
+  while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const size_t nPrefix = sizeof kCheckPrefix - 1, nSuffix = sizeof kCheckSuffix - 1;
+  if (line.size() <= nPrefix + nSuffix || line.compare(0, nPrefix, kCheckPrefix) != 0 ||
+      line.compare(line.size() - nSuffix, nSuffix, kCheckSuffix) != 0)
+    return -1;
+  const std::string_view digits = line.substr(nPrefix, line.size() - nPrefix - nSuffix);
+  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) return -1;
+  return std::stol(std::string(digits));
+}
+
+// A file that begins with a check line holds at least the lines it names and ends with a line break.
+bool IsWholeCheckedProfile(const std::string& text, std::string& sWhy) {
+  const size_t nStart = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  const long nLines = CheckLineCount(std::string_view(text).substr(nStart, text.find('\n', nStart) - nStart));
+  if (nLines >= 0) {
+    long nHave = 0;
+    for (char c : text) nHave += c == '\n';
+    if (text.empty() || text.back() != '\n' || nHave < nLines) {
+      sWhy = "cut short (" + std::to_string(nHave) + " of its " + std::to_string(nLines) + " lines)";
+      return false;
+    }
+  }
+  return !g_pfnCheckedWhole || g_pfnCheckedWhole(text, nLines >= 0, sWhy);
+}
+
 // Each file is parsed once and read again only when it changed on the disk; changes made
 // while writes are deferred wait in bDirty.
 struct CachedProfile {
-  explicit CachedProfile(const char* pszFile) : file(pszFile, IsUsableProfile) {}
+  explicit CachedProfile(const char* pszFile)
+      : bChecked(!g_sCheckedFile.empty() && g_sCheckedFile == pszFile),
+        file(pszFile, IsUsableProfile, bChecked ? IsWholeCheckedProfile : nullptr) {}
+  bool bChecked;
   fenplat::CSettingsFile file;
   Profile profile;
   bool bDirty = false;
+
+  void Parse(const std::string& text) {
+    profile.Parse(text);
+    if (bChecked && !profile.lines.empty() && CheckLineCount(profile.lines.front().text) >= 0)
+      profile.lines.erase(profile.lines.begin());
+  }
+  std::string Text() const {
+    if (!bChecked) return profile.Text();
+    return kCheckPrefix + std::to_string(profile.lines.size() + 1) + kCheckSuffix + "\n" + profile.Text();
+  }
 };
 
 std::map<std::string, std::unique_ptr<CachedProfile>> g_Cache;
@@ -173,7 +220,7 @@ CachedProfile* OpenLocked(const char* pszFile) {
   std::string text;
   switch (c.file.Refresh(text)) {
     case fenplat::CSettingsFile::Result::Unchanged: return &c;
-    case fenplat::CSettingsFile::Result::Loaded: c.profile.Parse(text); return &c;
+    case fenplat::CSettingsFile::Result::Loaded: c.Parse(text); return &c;
     case fenplat::CSettingsFile::Result::Unreadable: break;
   }
   c.profile.lines.clear();
@@ -182,7 +229,7 @@ CachedProfile* OpenLocked(const char* pszFile) {
 
 bool SaveLocked(CachedProfile& c) {
   c.bDirty = false;
-  if (c.file.Write(c.profile.Text())) return true;
+  if (c.file.Write(c.Text())) return true;
   c.file.Forget();  // what is in memory did not reach the disk
   return false;
 }
@@ -372,4 +419,13 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
     return FALSE;
   }
   return TRUE;
+}
+
+void fenplat::SetCheckedProfile(const char* pszFile, ProfileWholeFn pfnWhole) {
+  std::lock_guard lock(g_csProfile);
+  g_sCheckedFile = pszFile ? pszFile : "";
+  g_pfnCheckedWhole = pfnWhole;
+  // Read again with the new judge (changes waiting for the file stay).
+  auto it = g_Cache.find(g_sCheckedFile);
+  if (it != g_Cache.end() && !it->second->bDirty) g_Cache.erase(it);
 }

@@ -6,6 +6,8 @@
 // fenplat::CDeferredWrites lives, writes stay in memory and each file is written once at its end.
 #pragma once
 
+#include <string>
+
 #include "platform/win/windef.h"
 
 // Copies the value of [lpAppName] lpKeyName (or lpDefault, trailing blanks removed, when it is
@@ -24,3 +26,14 @@ UINT GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPC
 // make the file larger than fenplat::kMaxSettingsFileSize. All three null writes the file's
 // deferred changes now.
 BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName);
+
+namespace fenplat {
+// The program's own settings file. Each write of it begins with a check line that says how many
+// lines the file has, so that a file cut short is found (files written before have no such line);
+// pfnWhole, when given, also judges what the lines say (false, with the reason, when settings were
+// lost; bChecked tells a file this program wrote whole from one written before or by hand). A file
+// found cut gives way to its last good copy, or, with none, is used as it is but never becomes the
+// last good copy.
+using ProfileWholeFn = bool (*)(const std::string& text, bool bChecked, std::string& sWhy);
+void SetCheckedProfile(const char* pszFile, ProfileWholeFn pfnWhole);
+}  // namespace fenplat

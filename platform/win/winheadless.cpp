@@ -317,6 +317,11 @@ bool CHeadlessDriver::Start(const HeadlessOptions& options, std::string* pError)
   m_nNext = 0;
   m_nFramesRun = 0;
   if (!options.sInputScript.empty()) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(options.sInputScript, ec)) {
+      *pError = "the input script " + options.sInputScript + " is a folder, not a file";
+      return false;
+    }
     std::ifstream f(options.sInputScript, std::ios::binary);
     if (!f) {
       *pError = "cannot read the input script " + options.sInputScript;
@@ -324,6 +329,10 @@ bool CHeadlessDriver::Start(const HeadlessOptions& options, std::string* pError)
     }
     std::ostringstream ss;
     ss << f.rdbuf();
+    if (f.bad()) {
+      *pError = "cannot read the input script " + options.sInputScript;
+      return false;
+    }
     std::string err;
     if (!ParseInputScript(ss.str(), &m_Events, &err)) {
       *pError = options.sInputScript + ": " + err;

@@ -3,14 +3,17 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/sys/atomicfile.h"
 #include "tests/support/tempdir.h"
@@ -374,6 +377,149 @@ TEST_F(ProfileTest, ConcurrentReaderSeesOldOrNew) {
   reader.join();
   EXPECT_EQ(bad, 0);
   EXPECT_GT(reads, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The program's own settings file: a file cut short gives way to its last good copy, or serves as
+// it is when there is none but never becomes that copy; files without the check line still load.
+class CheckedProfileTest : public ProfileTest {
+ protected:
+  void SetUp() override {
+    ProfileTest::SetUp();
+    fenplat::SetCheckedProfile(m_file.c_str(), nullptr);
+  }
+  void TearDown() override { fenplat::SetCheckedProfile(nullptr, nullptr); }
+  std::string Bak() {
+    std::string s;
+    fenplat::ReadWholeFile((m_file + ".bak").c_str(), s);
+    return s;
+  }
+};
+
+TEST_F(CheckedProfileTest, ACutFileIsFoundAndNeverReplacesTheGoodCopy) {
+  ASSERT_TRUE(Put("A", "k", "1"));
+  ASSERT_TRUE(Put("B", "k", "2"));
+  EXPECT_EQ(ReadRaw(), "; whole file of 6 lines\n[A]\nk=1\n\n[B]\nk=2\n");
+  ASSERT_TRUE(Put("B", "j", "3"));  // the two-section file becomes the good copy
+  const std::string whole = ReadRaw();
+  ASSERT_EQ(Bak(), "; whole file of 6 lines\n[A]\nk=1\n\n[B]\nk=2\n");
+  for (size_t cut : {whole.size() - 1, whole.size() - 4, whole.size() / 2}) {
+    UseFolder(m_tmp.Path().string() + "/cut" + std::to_string(cut));
+    fenplat::SetCheckedProfile(m_file.c_str(), nullptr);
+    WriteRaw(whole.substr(0, cut));
+    ASSERT_TRUE(fenplat::WriteFileAtomic((m_file + ".bak").c_str(), whole.data(), whole.size()));
+    EXPECT_EQ(Get("B", "j"), "3") << cut;
+    EXPECT_EQ(ReadRaw(), whole) << cut;
+    std::string aside;
+    EXPECT_TRUE(fenplat::ReadWholeFile((m_file + ".damaged").c_str(), aside));
+    EXPECT_EQ(aside, whole.substr(0, cut));
+  }
+  // No copy: what is left stays and serves, is written whole again, and only then becomes the copy.
+  UseFolder(m_tmp.Path().string() + "/nocopy");
+  fenplat::SetCheckedProfile(m_file.c_str(), nullptr);
+  WriteRaw(whole.substr(0, whole.size() - 4));
+  EXPECT_EQ(Get("A", "k"), "1");
+  EXPECT_EQ(ReadRaw(), whole.substr(0, whole.size() - 4));
+  ASSERT_TRUE(Put("A", "k", "5"));
+  EXPECT_EQ(Bak(), "");
+  ASSERT_TRUE(Put("A", "k", "6"));
+  EXPECT_EQ(Bak().find("; whole file of"), 0u);
+  // A file written before the check line existed is taken as it is, and gets one at its next write.
+  UseFolder(m_tmp.Path().string() + "/old");
+  fenplat::SetCheckedProfile(m_file.c_str(), nullptr);
+  WriteRaw("[A]\nk=1");
+  EXPECT_EQ(Get("A", "k"), "1");
+  ASSERT_TRUE(Put("A", "k", "2"));
+  EXPECT_EQ(ReadRaw(), "; whole file of 3 lines\n[A]\nk=2\n");
+}
+
+// The judge the program installs: a file it finds incomplete is treated as cut.
+bool NeedsKeyZ(const std::string& text, bool, std::string& sWhy) {
+  if (text.find("z=") != std::string::npos) return true;
+  sWhy = "without z";
+  return false;
+}
+
+TEST_F(CheckedProfileTest, TheProgramsJudgeSendsAFileToItsGoodCopy) {
+  fenplat::SetCheckedProfile(m_file.c_str(), NeedsKeyZ);
+  WriteRaw("[A]\nk=1\nz=1\n");
+  ASSERT_TRUE(Put("A", "k", "2"));
+  WriteRaw("; whole file of 3 lines\n[A]\nk=3\n");
+  EXPECT_EQ(Get("A", "k"), "1");
+}
+
+using fenplat::FileFault;
+
+void DrainFaults() {
+  for (FileFault f; fenplat::TakeFileFault(f);) {
+  }
+}
+
+TEST_F(ProfileTest, AReadOnlyFileOrAFolderIsNeverReplacedAndTheFaultIsNoted) {
+  DrainFaults();
+  WriteRaw("[A]\nk=1\n");
+  ASSERT_EQ(chmod(m_file.c_str(), 0444), 0);
+  EXPECT_FALSE(Put("A", "k", "2"));
+  struct stat st {};
+  ASSERT_EQ(stat(m_file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  EXPECT_EQ(ReadRaw(), "[A]\nk=1\n");
+  FileFault f;
+  ASSERT_TRUE(fenplat::TakeFileFault(f));
+  EXPECT_EQ(f.sPath, m_file);
+  EXPECT_EQ(f.nErr, EACCES);
+  EXPECT_TRUE(f.bWrite);
+  // A private file stays private after a write.
+  ASSERT_EQ(chmod(m_file.c_str(), 0600), 0);
+  ASSERT_TRUE(Put("A", "k", "3"));
+  ASSERT_EQ(stat(m_file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // A folder in the file's place: nothing is read or written, and it is said.
+  UseFolder(m_tmp.Path().string() + "/dir");
+  std::filesystem::create_directories(m_file);
+  EXPECT_EQ(Get("A", "k"), "<def>");
+  EXPECT_FALSE(Put("A", "k", "1"));
+  EXPECT_TRUE(std::filesystem::is_directory(m_file));
+  ASSERT_TRUE(fenplat::TakeFileFault(f));
+  EXPECT_EQ(f.nErr, EISDIR);
+  EXPECT_FALSE(f.bWrite);
+  DrainFaults();
+}
+
+TEST_F(ProfileTest, AFailedWriteKeepsTheFileAndNotesWhy) {
+  DrainFaults();
+  WriteRaw("[A]\nk=1\n");
+  fenplat::testing::FailNextAtomicWriteAfter(3);
+  EXPECT_FALSE(Put("A", "k", "2"));
+  EXPECT_EQ(ReadRaw(), "[A]\nk=1\n");
+  FileFault f;
+  ASSERT_TRUE(fenplat::TakeFileFault(f));
+  EXPECT_EQ(f.nErr, ENOSPC);
+  EXPECT_EQ(CountFiles(), 1);  // no temporary file left
+  EXPECT_TRUE(Put("A", "k", "2"));  // the next write tries again
+  EXPECT_FALSE(fenplat::TakeFileFault(f));
+}
+
+TEST_F(ProfileTest, StaleTemporaryFilesOfEndedWritersAreRemoved) {
+  // A process that has ended: a child that exited and was reaped.
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(gone, &status, 0), gone);
+  const std::string dead = std::to_string(gone), live = std::to_string(getppid()), mine = std::to_string(getpid());
+  const std::vector<std::string> stale = {"Gablestone5_Track2_X.sav.tmp" + dead + ".0", "Gablestone5.ini.tmp" + dead + ".12",
+                                          "Gablestone5.ini.bak.tmp" + dead + ".3"};
+  const std::vector<std::string> kept = {"Gablestone5.ini.tmp" + live + ".1", "a.sav.tmp" + mine + ".2",
+                                         "a.sav.tmp" + dead + ".x", "notes.tmp" + dead, "Gablestone5.ini"};
+  for (const auto& n : stale) WriteRaw(""), std::filesystem::rename(m_file, m_dir + "/" + n);
+  for (const auto& n : kept) WriteRaw("[k]\n"), std::filesystem::rename(m_file, m_dir + "/" + n);
+  EXPECT_EQ(fenplat::RemoveStaleTempFiles(m_dir.c_str()), 3);
+  for (const auto& n : stale) EXPECT_FALSE(std::filesystem::exists(m_dir + "/" + n)) << n;
+  for (const auto& n : kept) EXPECT_TRUE(std::filesystem::exists(m_dir + "/" + n)) << n;
 }
 
 }  // namespace

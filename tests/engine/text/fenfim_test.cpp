@@ -264,6 +264,9 @@ TEST_F(FimTest, WorkOfOneRunIsBounded) {
   for (int i = 0; i < 100; ++i) wide += "draw IMG/BASE.FIM 1 1\n";
   std::string flat = "FIM 1.0\nstartsize 2 2\n";
   for (int i = 1; i < CFimScript::kMaxCommandsPerRun; ++i) flat += "fill 1 2 3\n";
+  // A few lines on a huge canvas: each size alone is allowed, the pixels of the run are not.
+  m_Rez.AddText("IMG/BIG.FIM", "FIM 1.0\nstartsize 2048 2048\ndraw IMG/BIG.FIM 0 0\n");
+  const std::string huge = "FIM 1.0\nstartsize 2048 2048\nfill 1 2 3\n";  // the whole budget: 2 x 2048^2
   struct Case {
     std::string script;
     int nResult;
@@ -273,6 +276,12 @@ TEST_F(FimTest, WorkOfOneRunIsBounded) {
       {wide, 101},  // a hundred includes are ordinary work
       {flat, CFimScript::kMaxCommandsPerRun},
       {flat + "fill 1 2 3\n", FIM_ERR_TOO_MUCH_WORK},
+      {"FIM 1.0\nstartimage IMG/BIG.FIM\n", FIM_ERR_TOO_MUCH_WORK},
+      {huge, 2},
+      {huge + "setifcolor 1 2 3 4 5 6\n", FIM_ERR_TOO_MUCH_WORK},
+      {"FIM 1.0\nstartsize 4096 4096\n", FIM_ERR_TOO_MUCH_WORK},
+      {"FIM 1.0\nstartsize 2 2\nresample 100000 100000\n", FIM_ERR_TOO_MUCH_WORK},
+      {"FIM 1.0\nstartsize 2147483647 2147483647\n", FIM_ERR_TOO_MUCH_WORK},
   };
   for (const Case& c : cases) {
     m_Rez.m_nCalls = 0;

@@ -182,10 +182,12 @@ TEST_F(FrameTest, AFailedLoadInCareerModeGoesToTheGlobe) {
   Posted();
   EXPECT_TRUE(mgr_.OnCommand(0, 43042, 0));
   auto posted = Posted();
-  ASSERT_EQ(posted.size(), 1u);
+  ASSERT_EQ(posted.size(), 2u);
   EXPECT_EQ(posted[0].message, static_cast<UINT>(WM_COMMAND));
   EXPECT_EQ(LOWORD(posted[0].wParam), 42023);
   EXPECT_EQ(posted[0].lParam, 46);
+  // Then what went wrong with the file is told on the globe.
+  EXPECT_EQ(LOWORD(posted[1].wParam), 43090);
   g_UserList.Clear();
 }
 

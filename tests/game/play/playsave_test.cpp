@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -230,8 +231,13 @@ TEST_F(PlayDiskTest, TheGameReachesTheDiskAtTheLevelStartAndOnceAMinuteOfPlay) {
   EXPECT_EQ(std::filesystem::file_size(SaveFile()), static_cast<uintmax_t>(kSaveFileSize));
 }
 
-TEST_F(PlayDiskTest, AFailedLoadLeavesNoSaveBehindEvenAfterTheStateEnds) {
+// The file stays as it was: a failed load neither deletes it nor writes the failed data over it.
+TEST_F(PlayDiskTest, AFailedLoadNeverWritesTheFailedDataBack) {
   { std::ofstream(SaveFile()) << "damaged"; }
+  auto content = [&] {
+    std::ifstream f(SaveFile(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
   std::memset(g_SaveData, 0xEE, 4096);
   g_nSaveDataLength = 4096;
   g_bLoadGamePending = true;
@@ -239,11 +245,11 @@ TEST_F(PlayDiskTest, AFailedLoadLeavesNoSaveBehindEvenAfterTheStateEnds) {
   g_nCurrentTrack = 2;
   state_ = std::make_unique<CPlayState>();
   ASSERT_TRUE(state_->Init(4, 0, 0, 0));
-  EXPECT_FALSE(std::filesystem::exists(SaveFile()));
+  EXPECT_EQ(content(), "damaged");
   state_->Term();
   state_.reset();
   GetSaveFileWriter().Wait();
-  EXPECT_FALSE(std::filesystem::exists(SaveFile())) << "the failed data was written back";
+  EXPECT_EQ(content(), "damaged") << "the failed data was written back";
 }
 
 }  // namespace

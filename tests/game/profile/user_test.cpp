@@ -268,4 +268,65 @@ TEST_F(UserTest, WriteIniListsProfilesAndKeepsOtherSections) {
   EXPECT_STREQ(g_UserList.GetAt(1)->m_szName, "Bob");
 }
 
+// What the settings file's judge finds lost: the cut and damaged forms of a two-profile file.
+TEST_F(UserTest, TheSettingsJudgeFindsLostProfiles) {
+  const std::string user0 = "[User0]\nName=Ann\nGuid=AAAA-1111\nAllLevelConstructions=00\n";
+  const std::string user1 = "[User1]\nName=Bob\nGuid=BBBB-2222\nAllLevelConstructions=00\n";
+  struct Case {
+    std::string text;
+    bool bWhole;
+  } cases[] = {
+      {"[Misc]\nNumUsers=2\n" + user0 + user1, true},
+      {"[Misc]\nNumUsers=1\n" + user0 + user1, true},  // a profile removed leaves its section
+      {"[Audio]\nMusicVolume=4\n", true},               // no profiles yet
+      {"[Misc]\nNumUsers=2\n" + user0, false},          // a profile gone
+      {"[Misc]\nNumUsers=2\n" + user0 + user1.substr(0, user1.size() - 10), false},  // cut in its last line
+      {"[Misc]\nNumUsers=2\n" + user0 + "[User1]\nName=Bob\nGuid=BBBB-2222\n", false},
+      {"[Misc]\nNumUsers=2\n" + user0 + "[User1]\nName=Bob\nGuid=BB/B\nAllLevelConstructions=0\n", false},
+      {"[Misc]\nNumUsers=2\n" + user0 + "[User1]\nName=Bob\nAllLevelConstructions=0\n", false},
+  };
+  // A file written before, or by hand, may lack keys the game writes now.
+  std::string sWhy;
+  EXPECT_TRUE(CUserList::IsWholeIni("[Misc]\nNumUsers=1\n[User0]\nName=Ann\nGuid=AAAA-1111\n", false, sWhy));
+  for (const Case& c : cases) {
+    sWhy.clear();
+    EXPECT_EQ(CUserList::IsWholeIni(c.text, true, sWhy), c.bWhole) << c.text;
+    EXPECT_EQ(sWhy.empty(), c.bWhole) << sWhy;
+  }
+}
+
+// A byte flipped in a Guid line would orphan the profile's saved game: the GUID of the one saved
+// game a character or two away comes back instead of a new one.
+TEST_F(UserTest, ADamagedGuidTakesBackItsSavedGame) {
+  std::snprintf(g_szDataFolder, sizeof g_szDataFolder, "%s/", dir_.c_str());
+  const std::string ann = "3F2504E0-4F89-11D3-9A0C-0305E82C3301", bob = "7A1B2C3D-0000-4000-8000-00000000BEEF";
+  std::ofstream(dir_ / ("Gablestone5_Track2_" + ann + ".sav")) << "x";
+  std::ofstream(dir_ / ("Gablestone5_Track5_" + bob + ".sav.bak")) << "x";
+  struct Case {
+    std::string annGuid, bobGuid;
+    std::string annAfter, bobAfter;  // "" for a new GUID
+  } cases[] = {
+      {ann, bob, ann, bob},
+      {"3F2504E0-4F89-11D3-9A0C-0305E82C3302", bob, ann, bob},       // a hex digit changed
+      {"3F2504E0-4F89-11D3-9A0C-0305E82C33\x01" "1", bob, ann, bob},  // not a GUID any more
+      {"3F2504E0-4F89-11D3-9A0C-0305E82C3", bob, "3F2504E0-4F89-11D3-9A0C-0305E82C3", bob},  // too far
+      {"3F2504E0-4F89-11D3-9A0C-0305E82C33\x01", bob, "", bob},       // too far, and no GUID
+      // A saved game another profile holds is never taken.
+      {ann, "3F2504E0-4F89-11D3-9A0C-0305E82C3302", ann, "3F2504E0-4F89-11D3-9A0C-0305E82C3302"},
+  };
+  for (const Case& c : cases) {
+    WriteFile("[Misc]\nNumUsers=2\n[User0]\nName=Ann\nGuid=" + c.annGuid + "\n[User1]\nName=Bob\nGuid=" + c.bobGuid + "\n");
+    ASSERT_EQ(g_UserList.ReadIni(ini_.c_str()), 2);
+    for (int i = 0; i < 2; ++i) {
+      const std::string got = g_UserList.GetAt(i)->m_szGuid, want = i ? c.bobAfter : c.annAfter;
+      if (want.empty())
+        EXPECT_TRUE(got != ann && got != bob && got.size() > 30) << got;
+      else
+        EXPECT_EQ(got, want) << c.annGuid << " " << c.bobGuid;
+    }
+  }
+  g_szDataFolder[0] = 0;
+}
+
 }  // namespace
+
