@@ -13,11 +13,12 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 pids=()
 names=()
-for exe in "$build"/tests/test_*; do
+# The GoogleTest programs, one per source folder (the window programs of tests/xvfb are not among
+# them: ctest runs those, and they take their first argument for a folder to write in).
+for suite in platform engine game screens ui tools support; do
+  exe="$build/tests/test_$suite"
   [ -x "$exe" ] || continue
   name=$(basename "$exe")
-  # Only the GoogleTest programs (the window programs of tests/xvfb are run by ctest).
-  "$exe" --gtest_list_tests >/dev/null 2>&1 || continue
   for mode in ordered shuffled; do
     args=()
     [ "$mode" = shuffled ] && args=(--gtest_shuffle "--gtest_random_seed=$seed")

@@ -210,6 +210,12 @@ void CLevelState::SetupLevelButton(int nPage, int nSlot) {
   Enable(nSlot - 1, nLevel != 0 && g_CurrentUser.GetLevelStatus(g_nCurrentTrack, nLevel) != 0);
 }
 
+namespace {
+// The right end of a row's title box, from the page's x (the rows end 30 pixels inside the dialog;
+// they stop above the dialog's buttons).
+constexpr int kTitleRight = 390;
+}  // namespace
+
 void CLevelState::DrawPage(int nPage) {
   CImageFrame* pClean = FrameOf("LEVEL_DIALOG", 0);
   CImageFrame* pPage = FrameOf("LEVEL_DIALOG", 1);
@@ -223,12 +229,12 @@ void CLevelState::DrawPage(int nPage) {
     if (nStatus > 0)
       if (CImageFrame* f = FrameOf("LEVEL_FLAGS", nLevel)) BlitImageTransparent(pPage, f, x - 59, y + 3);
     if (CImageFrame* f = FrameOf("LEVEL_STATUS", nStatus)) BlitImageTransparent(pPage, f, x, y + 30);
-    const CLevelData* pRow = CLevelMgr::GetRow(g_nGameMode, g_nCurrentTrack, nLevel);
-    char szCity[128] = {}, szTitle[256] = {}, szText[512] = {};
-    CLevelMgr::GetCityName((*pRow)[CLevelData::kCityId], false, szCity, sizeof szCity);
+    // The level's title names its city already ("city - Level n"); it takes the row right of the
+    // flag and the status badge, to the row's end.
+    char szTitle[256] = {};
     g_LevelMgr.GetTitle(nLevel, szTitle, sizeof szTitle);
-    FormatText(szText, "FIS_PASSPORT_TITLE_CAREER", szCity, szTitle);
-    DrawTextOnSurface(pPage, szText, RECT{x - 90, y + 5, x + 60, y + 55}, Style(1550, Rgb(230, 230, 230), 2052), 0);
+    DrawTextOnSurface(pPage, szTitle, RECT{x + 26, y - 3, x + kTitleRight, y + 43}, Style(1550, Rgb(230, 230, 230), 2052),
+                      0);
   }
 }
 

@@ -29,6 +29,8 @@ CTellFriendRecord g_TellFriend;
 namespace {
 
 constexpr const char* kTellPath = "/FenTellAFriendServer/FenTellAFriendServer";
+// Frame of "GAME_MESSAGEBOXES" with the form's labels.
+constexpr int kTellFriendBox = 40;
 const POINT kEntryAt[CTellFriendState::kEntries] = {{218, 208}, {580, 208}, {218, 333},
                                                      {580, 333}, {218, 403}, {580, 403}};
 
@@ -157,7 +159,11 @@ bool CTellFriendState::Init(int nId, int a, int b, int c) {
   }
   m_nFocus = 0;
   m_aEntries[0].m_bActive = true;
+  // The form's own box, wide and tall enough for its two columns of entries over the buttons.
+  const int nBoxBefore = g_MsgBoxRequest.nBoxIndex;
+  g_MsgBoxRequest.nBoxIndex = kTellFriendBox;
   const bool ok = CMessageBoxState::Init(nId, a, b, c);
+  g_MsgBoxRequest.nBoxIndex = nBoxBefore;
   m_nDefaultId = kCmdTellSend;
   m_nCancelId = kCmdCancel;
   return ok;

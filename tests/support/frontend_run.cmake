@@ -94,20 +94,47 @@ check(living 500 title-living)
 # Runs four and five: the snowy and the night title, chosen by the build settings' default theme
 # in a loose build file beside a link of the program.
 file(READ "${GOLDEN}/../../../data/archive/info/build.fif" build)
-foreach(scenery Snow Night)
-  set(dir "${WORK}/${scenery}-program")
+get_filename_component(name "${EXE}" NAME)
+set(program "${EXE}")
+# Makes EXE a link of the program in its own folder, beside the build file with one line changed.
+function(loose_build folder line changed)
+  set(dir "${WORK}/${folder}")
   file(MAKE_DIRECTORY "${dir}")
-  get_filename_component(name "${EXE}" NAME)
-  file(CREATE_LINK "${EXE}" "${dir}/${name}" COPY_ON_ERROR)
-  string(REPLACE "DEFAULT_THEME=\n" "DEFAULT_THEME=${scenery}\n" themed "${build}")
-  if(themed STREQUAL build)
-    message(FATAL_ERROR "the build file has no empty DEFAULT_THEME line to set")
+  file(CREATE_LINK "${program}" "${dir}/${name}" COPY_ON_ERROR)
+  string(REPLACE "${line}\n" "${changed}\n" text "${build}")
+  if(text STREQUAL build)
+    message(FATAL_ERROR "the build file has no line ${line} to change")
   endif()
-  file(WRITE "${dir}/build.fif" "${themed}")
-  set(EXE "${dir}/${name}")
+  file(WRITE "${dir}/build.fif" "${text}")
+  set(EXE "${dir}/${name}" PARENT_SCOPE)
+endfunction()
+foreach(scenery Snow Night)
+  loose_build(${scenery}-program "DEFAULT_THEME=" "DEFAULT_THEME=${scenery}")
   string(TOLOWER "${scenery}" lower)
   run("5 key press ESCAPE
 300 close
 " 100000 ${lower})
   check(${lower} 250 title-${lower})
 endforeach()
+
+# Run six: the tell-a-friend form, with the build's button for it on: the six entries filled, the
+# last one focused, every entry and label inside the box and clear of its buttons.
+loose_build(tellfriend-program "TELL_FRIEND_BUTTON=false" "TELL_FRIEND_BUTTON=true")
+run("5 key press ESCAPE
+300 mouse move 945 555
+302 mouse click 945 555 left
+340 text Ada Lovelace
+345 key press TAB
+346 text ada@example.org
+350 key press TAB
+351 text bo@example.org
+355 key press TAB
+356 text cy@example.org
+360 key press TAB
+361 text di@example.org
+365 key press TAB
+366 text ed@example.org
+370 mouse move 700 650
+400 close
+" 100000 tellfriend)
+check(tellfriend 395 tellfriend)

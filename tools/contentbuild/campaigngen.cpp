@@ -272,14 +272,17 @@ bool Endless(std::vector<CGeneratedFile>& out, std::string& sError) {
 // The level dialog: a parchment with five rows, the level buttons' plates, the cities' flags,
 // the status badges and the glow round the current level's button.
 bool LevelDialog(std::vector<CGeneratedFile>& out, std::string& sError) {
-  constexpr int kDw = 560, kDh = 490;
+  // Wide enough for a city's title on one line beside its flag and status badge.
+  constexpr int kDw = 800, kDh = 490;
   CHouseRaster d(kDw, kDh);
   Plate(d, 0, 0, kDw - 1, kDh - 1, {92, 58, 30});
   Plate(d, 6, 6, kDw - 7, kDh - 7, {200, 160, 70});
   Plate(d, 10, 10, kDw - 11, kDh - 11, {246, 232, 200});
   for (int n = 0; n < 5; ++n) {
+    // Dark wood under each row, so that the cities' pale titles read on it.
     const int y = 112 + 68 * n;
-    Plate(d, 180, y - 2, kDw - 30, y + 60, {236, 220, 184});
+    Plate(d, kDw / 2 - 100, y - 6, kDw - 30, y + 46, {150, 110, 64});
+    Plate(d, kDw / 2 - 97, y - 3, kDw - 33, y + 43, {84, 56, 32});
   }
   Plate(d, 20, 20, kDw - 21, 60, {170, 112, 62});
   for (int f = 0; f <= 1; ++f)

@@ -102,6 +102,15 @@ TEST_F(LevelDialogTest, OnlyOpenLevelsCanBeChosenAndAChoiceStartsANewGame) {
   EXPECT_EQ(g_nStartLevel, 6);
 }
 
+TEST_F(LevelDialogTest, SelectLevelFromTheTitleOpensOnTheHighestOpenLevel) {
+  for (int l = 1; l <= 12; ++l) g_CurrentUser.SetLevelStatus(2, l, l < 12 ? 2 : 1);
+  g_nLevel = 1;  // the current level a fresh run starts with
+  SetLevelDialogToHighestLevel(0, 2);
+  EXPECT_EQ(g_nLevel, 12);
+  ASSERT_TRUE(CLevelState::Show(512, 300));
+  EXPECT_EQ(g_LevelDialog.nPage, 3);
+}
+
 TEST_F(LevelDialogTest, ClosingWithoutAChoiceStartsNothing) {
   ASSERT_TRUE(CLevelState::Show(512, 300));
   Run(1000);
