@@ -176,6 +176,16 @@ bool EnsureTexture(const ddstub::PixelView& v) {
   return true;
 }
 
+// Places the window over the whole of its display.
+void CoverDisplay(SDL_Window* pWindow) {
+  SDL_Rect rcDisplay;
+  const int nDisplay = SDL_GetWindowDisplayIndex(pWindow);
+  if (nDisplay >= 0 && SDL_GetDisplayBounds(nDisplay, &rcDisplay) == 0) {
+    SDL_SetWindowPosition(pWindow, rcDisplay.x, rcDisplay.y);
+    SDL_SetWindowSize(pWindow, rcDisplay.w, rcDisplay.h);
+  }
+}
+
 void ApplyFullScreen() {
   Presenter& p = P();
   SDL_Window* pWindow = GetMainSdlWindow();
@@ -187,12 +197,7 @@ void ApplyFullScreen() {
     // Covering the display first makes full screen real where no window manager carries out the
     // request (a bare X server); with one, the request does the rest. The window's own place
     // comes back from the window stand-in when it returns to a window.
-    SDL_Rect rcDisplay;
-    const int nDisplay = SDL_GetWindowDisplayIndex(pWindow);
-    if (nDisplay >= 0 && SDL_GetDisplayBounds(nDisplay, &rcDisplay) == 0) {
-      SDL_SetWindowPosition(pWindow, rcDisplay.x, rcDisplay.y);
-      SDL_SetWindowSize(pWindow, rcDisplay.w, rcDisplay.h);
-    }
+    CoverDisplay(pWindow);
   }
   if (SDL_SetWindowFullscreen(pWindow, p.bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     SDL_Log("SDL_SetWindowFullscreen failed: %s", SDL_GetError());
@@ -200,14 +205,7 @@ void ApplyFullScreen() {
   }
   // Without a window manager the request leaves the window where it was placed in a window,
   // with the display's size: it is placed over the display again.
-  if (p.bFullScreen) {
-    SDL_Rect rcDisplay;
-    const int nDisplay = SDL_GetWindowDisplayIndex(pWindow);
-    if (nDisplay >= 0 && SDL_GetDisplayBounds(nDisplay, &rcDisplay) == 0) {
-      SDL_SetWindowPosition(pWindow, rcDisplay.x, rcDisplay.y);
-      SDL_SetWindowSize(pWindow, rcDisplay.w, rcDisplay.h);
-    }
-  }
+  if (p.bFullScreen) CoverDisplay(pWindow);
   p.bFullScreenApplied = p.bFullScreen;
   p.bForce = true;
 }
